@@ -1,0 +1,7 @@
+#include "firebird/version_servidor.hpp"
+
+namespace vqx {
+
+void VerificarVersionServidor(ServiciosFirebird&, Ventana&) {}
+
+}  // namespace vqx

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "firebird/servicios.hpp"
+#include "installer/aplicativos.hpp"
+#include "installer/entorno.hpp"
+#include "platform/registro.hpp"
+
+namespace vqx {
+
+inline constexpr char kTituloAplicacion[] = "Vantra - Tributa 2023 (FB25)";
+inline constexpr char kTituloDisenio[] = "Orvendal S.A. - Tributa";
+inline constexpr char kEdicion[] = "2023";
+inline constexpr char kClaveVantra[] = "Software\\Vantra";
+inline constexpr char kSubclaveModulo[] = "Ravozo Qx 2023";
+inline constexpr unsigned kTeclaEscape = 27;
+
+// The installer controller: owns all state of a run and holds the logic of the window's
+// handlers. The Win32 window forwards its events here.
+class TFrmInstalacion {
+ public:
+  TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, AccesoRegistro& registro,
+                  Sistema& sistema, ServiciosFirebird& servicios);
+
+  // Event handlers.
+  void FormCreate();
+  void FormKeyDown(unsigned tecla);
+  void BtnCerrarClick();
+  void BtnContinuarClick();
+  bool FormCloseQuery() const { return true; }
+
+  // Module settings.
+  bool LeerConfiguracion();
+  void GuardarConfiguracion();
+
+  // Host detection.
+  void DetectarAplicativos();
+
+  // The installation run.
+  void EjecutarInstalacion();
+
+  // Module settings.
+  std::string FArchivos;
+  std::string FBaseDatos;
+  std::string FPrograma;
+  std::string FTipo;
+  std::string FServidor;
+  std::string FClaveSysDba;
+  std::uint16_t FVersion = 0;
+  // Firebird root folder, at most 255 characters.
+  std::string FRutaFirebird;
+  // Host entries.
+  TAplicativoHost FContable;
+  TAplicativoHost FInmobiliario;
+
+ private:
+  Ventana& ventana_;
+  GrupoOpciones& cxRdnVersion_;
+  AccesoRegistro& registro_;
+  Sistema& sistema_;
+  ServiciosFirebird& servicios_;
+};
+
+}  // namespace vqx

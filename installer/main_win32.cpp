@@ -1,0 +1,45 @@
+// Program entry: sets up the process, creates the installer window and runs it.
+#include <windows.h>
+
+#include "firebird/cliente_fbclient.hpp"
+#include "installer/controlador.hpp"
+#include "platform/registro_win32.hpp"
+#include "platform/sistema_win32.hpp"
+#include "platform/texto_win32.hpp"
+#include "ui/ventana_instalacion.hpp"
+
+namespace {
+
+// Libraries load from the system folder only: the installer runs elevated from a download
+// folder, where anything could sit beside it.
+void RestringirCargaDeBibliotecas() {
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  SetDllDirectoryW(L"");
+}
+
+std::string CarpetaSistema() {
+  wchar_t buffer[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+  return vqx::Estrecho(std::wstring(buffer, n < MAX_PATH ? n : 0));
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
+  RestringirCargaDeBibliotecas();
+  try {
+    vqx::RegistroWin32 registro;
+    vqx::SistemaWin32 sistema;
+    vqx::ClienteFbClient servicios({CarpetaSistema() + "\\gds32.dll"});
+    vqx::VentanaInstalacion ventana(instancia);
+    vqx::TFrmInstalacion frm(ventana, ventana, registro, sistema, servicios);
+    ventana.Conectar(frm);
+    sistema.FijarVentana(ventana.Hwnd());
+    frm.FormCreate();
+    return ventana.Ejecutar();
+  } catch (const std::exception& e) {
+    MessageBoxW(nullptr, vqx::Amplio(e.what()).c_str(), vqx::Amplio(vqx::kTituloAplicacion).c_str(),
+                MB_OK | MB_ICONERROR);
+    return 1;
+  }
+}

@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace vqx {
+
+// Access masks of the installer. The maker's mask carries no view flag; its keys live in the
+// 32-bit view, so the store adds KEY_WOW64_32KEY to it explicitly (see MascaraConVista).
+inline constexpr std::uint32_t kMascaraVantra = 0x2001F;
+inline constexpr std::uint32_t kMascaraLectura64 = 0x20119;  // KEY_READ | KEY_WOW64_64KEY
+inline constexpr std::uint32_t kMascaraLectura32 = 0x20219;  // KEY_READ | KEY_WOW64_32KEY
+inline constexpr std::uint32_t kLecturaSinVista = 0x20019;   // KEY_READ
+inline constexpr std::uint32_t kVista64 = 0x0100;            // KEY_WOW64_64KEY
+inline constexpr std::uint32_t kVista32 = 0x0200;            // KEY_WOW64_32KEY
+
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+
+// A mask always names its view: none given means the 32-bit view.
+std::uint32_t MascaraConVista(std::uint32_t mascara);
+
+struct ValorRegistro {
+  std::uint32_t tipo = kRegSz;
+  std::string datos;  // UTF-8 text for REG_SZ / REG_EXPAND_SZ, raw bytes otherwise
+};
+
+// The machine's registry below HKEY_LOCAL_MACHINE, addressed by full key path. Every call
+// opens what it needs and closes it before returning.
+class AccesoRegistro {
+ public:
+  virtual ~AccesoRegistro() = default;
+  // Whether the key can be opened with `mascara` (or created, with `crear`).
+  [[nodiscard]] virtual bool AbrirClave(const std::string& ruta, std::uint32_t mascara,
+                                        bool crear) = 0;
+  // The value, or nullopt when the key or the value is missing.
+  [[nodiscard]] virtual std::optional<ValorRegistro> LeerValor(const std::string& ruta,
+                                                               std::uint32_t mascara,
+                                                               const std::string& nombre) = 0;
+  // Writes a REG_SZ value, creating the key when missing; throws ErrorInstalador on failure.
+  virtual void EscribirTexto(const std::string& ruta, std::uint32_t mascara,
+                             const std::string& nombre, const std::string& valor) = 0;
+};
+
+// Registry access in the manner of an initialisation file: a section is a subkey of the
+// open key; a missing section or value yields the caller's default. Root: HKEY_LOCAL_MACHINE.
+class RegistryStore {
+ public:
+  RegistryStore(AccesoRegistro& acceso, std::uint32_t mascara);
+  RegistryStore(const RegistryStore&) = delete;
+  RegistryStore& operator=(const RegistryStore&) = delete;
+  ~RegistryStore() = default;
+
+  [[nodiscard]] bool OpenKey(const std::string& ruta, bool crear);
+  [[nodiscard]] bool KeyExists(const std::string& ruta) const;
+  std::string ReadString(const std::string& nombre) const;
+  std::string ReadString(const std::string& seccion, const std::string& nombre,
+                         const std::string& predeterminado) const;
+  int ReadInteger(const std::string& seccion, const std::string& nombre,
+                  int predeterminado) const;
+  void WriteString(const std::string& seccion, const std::string& nombre,
+                   const std::string& valor);
+  void WriteInteger(const std::string& seccion, const std::string& nombre, int valor);
+  void CloseKey();
+
+  bool TieneClaveAbierta() const { return abierta_.has_value(); }
+
+ private:
+  std::string Debajo(const std::string& ruta) const;
+  std::optional<std::string> LeerTexto(const std::string& ruta, std::uint32_t mascara,
+                                       const std::string& nombre) const;
+
+  AccesoRegistro& acceso_;
+  std::uint32_t mascara_;
+  std::optional<std::string> abierta_;
+};
+
+// In-memory registry with both views, for tests. Paths compare without case, as in Windows.
+class RegistroMemoria final : public AccesoRegistro {
+ public:
+  enum class Vista { V64, V32 };
+  // On 32-bit Windows both views are one registry.
+  explicit RegistroMemoria(bool windows64 = true) : windows64_(windows64) {}
+
+  bool AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
+  std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
+                                         const std::string& nombre) override;
+  void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
+                     const std::string& valor) override;
+
+  // Test helpers.
+  void Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
+               ValorRegistro valor);
+  void CrearClave(Vista vista, const std::string& ruta);
+  void Denegar(const std::string& ruta) { denegadas_.insert(Normalizar(ruta)); }
+  bool ExisteClave(Vista vista, const std::string& ruta) const;
+  std::optional<ValorRegistro> Valor(Vista vista, const std::string& ruta,
+                                     const std::string& nombre) const;
+  std::size_t CantidadValores(Vista vista, const std::string& ruta) const;
+
+ private:
+  using Clave = std::pair<Vista, std::string>;
+  struct Nodo {
+    std::map<std::string, std::pair<std::string, ValorRegistro>> valores;  // lower name -> (name, value)
+  };
+  Vista VistaDe(std::uint32_t mascara) const;
+  Vista VistaReal(Vista v) const { return windows64_ ? v : Vista::V32; }
+  static std::string Normalizar(const std::string& ruta);
+  bool Denegada(const std::string& ruta) const;
+  void Crear(Vista vista, const std::string& ruta);
+
+  bool windows64_;
+  std::map<Clave, Nodo> claves_;
+  std::set<std::string> denegadas_;
+};
+
+}  // namespace vqx

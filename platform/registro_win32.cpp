@@ -1,0 +1,85 @@
+#include "platform/registro_win32.hpp"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/error.hpp"
+#include "platform/manejador.hpp"
+#include "platform/texto_win32.hpp"
+
+namespace vqx {
+namespace {
+
+void CerrarClave(HKEY h) { RegCloseKey(h); }
+using ClaveRegistro = Manejador<HKEY, CerrarClave>;
+
+std::string Nombre(const std::string& ruta) { return "HKEY_LOCAL_MACHINE\\" + ruta; }
+
+}  // namespace
+
+bool RegistroWin32::AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) {
+  ClaveRegistro clave;
+  const std::wstring w = Amplio(ruta);
+  LSTATUS r = RegOpenKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, MascaraConVista(mascara), clave.put());
+  if (r == ERROR_FILE_NOT_FOUND && crear)
+    r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        MascaraConVista(mascara), nullptr, clave.put(), nullptr);
+  return r == ERROR_SUCCESS;
+}
+
+std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
+                                                      std::uint32_t mascara,
+                                                      const std::string& nombre) {
+  ClaveRegistro clave;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, MascaraConVista(mascara),
+                    clave.put()) != ERROR_SUCCESS)
+    return std::nullopt;
+  const std::wstring wnombre = Amplio(nombre);
+  std::vector<BYTE> datos(256);
+  DWORD tipo = 0;
+  LSTATUS r = ERROR_MORE_DATA;
+  for (int intento = 0; intento < 4 && r == ERROR_MORE_DATA; ++intento) {
+    DWORD tam = static_cast<DWORD>(datos.size());
+    r = RegQueryValueExW(clave.get(), wnombre.c_str(), nullptr, &tipo, datos.data(), &tam);
+    if (r == ERROR_SUCCESS) datos.resize(tam);
+    else if (r == ERROR_MORE_DATA) datos.resize(tam + sizeof(wchar_t));
+  }
+  if (r == ERROR_FILE_NOT_FOUND) return std::nullopt;
+  if (r != ERROR_SUCCESS)
+    throw ErrorInstalador("No se pudo leer el valor \"" + nombre + "\" de " + Nombre(ruta) +
+                          " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").");
+  ValorRegistro valor;
+  valor.tipo = tipo;
+  if (tipo == REG_SZ || tipo == REG_EXPAND_SZ) {
+    // The stored text may or may not carry its terminating NUL: take up to the first one.
+    std::wstring texto(datos.size() / sizeof(wchar_t), L'\0');
+    if (!texto.empty()) memcpy(texto.data(), datos.data(), texto.size() * sizeof(wchar_t));
+    const auto fin = texto.find(L'\0');
+    if (fin != std::wstring::npos) texto.resize(fin);
+    valor.datos = Estrecho(texto);
+  } else {
+    valor.datos.assign(datos.begin(), datos.end());
+  }
+  return valor;
+}
+
+void RegistroWin32::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
+                                  const std::string& nombre, const std::string& valor) {
+  ClaveRegistro clave;
+  LSTATUS r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, MascaraConVista(mascara), nullptr,
+                              clave.put(), nullptr);
+  if (r != ERROR_SUCCESS)
+    throw ErrorInstalador("No se pudo crear la clave " + Nombre(ruta) + " (" +
+                          TextoErrorSistema(static_cast<unsigned long>(r)) + ").");
+  const std::wstring w = Amplio(valor);
+  r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, REG_SZ,
+                     reinterpret_cast<const BYTE*>(w.c_str()),
+                     static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
+  if (r != ERROR_SUCCESS)
+    throw ErrorInstalador("No se pudo escribir el valor \"" + nombre + "\" en " + Nombre(ruta) +
+                          " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").");
+}
+
+}  // namespace vqx

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/registro.hpp"
+
+namespace vqx {
+
+// The real registry through advapi32, below HKEY_LOCAL_MACHINE.
+class RegistroWin32 final : public AccesoRegistro {
+ public:
+  bool AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
+  std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
+                                         const std::string& nombre) override;
+  void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
+                     const std::string& valor) override;
+};
+
+}  // namespace vqx

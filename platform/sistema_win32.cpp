@@ -1,0 +1,143 @@
+#include "platform/sistema_win32.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "platform/error.hpp"
+#include "platform/manejador.hpp"
+#include "platform/texto_win32.hpp"
+
+namespace vqx {
+namespace {
+
+void CerrarHandle(HANDLE h) { CloseHandle(h); }
+using Handle = Manejador<HANDLE, CerrarHandle>;
+
+// Waits for the process while the window keeps painting; input stays off (window disabled).
+void EsperarBombeando(HANDLE proceso) {
+  bool salir = false;
+  int codigoSalir = 0;
+  for (;;) {
+    const DWORD r = MsgWaitForMultipleObjects(1, &proceso, FALSE, INFINITE, QS_ALLINPUT);
+    if (r != WAIT_OBJECT_0 + 1) break;  // the process ended (or the wait failed)
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        salir = true;
+        codigoSalir = static_cast<int>(msg.wParam);
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  if (salir) PostQuitMessage(codigoSalir);
+}
+
+}  // namespace
+
+bool SistemaWin32::CrearCarpetas(const std::string& ruta) {
+  std::wstring w = Amplio(ruta);
+  if (w.empty()) return false;
+  // Every missing level, left to right; an existing level is not an error.
+  for (std::size_t i = 1; i <= w.size(); ++i) {
+    if (i == w.size() || w[i] == L'\\' || w[i] == L'/') {
+      const std::wstring parte = w.substr(0, i);
+      if (parte.empty() || parte.back() == L':' || parte == L"\\" || parte == L"\\\\") continue;
+      CreateDirectoryW(parte.c_str(), nullptr);
+    }
+  }
+  const DWORD atributos = GetFileAttributesW(w.c_str());
+  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool SistemaWin32::CopiarArchivo(const std::string& origen, const std::string& destino) {
+  return CopyFileW(Amplio(origen).c_str(), Amplio(destino).c_str(), FALSE) != 0;
+}
+
+int SistemaWin32::CopiarArchivoShell(const std::string& origen, const std::string& destino) {
+  // The shell takes lists of names, each list ending in two NULs.
+  std::wstring de = Amplio(origen);
+  de.push_back(L'\0');
+  std::wstring a = Amplio(destino);
+  a.push_back(L'\0');
+  SHFILEOPSTRUCTW op{};
+  op.hwnd = static_cast<HWND>(hwnd_);
+  op.wFunc = FO_COPY;
+  op.pFrom = de.c_str();
+  op.pTo = a.c_str();
+  op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+  return SHFileOperationW(&op);
+}
+
+ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
+                                                const std::string& lineaComando) {
+  ResultadoProceso resultado;
+  const std::wstring app = Amplio(programa);
+  std::wstring linea = Amplio(lineaComando);  // CreateProcessW may write into it
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(app.c_str(), linea.data(), nullptr, nullptr, FALSE,
+                      NORMAL_PRIORITY_CLASS | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si,
+                      &pi)) {
+    resultado.error = GetLastError();
+    return resultado;
+  }
+  Handle proceso(pi.hProcess);
+  Handle hilo(pi.hThread);
+  resultado.iniciado = true;
+  HWND hwnd = static_cast<HWND>(hwnd_);
+  const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);
+  if (estabaHabilitada) EnableWindow(hwnd, FALSE);
+  EsperarBombeando(proceso.get());
+  if (estabaHabilitada) EnableWindow(hwnd, TRUE);
+  DWORD codigo = 0;
+  if (GetExitCodeProcess(proceso.get(), &codigo)) resultado.codigoSalida = codigo;
+  return resultado;
+}
+
+bool SistemaWin32::EsWindows64() {
+#ifdef _WIN64
+  return true;
+#else
+  using FnIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  if (!kernel)
+    throw ErrorInstalador("No se pudo cargar kernel32.dll (" + TextoErrorSistema(GetLastError()) +
+                          ").");
+  auto fn = reinterpret_cast<FnIsWow64Process>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
+  if (!fn) return false;
+  BOOL wow64 = FALSE;
+  if (!fn(GetCurrentProcess(), &wow64))
+    throw ErrorInstalador("IsWow64Process falló (" + TextoErrorSistema(GetLastError()) + ").");
+  return wow64 != FALSE;
+#endif
+}
+
+std::string SistemaWin32::CarpetaInstalador() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0)
+      throw ErrorInstalador("No se pudo obtener la ruta del instalador (" +
+                            TextoErrorSistema(GetLastError()) + ").");
+    if (n < buffer.size()) {
+      std::wstring ruta(buffer.data(), n);
+      const auto barra = ruta.find_last_of(L'\\');
+      return Estrecho(barra == std::wstring::npos ? std::wstring() : ruta.substr(0, barra));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool SistemaWin32::ExisteArchivo(const std::string& ruta) {
+  const DWORD a = GetFileAttributesW(Amplio(ruta).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace vqx

@@ -1,0 +1,25 @@
+#pragma once
+#include "installer/entorno.hpp"
+
+namespace vqx {
+
+// Files, processes and OS queries through kernel32 and shell32.
+class SistemaWin32 final : public Sistema {
+ public:
+  // The window that owns shell operations and is kept painted (and disabled) during waits.
+  void FijarVentana(void* hwnd) { hwnd_ = hwnd; }
+
+  bool CrearCarpetas(const std::string& ruta) override;
+  bool CopiarArchivo(const std::string& origen, const std::string& destino) override;
+  int CopiarArchivoShell(const std::string& origen, const std::string& destino) override;
+  ResultadoProceso EjecutarYEsperar(const std::string& programa,
+                                    const std::string& lineaComando) override;
+  bool EsWindows64() override;
+  std::string CarpetaInstalador() override;
+  bool ExisteArchivo(const std::string& ruta) override;
+
+ private:
+  void* hwnd_ = nullptr;
+};
+
+}  // namespace vqx

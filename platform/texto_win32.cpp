@@ -1,0 +1,45 @@
+#include "platform/texto_win32.hpp"
+
+#include <windows.h>
+
+#include "platform/error.hpp"
+
+namespace vqx {
+
+std::wstring Amplio(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                    static_cast<int>(utf8.size()), nullptr, 0);
+  if (n <= 0) throw ErrorInstalador("Texto UTF-8 no válido.");
+  std::wstring r(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                      r.data(), n);
+  return r;
+}
+
+std::string Estrecho(std::wstring_view utf16) {
+  if (utf16.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  if (n <= 0) throw ErrorInstalador("Texto UTF-16 no válido.");
+  std::string r(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), r.data(), n,
+                      nullptr, nullptr);
+  return r;
+}
+
+std::string TextoErrorSistema(unsigned long codigo) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, codigo, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring texto = n ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  while (!texto.empty() && (texto.back() == L'\n' || texto.back() == L'\r' || texto.back() == L' '))
+    texto.pop_back();
+  std::string r = "código " + std::to_string(codigo);
+  if (!texto.empty()) r += ": " + Estrecho(texto);
+  return r;
+}
+
+}  // namespace vqx

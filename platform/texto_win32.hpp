@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vqx {
+
+// UTF-16 only at the Win32 call.
+std::wstring Amplio(std::string_view utf8);
+std::string Estrecho(std::wstring_view utf16);
+// The system's text for a Win32 error code, in the user's language.
+std::string TextoErrorSistema(unsigned long codigo);
+
+}  // namespace vqx

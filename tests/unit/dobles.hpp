@@ -1,0 +1,126 @@
+#pragma once
+// Test doubles for the controller's surroundings: the window and its radio group, the file and
+// process services and the Firebird services. Each records what the core asked of it.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "firebird/servicios.hpp"
+#include "installer/entorno.hpp"
+
+namespace vqx::prueba {
+
+struct Mensaje {
+  std::string texto;
+  TipoDialogo tipo;
+  Botones botones;
+};
+
+class VentanaFalsa final : public Ventana, public GrupoOpciones {
+ public:
+  std::string titulo;
+  bool cerrada = false;
+  bool terminada = false;
+  std::vector<std::string> errores;
+  std::vector<std::string> simples;
+  std::vector<Mensaje> mensajes;
+  std::vector<std::string> progreso;
+  std::vector<std::pair<std::string, int>> opciones;
+  std::optional<int> seleccionada;
+
+  void FijarTitulo(const std::string& t) override { titulo = t; }
+  void Cerrar() override { cerrada = true; }
+  void TerminarAplicacion() override { terminada = true; }
+  void MostrarError(const std::string& t) override { errores.push_back(t); }
+  void MensajeSimple(const std::string& t) override { simples.push_back(t); }
+  ResultadoModal MostrarMensaje(const std::string& t, TipoDialogo tipo, Botones b) override {
+    mensajes.push_back({t, tipo, b});
+    return ResultadoModal::Aceptar;
+  }
+  void MostrarProgreso(const std::string& t) override { progreso.push_back(t); }
+
+  void AgregarOpcion(const std::string& t, int etiqueta) override {
+    opciones.emplace_back(t, etiqueta);
+  }
+  void SeleccionarOpcion(int i) override { seleccionada = i; }
+  int CantidadOpciones() const override { return static_cast<int>(opciones.size()); }
+  std::optional<int> EtiquetaSeleccionada() const override {
+    if (!seleccionada || *seleccionada < 0 || *seleccionada >= CantidadOpciones())
+      return std::nullopt;
+    return opciones[static_cast<std::size_t>(*seleccionada)].second;
+  }
+  // The user picks the choice with this tag.
+  void Elegir(int etiqueta) {
+    for (std::size_t i = 0; i < opciones.size(); ++i)
+      if (opciones[i].second == etiqueta) seleccionada = static_cast<int>(i);
+  }
+};
+
+class SistemaFalso final : public Sistema {
+ public:
+  std::string carpetaInstalador = "C:\\Descargas";
+  bool windows64 = true;
+  std::vector<std::string> carpetas;                       // created
+  std::map<std::string, std::string> archivos;             // path -> content
+  std::vector<std::pair<std::string, std::string>> copias; // plain copies asked
+  std::vector<std::pair<std::string, std::string>> copiasShell;
+  std::vector<std::pair<std::string, std::string>> ejecutados;  // (program, command line)
+  bool fallarCarpetas = false;
+  int resultadoShell = 0;
+  ResultadoProceso resultadoProceso{true, 0, 0};
+  std::function<void()> alEjecutar;  // what the program does while it runs
+
+  bool CrearCarpetas(const std::string& r) override {
+    carpetas.push_back(r);
+    return !fallarCarpetas;
+  }
+  bool CopiarArchivo(const std::string& o, const std::string& d) override {
+    copias.emplace_back(o, d);
+    auto it = archivos.find(o);
+    if (it == archivos.end()) return false;
+    archivos[d] = it->second;
+    return true;
+  }
+  int CopiarArchivoShell(const std::string& o, const std::string& d) override {
+    copiasShell.emplace_back(o, d);
+    return resultadoShell;
+  }
+  ResultadoProceso EjecutarYEsperar(const std::string& p, const std::string& l) override {
+    ejecutados.emplace_back(p, l);
+    if (alEjecutar) alEjecutar();
+    return resultadoProceso;
+  }
+  bool EsWindows64() override { return windows64; }
+  std::string CarpetaInstalador() override { return carpetaInstalador; }
+  bool ExisteArchivo(const std::string& r) override { return archivos.count(r) != 0; }
+};
+
+// Stands for a Firebird server behind the client library: answers with a canned buffer for
+// the accepted passwords and with the server's login error for any other.
+class ServiciosFalsos final : public ServiciosFirebird {
+ public:
+  struct Llamada {
+    std::string servidor, usuario, clave;
+    std::vector<std::uint8_t> items;
+  };
+  std::vector<Llamada> llamadas;
+  std::vector<std::string> clavesAceptadas;
+  std::vector<std::uint8_t> respuesta;
+  std::optional<ErrorInstalador> sinCliente;  // thrown for every call when set
+
+  std::vector<std::uint8_t> Consultar(const std::string& s, const std::string& u,
+                                      const std::string& c,
+                                      const std::vector<std::uint8_t>& items) override {
+    llamadas.push_back({s, u, c, items});
+    if (sinCliente) throw *sinCliente;
+    for (const auto& a : clavesAceptadas)
+      if (a == c) return respuesta;
+    throw ErrorFirebird(335544472,
+                        "Your user name and password are not defined. Ask your database "
+                        "administrator to set up a Firebird login.");
+  }
+};
+
+}  // namespace vqx::prueba
