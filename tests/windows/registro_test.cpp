@@ -1,0 +1,133 @@
+// The registry store against Wine's real registry, on a throwaway key cleared before and after.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "installer/controlador.hpp"
+#include "platform/cifrado.hpp"
+#include "platform/error.hpp"
+#include "platform/registro_win32.hpp"
+#include "platform/texto_win32.hpp"
+
+namespace vqx {
+namespace {
+
+constexpr char kRaizPrueba[] = "Software\\VqxPruebasRegistro";
+
+void Borrar(REGSAM vista) {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\VqxPruebasRegistro");
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | vista, &h) ==
+      ERROR_SUCCESS) {
+    RegDeleteTreeW(h, L"VqxPruebasRegistro");
+    RegCloseKey(h);
+  }
+}
+
+class RegistroReal : public ::testing::Test {
+ protected:
+  void SetUp() override { Limpiar(); }
+  void TearDown() override { Limpiar(); }
+  static void Limpiar() {
+    Borrar(KEY_WOW64_32KEY);
+    Borrar(KEY_WOW64_64KEY);
+  }
+  // Writes a raw value with the API itself, bypassing the store.
+  static void Plantar(REGSAM vista, const wchar_t* subclave, const wchar_t* nombre, DWORD tipo,
+                      const void* datos, DWORD tam) {
+    HKEY h = nullptr;
+    std::wstring ruta = std::wstring(L"Software\\VqxPruebasRegistro\\") + subclave;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ruta.c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS | vista, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(h, nombre, 0, tipo, static_cast<const BYTE*>(datos), tam),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+  }
+  RegistroWin32 acceso;
+};
+
+TEST_F(RegistroReal, VistasSeparadasYMascaraSinVistaEsLa32) {
+  RegistryStore vantra(acceso, kMascaraVantra);
+  ASSERT_TRUE(vantra.OpenKey(kRaizPrueba, true));
+  vantra.WriteString("S", "Valor", "treinta y dos");
+  vantra.CloseKey();
+
+  RegistryStore v32(acceso, kMascaraLectura32);
+  RegistryStore v64(acceso, kMascaraLectura64);
+  ASSERT_TRUE(v32.OpenKey(kRaizPrueba, false));
+  EXPECT_EQ(v32.ReadString("S", "Valor", "no"), "treinta y dos");
+  EXPECT_FALSE(v64.OpenKey(kRaizPrueba, false)) << "the 64-bit view must not see it";
+  EXPECT_FALSE(v64.KeyExists(kRaizPrueba));
+  EXPECT_TRUE(v32.KeyExists("S"));
+}
+
+TEST_F(RegistroReal, AbrirNoCreaYCrearSi) {
+  RegistryStore reg(acceso, kMascaraVantra);
+  EXPECT_FALSE(reg.OpenKey(kRaizPrueba, false));
+  EXPECT_FALSE(reg.KeyExists(kRaizPrueba));
+  EXPECT_TRUE(reg.OpenKey(kRaizPrueba, true));
+  EXPECT_FALSE(reg.KeyExists(kRaizPrueba)) << "relative to the open key";
+  reg.CloseKey();
+  EXPECT_TRUE(reg.KeyExists(kRaizPrueba)) << "relative to the root";
+  ASSERT_TRUE(reg.OpenKey(kRaizPrueba, false));
+  // Missing section and missing value give the default.
+  EXPECT_EQ(reg.ReadString("NoHay", "X", "pred"), "pred");
+  EXPECT_EQ(reg.ReadInteger("NoHay", "X", 7), 7);
+  EXPECT_FALSE(reg.KeyExists("NoHay")) << "a read does not create the section";
+  EXPECT_EQ(reg.ReadString("Nombre"), "");
+}
+
+TEST_F(RegistroReal, EnterosComoTextoYTextoNoAscii) {
+  RegistryStore reg(acceso, kMascaraVantra);
+  ASSERT_TRUE(reg.OpenKey(kRaizPrueba, true));
+  reg.WriteInteger("S", "Numero", 4);
+  reg.WriteString("S", "Texto", "Instalación – Información ñ €");
+  EXPECT_EQ(reg.ReadInteger("S", "Numero", 0), 4);
+  EXPECT_EQ(reg.ReadString("S", "Numero", ""), "4");
+  EXPECT_EQ(reg.ReadString("S", "Texto", ""), "Instalación – Información ñ €");
+
+  // Stored as REG_SZ, as UTF-16, with its NUL.
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\VqxPruebasRegistro\\S", 0,
+                          KEY_READ | KEY_WOW64_32KEY, &h),
+            ERROR_SUCCESS);
+  DWORD tipo = 0;
+  wchar_t buf[64] = {};
+  DWORD tam = sizeof(buf);
+  EXPECT_EQ(RegQueryValueExW(h, L"Numero", nullptr, &tipo, reinterpret_cast<BYTE*>(buf), &tam),
+            ERROR_SUCCESS);
+  RegCloseKey(h);
+  EXPECT_EQ(tipo, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(std::wstring(buf), L"4");
+}
+
+TEST_F(RegistroReal, TiposYTextoSinNulo) {
+  const DWORD numero = 5;
+  Plantar(KEY_WOW64_32KEY, L"S", L"Dword", REG_DWORD, &numero, sizeof(numero));
+  Plantar(KEY_WOW64_32KEY, L"S", L"SinNulo", REG_SZ, L"abcdef", 6 * sizeof(wchar_t));
+  Plantar(KEY_WOW64_32KEY, L"S", L"Expandible", REG_EXPAND_SZ, L"%TEMP%\\x", 10 * sizeof(wchar_t));
+  Plantar(KEY_WOW64_32KEY, L"S", L"Vacio", REG_SZ, L"", 0);
+  const std::wstring largo(1000, L'z');
+  Plantar(KEY_WOW64_32KEY, L"S", L"Largo", REG_SZ, largo.c_str(),
+          static_cast<DWORD>((largo.size() + 1) * sizeof(wchar_t)));
+
+  RegistryStore reg(acceso, kMascaraVantra);
+  ASSERT_TRUE(reg.OpenKey(kRaizPrueba, false));
+  EXPECT_EQ(reg.ReadString("S", "SinNulo", ""), "abcdef");
+  EXPECT_EQ(reg.ReadString("S", "Expandible", ""), "%TEMP%\\x");
+  EXPECT_EQ(reg.ReadString("S", "Vacio", "pred"), "");
+  EXPECT_EQ(reg.ReadString("S", "Largo", ""), std::string(1000, 'z'));
+  try {
+    (void)reg.ReadString("S", "Dword", "");
+    ADD_FAILURE() << "a REG_DWORD must not read as text";
+  } catch (const ErrorInstalador& e) {
+    const std::string texto = e.what();
+    EXPECT_NE(texto.find("\"Dword\""), std::string::npos) << texto;
+    EXPECT_NE(texto.find("VqxPruebasRegistro\\S"), std::string::npos) << texto;
+  }
+  EXPECT_THROW((void)reg.ReadInteger("S", "Dword", 0), ErrorInstalador);
+}
+
+}  // namespace
+}  // namespace vqx
