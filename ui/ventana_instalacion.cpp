@@ -1,15 +1,16 @@
 #include "ui/ventana_instalacion.hpp"
 
 #include "platform/texto_win32.hpp"
+#include "ui/identificadores.hpp"
 #include "ui/mensaje.hpp"
 
 namespace vqx {
 namespace {
 
-constexpr wchar_t kClase[] = L"TFrmInstalacion";
-constexpr int kIdContinuar = 100;
-constexpr int kIdCerrar = 101;
-constexpr int kIdOpcion = 200;
+constexpr const wchar_t* kClase = ids::kClaseVentana;
+constexpr int kIdContinuar = ids::kContinuar;
+constexpr int kIdCerrar = ids::kCerrar;
+constexpr int kIdOpcion = ids::kPrimeraOpcion;
 constexpr int kAncho = 790;
 constexpr int kAlto = 601;
 
@@ -36,7 +37,7 @@ VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia) : instancia_(instanc
                           ancho, alto, nullptr, nullptr, instancia, this);
   lblVersion_ = CreateWindowExW(0, L"STATIC", L"Seleccione el Aplicativo Contable",
                                 WS_CHILD | WS_VISIBLE | SS_CENTER, 242, 299, 318, 20, hwnd_,
-                                nullptr, instancia, nullptr);
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::kLblVersion)), instancia, nullptr);
   btnContinuar_ = CreateWindowExW(0, L"BUTTON", L"Continuar", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                   472, 537, 100, 28, hwnd_,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdContinuar)),
@@ -45,7 +46,7 @@ VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia) : instancia_(instanc
                                hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdCerrar)),
                                instancia, nullptr);
   lblProgreso_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER, 208, 470, 401, 40,
-                                 hwnd_, nullptr, instancia, nullptr);
+                                 hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::kProgreso)), instancia, nullptr);
 }
 
 VentanaInstalacion::~VentanaInstalacion() {
