@@ -1,0 +1,212 @@
+#pragma once
+// The end-to-end harness: drives the real installer exe like a user (real mouse and keyboard
+// input through SendInput) and reads back what it leaves in the registry and on disk.
+//
+// Every wait has a time limit, so a hung installer fails its test instead of hanging the run,
+// and every installer started here is killed (with whatever it started) when its owner goes.
+// Text is UTF-8, as in the rest of the code; UTF-16 only at the Win32 calls.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vqx::e2e {
+
+namespace fs = std::filesystem;
+using Milisegundos = std::chrono::milliseconds;
+
+// How long any single wait may take before the test gives up (a guard, not a measure).
+inline constexpr Milisegundos kEspera{20000};
+
+// ---- What the test run provides -------------------------------------------------------------
+
+// The built installer, the fake setup program and the test client library (compile-time paths
+// from the build, overridden by VQX_E2E_INSTALADOR / VQX_E2E_SETUP / VQX_E2E_GDS32). A Unix
+// path (the build under Wine) is read through drive Z:.
+fs::path RutaInstalador();
+fs::path RutaSetupFalso();
+fs::path RutaGds32Falsa();
+// Where screenshots go: VQX_CAPTURAS, else the build's default.
+fs::path CarpetaCapturas();
+// Whether this runs under Wine (the registry and folders are then a throwaway prefix).
+bool EsWine();
+
+// ---- Registry (HKEY_LOCAL_MACHINE) -----------------------------------------------------------
+
+enum class Vista { V32, V64 };
+
+inline constexpr char kClaveContable[] = "Software\\Vantra\\Almendra 2";
+inline constexpr char kClaveInmobiliario[] = "Software\\Vantra\\Capulin";
+inline constexpr char kClaveModulo[] = "Software\\Vantra\\Ravozo Qx 2023";
+inline constexpr char kClaveFirebird[] = "SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
+
+void EscribirTexto(Vista vista, const std::string& clave, const std::string& nombre,
+                   const std::string& valor);
+// The value as text; nullopt when the key or the value is missing or the value is not REG_SZ.
+std::optional<std::string> LeerTexto(Vista vista, const std::string& clave,
+                                     const std::string& nombre);
+bool ExisteClave(Vista vista, const std::string& clave);
+// Deletes the key with everything below it; a missing key is fine.
+void BorrarClave(Vista vista, const std::string& clave);
+// The maker's keys and the Firebird registration, in both views.
+void LimpiarRegistro();
+
+// A host application of the maker, as its own installer leaves it in the 32-bit view.
+struct Anfitrion {
+  std::string clave;  // kClaveContable or kClaveInmobiliario
+  std::string servidor = "localhost";
+  std::string baseDatos;
+  std::string tipo = "S";
+  std::string archivos;
+  std::string claveSysdba;  // in the clear; stored encrypted as "SYSDBA"
+};
+void SembrarAnfitrion(const Anfitrion& a);
+// "DefaultInstance" of the Firebird registration in one view.
+void RegistrarFirebird(Vista vista, const std::string& instancia);
+
+// ---- Files -----------------------------------------------------------------------------------
+
+bool ExisteArchivo(const fs::path& p);
+bool ExisteCarpeta(const fs::path& p);
+// Writes the bytes, creating the missing folders.
+void EscribirArchivo(const fs::path& p, const std::string& contenido);
+std::optional<std::string> LeerArchivo(const fs::path& p);
+void Copiar(const fs::path& origen, const fs::path& destino);  // creates the target's folders
+void BorrarArbol(const fs::path& p);
+// A Windows path from a UTF-8 text (e.g. a registry value).
+fs::path Ruta(const std::string& utf8);
+std::string Texto(const fs::path& p);
+
+// ---- The test client library in the system folder --------------------------------------------
+
+// What the test gds32.dll answers: the server version, its base location and the SYSDBA
+// passwords it accepts (any other login fails with the login-failure code).
+struct ServidorFalso {
+  std::string version = "WI-V2.5.9.27139 Firebird 2.5";
+  std::string ubicacion = "C:\\Program Files\\Firebird\\Firebird_2_5/";
+  std::vector<std::string> claves;
+};
+// Puts gds32.dll and its fixture into the system folder; takes them out again when it goes.
+class Gds32Falsa {
+ public:
+  explicit Gds32Falsa(const ServidorFalso& servidor);
+  ~Gds32Falsa();
+  Gds32Falsa(const Gds32Falsa&) = delete;
+  Gds32Falsa& operator=(const Gds32Falsa&) = delete;
+  static fs::path RutaDll();      // <system folder>\gds32.dll
+  static fs::path RutaFixture();  // the fixture the library reads
+};
+
+// ---- Windows and real input ------------------------------------------------------------------
+
+std::string TextoVentana(HWND h);
+std::string ClaseVentana(HWND h);
+HWND Control(HWND padre, int id);
+bool Marcado(HWND boton);  // BM_GETCHECK
+// A real left click at the centre of the window, after bringing its top-level window to the
+// front. False (with the reason in `porque`) when the point is covered by another window.
+bool Clic(HWND h, std::string* porque = nullptr);
+// Real key presses to whatever holds the focus; `ventana` (if given) is brought to front first.
+void PulsarTecla(WORD vk, HWND ventana = nullptr);
+void TraerAlFrente(HWND h);
+// Waits until `condicion` holds, checking every few milliseconds; false on time-out.
+template <typename F>
+bool EsperarQue(F condicion, Milisegundos limite = kEspera) {
+  const auto fin = std::chrono::steady_clock::now() + limite;
+  for (;;) {
+    if (condicion()) return true;
+    if (std::chrono::steady_clock::now() >= fin) return false;
+    Sleep(20);
+  }
+}
+// Whether the window's thread answers messages (it is not blocked).
+bool Responde(HWND h, Milisegundos limite = Milisegundos(3000));
+// Saves what the screen shows of the window as <CarpetaCapturas()>/<nombre>.png.
+std::optional<fs::path> Capturar(HWND h, const std::string& nombre);
+
+// A message dialog of the installer: its caption, its text and its buttons.
+struct Dialogo {
+  HWND hwnd = nullptr;
+  std::string titulo;
+  std::string texto;                 // the STATIC children's texts, joined by "\n"
+  std::vector<std::string> botones;  // the BUTTON children's captions, in order
+  HWND Boton(const std::string& titulo) const;
+};
+Dialogo LeerDialogo(HWND h);
+// Clicks the dialog's button with that caption (e.g. "&Aceptar") with the mouse.
+bool PulsarBoton(const Dialogo& d, const std::string& titulo, std::string* porque = nullptr);
+
+// ---- The installer process -------------------------------------------------------------------
+
+struct Lanzamiento {
+  fs::path exe{};
+  fs::path carpetaActual{};              // empty: the exe's folder
+  std::vector<fs::path> rutaAntes{};     // folders put first on PATH
+  std::map<std::string, std::string> entorno{};  // extra variables for the process
+};
+
+// A running installer. Killed, with every process it started, when the object goes.
+class Instalador {
+ public:
+  static Instalador Lanzar(const Lanzamiento& l);  // throws std::runtime_error
+  Instalador(Instalador&&) noexcept;
+  Instalador& operator=(Instalador&&) = delete;
+  Instalador(const Instalador&) = delete;
+  ~Instalador();
+
+  DWORD Pid() const { return pid_; }
+  HANDLE Proceso() const { return proceso_; }
+  bool Vivo() const;
+  // The main window (class "TFrmInstalacion") once visible; nullptr on time-out.
+  HWND EsperarVentana(Milisegundos limite = kEspera) const;
+  HWND VentanaPrincipal() const;
+  // Visible top-level windows of the process other than the main window.
+  std::vector<HWND> Emergentes() const;
+  // The next visible dialog whose caption is one of the message dialog's captions
+  // ("Información", "Advertencia", "Error", "Confirmación") or the plain message box's title.
+  std::optional<Dialogo> EsperarDialogo(Milisegundos limite = kEspera) const;
+  // The exit code once the process ended; nullopt on time-out.
+  std::optional<DWORD> EsperarFin(Milisegundos limite = kEspera) const;
+  void Matar();
+
+ private:
+  Instalador() = default;
+  HANDLE proceso_ = nullptr;
+  HANDLE trabajo_ = nullptr;  // job object holding the installer and its children
+  DWORD pid_ = 0;
+};
+
+// ---- Fixture base for end-to-end tests -------------------------------------------------------
+
+// Clears the maker's keys and the Firebird registration before and after each test, gives the
+// test a fresh folder (C:\vqx-e2e\<suite>.<test>\) and kills what it started.
+class PruebaE2E : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const fs::path& Carpeta() const { return carpeta_; }
+  // A copy of the installer in Carpeta()\app\, with the given files beside it (source, name).
+  fs::path PrepararInstalador(const std::vector<std::pair<fs::path, std::string>>& junto = {});
+  // Starts the installer; it is killed at the end of the test at the latest.
+  Instalador& Lanzar(const Lanzamiento& l);
+  // Puts the test client library in the system folder until the end of the test.
+  void InstalarGds32(const ServidorFalso& servidor);
+  // A name for screenshots of this test.
+  std::string NombreCaptura(const std::string& sufijo) const;
+
+ private:
+  fs::path carpeta_;
+  std::optional<Gds32Falsa> gds32_;
+  std::deque<Instalador> lanzados_;  // a deque keeps the references handed out valid
+};
+
+}  // namespace vqx::e2e

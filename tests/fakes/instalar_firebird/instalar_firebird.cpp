@@ -1,0 +1,93 @@
+// Stands for the Firebird 2.5 setup program ("Instalar_Firebird_2.5.exe") that ships beside the
+// installer: the end-to-end tests copy it there under that name. Like the real setup it
+// registers a server instance in the 64-bit registry view and creates the server folder; it
+// also leaves a trace of every run, so a copy that should never run is caught when it does.
+//
+// Fixture, from the environment it inherits from the installer:
+//   VQX_SETUP_BITACORA  file to which each run appends "<own path>\t<command line>\n" (UTF-8)
+//   VQX_SETUP_CARPETA   the server folder (default C:\Program Files\Firebird\Firebird_2_5)
+//   VQX_SETUP_SALIDA    the exit code (default 0); a failed setup installs and registers nothing
+//   VQX_SETUP_ESPERA    a file whose appearance the setup waits for (at most 60 s) before ending
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::wstring Entorno(const wchar_t* nombre) {
+  wchar_t buffer[4096];
+  const DWORD n = GetEnvironmentVariableW(nombre, buffer, 4096);
+  return (n == 0 || n >= 4096) ? std::wstring() : std::wstring(buffer, n);
+}
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string s(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                      nullptr);
+  return s;
+}
+
+std::wstring PropiaRuta() {
+  wchar_t buffer[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+  return std::wstring(buffer, n);
+}
+
+void Anotar(const std::wstring& bitacora) {
+  if (bitacora.empty()) return;
+  // Appends under a share lock, so copies that run one after another never lose a line.
+  HANDLE h = CreateFileW(bitacora.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  const std::string linea = Utf8(PropiaRuta()) + "\t" + Utf8(GetCommandLineW()) + "\n";
+  DWORD escritos = 0;
+  WriteFile(h, linea.data(), static_cast<DWORD>(linea.size()), &escritos, nullptr);
+  CloseHandle(h);
+}
+
+void CrearCarpetas(const std::wstring& ruta) {
+  for (std::size_t i = 3; i <= ruta.size(); ++i)
+    if (i == ruta.size() || ruta[i] == L'\\') CreateDirectoryW(ruta.substr(0, i).c_str(), nullptr);
+}
+
+bool Registrar(const std::wstring& carpeta) {
+  HKEY clave = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Firebird Project\\Firebird Server\\Instances",
+                      0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &clave,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  const std::wstring instancia = carpeta + L"\\";
+  const LONG r = RegSetValueExW(clave, L"DefaultInstance", 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(instancia.c_str()),
+                                static_cast<DWORD>((instancia.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(clave);
+  return r == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  Anotar(Entorno(L"VQX_SETUP_BITACORA"));
+
+  const std::wstring espera = Entorno(L"VQX_SETUP_ESPERA");
+  if (!espera.empty()) {
+    for (int i = 0; i < 600 && GetFileAttributesW(espera.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+      Sleep(100);
+  }
+
+  const std::wstring textoSalida = Entorno(L"VQX_SETUP_SALIDA");
+  const int salida = textoSalida.empty() ? 0 : static_cast<int>(std::wcstol(textoSalida.c_str(), nullptr, 10));
+  if (salida != 0) return salida;
+
+  std::wstring carpeta = Entorno(L"VQX_SETUP_CARPETA");
+  if (carpeta.empty()) carpeta = L"C:\\Program Files\\Firebird\\Firebird_2_5";
+  while (!carpeta.empty() && carpeta.back() == L'\\') carpeta.pop_back();
+  CrearCarpetas(carpeta + L"\\udf");
+  if (!Registrar(carpeta)) return 1603;  // the setup's own "fatal error during installation"
+  return 0;
+}
