@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <vector>
 
@@ -77,6 +78,11 @@ ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
                                                 const std::string& lineaComando) {
   ResultadoProceso resultado;
   const std::wstring app = Amplio(programa);
+  // A full path only: CreateProcessW would take a bare or relative name from the current folder.
+  if (app.empty() || PathIsRelativeW(app.c_str())) {
+    resultado.error = ERROR_BAD_PATHNAME;
+    return resultado;
+  }
   std::wstring linea = Amplio(lineaComando);  // CreateProcessW may write into it
   STARTUPINFOW si{};
   si.cb = sizeof(si);

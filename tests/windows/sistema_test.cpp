@@ -1,0 +1,361 @@
+// Processes, folders and copies through the real kernel32 and shell32.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/sistema_win32.hpp"
+#include "platform/texto_win32.hpp"
+
+namespace vqx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// This test program is also the child that the process tests start:
+//   pruebas_windows.exe [anything] --vqx-hijo <exit code> <trace file> [espera:<file>]
+// The child waits (at most 10 s) for the awaited file, then writes its command line into the
+// trace file and ends with the code (99 when the awaited file never came). It never reaches
+// the tests.
+[[maybe_unused]] const bool kEsHijo = [] {
+  int n = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &n);
+  int k = 1;
+  while (args && k < n && std::wstring(args[k]) != L"--vqx-hijo") ++k;
+  if (!args || k + 2 >= n) {
+    if (args) LocalFree(args);
+    return false;
+  }
+  UINT codigo = static_cast<UINT>(std::wcstoul(args[k + 1], nullptr, 10));
+  const std::wstring espera = (k + 3 < n && std::wstring(args[k + 3]).rfind(L"espera:", 0) == 0)
+                                  ? std::wstring(args[k + 3]).substr(7)
+                                  : std::wstring();
+  if (!espera.empty()) {
+    for (int i = 0; i < 500 && GetFileAttributesW(espera.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+      Sleep(20);
+    if (GetFileAttributesW(espera.c_str()) == INVALID_FILE_ATTRIBUTES) codigo = 99;
+  }
+  HANDLE h = CreateFileW(args[k + 2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    const std::string linea = Estrecho(GetCommandLineW());
+    DWORD escritos = 0;
+    WriteFile(h, linea.data(), static_cast<DWORD>(linea.size()), &escritos, nullptr);
+    CloseHandle(h);
+  }
+  LocalFree(args);
+  ExitProcess(codigo);
+}();
+
+std::string Leer(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void Escribir(const fs::path& p, const std::string& contenido) {
+  fs::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f << contenido;
+}
+
+fs::path EsteExe() {
+  wchar_t buffer[MAX_PATH * 2];
+  const DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 2);
+  return fs::path(std::wstring(buffer, n));
+}
+
+std::string U(const fs::path& p) { return Estrecho(p.wstring()); }
+
+class Sistema : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    raiz_ = fs::path(temp) / L"vqx pruebas sistema";
+    std::error_code e;
+    fs::remove_all(raiz_, e);
+    fs::create_directories(raiz_);
+  }
+  void TearDown() override {
+    std::error_code e;
+    fs::remove_all(raiz_, e);
+  }
+  // The line the installer would pass: the program quoted, then the arguments.
+  static std::string Linea(const fs::path& programa, const std::string& argumentos) {
+    std::string linea = "\"";
+    linea += U(programa);
+    linea += "\" ";
+    linea += argumentos;
+    return linea;
+  }
+  std::string ArgsHijo(int salida, const fs::path& traza, const fs::path& espera = {}) const {
+    std::string a = "--vqx-hijo " + std::to_string(salida) + " \"" + U(traza) + "\"";
+    if (!espera.empty()) a += " \"espera:" + U(espera) + "\"";
+    return a;
+  }
+
+  fs::path raiz_;
+  SistemaWin32 sistema_;
+};
+
+// ---- EjecutarYEsperar ------------------------------------------------------------------------
+
+TEST_F(Sistema, EjecutarYEsperarDevuelveElCodigoDeSalida) {
+  for (int codigo : {0, 1, 3, 1603}) {
+    const fs::path traza = raiz_ / ("traza" + std::to_string(codigo) + ".txt");
+    const ResultadoProceso r =
+        sistema_.EjecutarYEsperar(U(EsteExe()), Linea(EsteExe(), ArgsHijo(codigo, traza)));
+    EXPECT_TRUE(r.iniciado) << codigo;
+    EXPECT_EQ(r.codigoSalida, static_cast<std::uint32_t>(codigo));
+    EXPECT_EQ(r.error, 0u);
+  }
+}
+
+TEST_F(Sistema, EjecutarYEsperarEsperaAQueTermine) {
+  // The child writes its trace only as its last act, after a signal this test gives from a
+  // second thread; a call that returned before the child ended would find no trace.
+  const fs::path traza = raiz_ / "traza.txt";
+  const fs::path senal = raiz_ / "senal.txt";
+  HANDLE hilo = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        Sleep(300);
+        Escribir(*static_cast<fs::path*>(p), "ya");
+        return 0;
+      },
+      const_cast<fs::path*>(&senal), 0, nullptr);
+  ASSERT_NE(hilo, nullptr);
+  const ResultadoProceso r =
+      sistema_.EjecutarYEsperar(U(EsteExe()), Linea(EsteExe(), ArgsHijo(5, traza, senal)));
+  WaitForSingleObject(hilo, INFINITE);
+  CloseHandle(hilo);
+  EXPECT_TRUE(r.iniciado);
+  EXPECT_EQ(r.codigoSalida, 5u) << "99: the child was never signalled";
+  EXPECT_TRUE(fs::exists(traza)) << "returned before the child ended";
+}
+
+TEST_F(Sistema, EjecutarYEsperarPasaLaLineaDeComandoTalCual) {
+  const fs::path programa = raiz_ / L"con espacios" / L"Instalar prueba 2.5.exe";
+  fs::create_directories(programa.parent_path());
+  ASSERT_TRUE(CopyFileW(EsteExe().c_str(), programa.c_str(), FALSE));
+  const fs::path traza = raiz_ / "otra carpeta" / "traza.txt";
+  fs::create_directories(traza.parent_path());
+  const std::string linea = Linea(programa, "/silent " + ArgsHijo(0, traza));
+  const ResultadoProceso r = sistema_.EjecutarYEsperar(U(programa), linea);
+  ASSERT_TRUE(r.iniciado) << "error " << r.error;
+  EXPECT_EQ(r.codigoSalida, 0u);
+  EXPECT_EQ(Leer(traza), linea);
+}
+
+TEST_F(Sistema, EjecutarYEsperarConProgramaInexistenteNoIniciaNadaYDaSuError) {
+  const fs::path falta = raiz_ / "no esta" / "Instalar_Firebird_2.5.exe";
+  ResultadoProceso r = sistema_.EjecutarYEsperar(U(falta), Linea(falta, "/silent"));
+  EXPECT_FALSE(r.iniciado);
+  EXPECT_EQ(r.error, static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+
+  fs::create_directories(raiz_ / "vacia");
+  const fs::path tampoco = raiz_ / "vacia" / "Instalar_Firebird_2.5.exe";
+  r = sistema_.EjecutarYEsperar(U(tampoco), Linea(tampoco, "/silent"));
+  EXPECT_FALSE(r.iniciado);
+  EXPECT_EQ(r.error, static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
+}
+
+// Copies of this program named like the setup program, in the current folder and in a folder
+// first on PATH, for as long as the object lives.
+class CopiasPlantadas {
+ public:
+  CopiasPlantadas(const fs::path& raiz, const fs::path& exe) {
+    const fs::path actual = raiz / "actual";
+    const fs::path enRuta = raiz / "en ruta";
+    for (const fs::path& c : {actual, enRuta}) {
+      fs::create_directories(c);
+      CopyFileW(exe.c_str(), (c / L"Instalar_Firebird_2.5.exe").c_str(), FALSE);
+    }
+    GetCurrentDirectoryW(MAX_PATH, actualAntes_);
+    const DWORD n = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    path_.resize(n);
+    path_.resize(GetEnvironmentVariableW(L"PATH", path_.data(), n));
+    SetCurrentDirectoryW(actual.c_str());
+    SetEnvironmentVariableW(L"PATH", (enRuta.wstring() + L";" + path_).c_str());
+  }
+  ~CopiasPlantadas() {
+    SetCurrentDirectoryW(actualAntes_);
+    SetEnvironmentVariableW(L"PATH", path_.c_str());
+  }
+
+ private:
+  wchar_t actualAntes_[MAX_PATH] = {};
+  std::wstring path_;
+};
+
+TEST_F(Sistema, EjecutarYEsperarNoBuscaElProgramaEnLaCarpetaActualNiEnElPath) {
+  // A program of the same name in the current folder and on PATH must not stand in for the
+  // missing one: the path given is the only one tried.
+  const fs::path traza = raiz_ / "traza.txt";
+  const fs::path falta = raiz_ / "instalador" / "Instalar_Firebird_2.5.exe";
+  const std::string args = ArgsHijo(0, traza);
+  ResultadoProceso conRuta, soloNombre;
+  {
+    CopiasPlantadas plantadas(raiz_, EsteExe());
+    conRuta = sistema_.EjecutarYEsperar(U(falta), Linea(falta, args));
+    soloNombre = sistema_.EjecutarYEsperar(U(falta), "Instalar_Firebird_2.5.exe " + args);
+  }
+  EXPECT_FALSE(conRuta.iniciado);
+  EXPECT_FALSE(soloNombre.iniciado);
+  EXPECT_FALSE(fs::exists(traza)) << "a planted copy ran: " << Leer(traza);
+}
+
+TEST_F(Sistema, EjecutarYEsperarNoEjecutaUnNombreQueNoEsRutaCompleta) {
+  // The contract is a full path; a bare or relative name would be taken from the current
+  // folder, where anything could sit.
+  const fs::path traza = raiz_ / "traza.txt";
+  const std::string args = ArgsHijo(0, traza);
+  ResultadoProceso desnudo, relativo;
+  {
+    CopiasPlantadas plantadas(raiz_, EsteExe());
+    desnudo = sistema_.EjecutarYEsperar("Instalar_Firebird_2.5.exe",
+                                        "\"Instalar_Firebird_2.5.exe\" " + args);
+    relativo = sistema_.EjecutarYEsperar(".\\Instalar_Firebird_2.5.exe",
+                                         "\".\\Instalar_Firebird_2.5.exe\" " + args);
+  }
+  EXPECT_FALSE(desnudo.iniciado);
+  EXPECT_FALSE(relativo.iniciado);
+  EXPECT_FALSE(fs::exists(traza)) << "a planted copy ran: " << Leer(traza);
+}
+
+// While the child runs, the window stays disabled and its messages keep flowing.
+struct Observacion {
+  bool atendido = false;
+  bool habilitadaDurante = true;
+  fs::path senal;
+};
+Observacion* gObservacion = nullptr;
+constexpr UINT kMensajePrueba = WM_APP + 7;
+
+LRESULT CALLBACK ProcedimientoPrueba(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == kMensajePrueba && gObservacion) {
+    gObservacion->atendido = true;
+    gObservacion->habilitadaDurante = IsWindowEnabled(h) != FALSE;
+    // Only a pumped message lets the child finish.
+    Escribir(gObservacion->senal, "bombeado");
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(Sistema, EjecutarYEsperarAtiendeLosMensajesConLaVentanaDeshabilitada) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ProcedimientoPrueba;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VqxPruebaEspera";
+  RegisterClassW(&wc);
+  HWND ventana = CreateWindowExW(0, L"VqxPruebaEspera", L"espera", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                 100, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(ventana, nullptr);
+  Observacion obs;
+  obs.senal = raiz_ / "senal.txt";
+  gObservacion = &obs;
+  sistema_.FijarVentana(ventana);
+
+  PostMessageW(ventana, kMensajePrueba, 0, 0);
+  const fs::path traza = raiz_ / "traza.txt";
+  const ResultadoProceso r =
+      sistema_.EjecutarYEsperar(U(EsteExe()), Linea(EsteExe(), ArgsHijo(0, traza, obs.senal)));
+  const bool habilitadaDespues = IsWindowEnabled(ventana) != FALSE;
+
+  gObservacion = nullptr;
+  sistema_.FijarVentana(nullptr);
+  DestroyWindow(ventana);
+  EXPECT_EQ(r.codigoSalida, 0u) << "99: no message was dispatched during the wait";
+  EXPECT_TRUE(obs.atendido);
+  EXPECT_FALSE(obs.habilitadaDurante) << "the window must take no input while it waits";
+  EXPECT_TRUE(habilitadaDespues);
+}
+
+TEST_F(Sistema, EjecutarYEsperarConservaUnPedidoDeSalir) {
+  const fs::path traza = raiz_ / "traza.txt";
+  PostQuitMessage(42);
+  const ResultadoProceso r =
+      sistema_.EjecutarYEsperar(U(EsteExe()), Linea(EsteExe(), ArgsHijo(0, traza)));
+  EXPECT_TRUE(r.iniciado);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+      << "the quit request was lost during the wait";
+  EXPECT_EQ(msg.wParam, 42u);
+}
+
+// ---- Folders and copies ----------------------------------------------------------------------
+
+TEST_F(Sistema, CrearCarpetasCreaCadaNivelYAceptaLaExistente) {
+  const fs::path honda = raiz_ / L"Ravozo QX" / L"2023" / L"a" / L"ñandú";
+  EXPECT_TRUE(sistema_.CrearCarpetas(U(honda)));
+  EXPECT_TRUE(fs::is_directory(honda));
+  EXPECT_TRUE(sistema_.CrearCarpetas(U(honda))) << "an existing folder";
+  EXPECT_TRUE(sistema_.CrearCarpetas(U(honda) + "\\")) << "with a trailing backslash";
+  EXPECT_TRUE(sistema_.CrearCarpetas(U(raiz_ / "x" / "y") + "/z")) << "forward slashes";
+  EXPECT_TRUE(fs::is_directory(raiz_ / "x" / "y" / "z"));
+}
+
+TEST_F(Sistema, CrearCarpetasFallaDondeUnArchivoOcupaElNombre) {
+  Escribir(raiz_ / "ocupado", "archivo");
+  EXPECT_FALSE(sistema_.CrearCarpetas(U(raiz_ / "ocupado" / "debajo")));
+  EXPECT_FALSE(sistema_.CrearCarpetas(U(raiz_ / "ocupado")));
+  EXPECT_FALSE(sistema_.CrearCarpetas(""));
+}
+
+TEST_F(Sistema, CopiarArchivoCopiaYReemplaza) {
+  const fs::path origen = raiz_ / "programa" / "vantraxx.mqx";
+  const fs::path destino = raiz_ / "datos" / "vantraxx.mqx";
+  Escribir(origen, "semilla nueva");
+  Escribir(destino, "semilla vieja, más larga que la nueva");
+  EXPECT_TRUE(sistema_.CopiarArchivo(U(origen), U(destino)));
+  EXPECT_EQ(Leer(destino), "semilla nueva");
+  EXPECT_EQ(Leer(origen), "semilla nueva");
+}
+
+TEST_F(Sistema, CopiarArchivoSinOrigenOSinCarpetaDestinoFalla) {
+  const fs::path origen = raiz_ / "vantraxx.mqx";
+  EXPECT_FALSE(sistema_.CopiarArchivo(U(raiz_ / "no hay.mqx"), U(raiz_ / "copia.mqx")));
+  EXPECT_FALSE(fs::exists(raiz_ / "copia.mqx"));
+  Escribir(origen, "x");
+  // The plain copy creates no folders.
+  EXPECT_FALSE(sistema_.CopiarArchivo(U(origen), U(raiz_ / "falta" / "vantraxx.mqx")));
+}
+
+TEST_F(Sistema, CopiarArchivoShellReemplazaElDestinoSinPreguntar) {
+  const fs::path origen = raiz_ / "instalador" / "security2.fdb";
+  const fs::path destino = raiz_ / "Program Files" / "Firebird" / "Firebird_2_5" / "security2.fdb";
+  Escribir(origen, "base de seguridad preparada");
+  Escribir(destino, "base de seguridad de fábrica, más larga");
+  EXPECT_EQ(sistema_.CopiarArchivoShell(U(origen), U(destino)), 0);
+  EXPECT_EQ(Leer(destino), "base de seguridad preparada");
+}
+
+TEST_F(Sistema, CopiarArchivoShellCreaLasCarpetasQueFaltan) {
+  const fs::path origen = raiz_ / "instalador" / "vqxudfs.dll";
+  const fs::path destino = raiz_ / "Firebird_2_5" / "udf" / "vqxudfs.dll";
+  Escribir(origen, "udf");
+  EXPECT_EQ(sistema_.CopiarArchivoShell(U(origen), U(destino)), 0);
+  EXPECT_TRUE(fs::is_regular_file(destino));
+  EXPECT_EQ(Leer(destino), "udf");
+}
+
+TEST_F(Sistema, CopiarArchivoShellSinOrigenDaUnCodigoDistintoDeCero) {
+  const fs::path destino = raiz_ / "Firebird_2_5" / "udf" / "vqxudfsC.dll";
+  EXPECT_NE(sistema_.CopiarArchivoShell(U(raiz_ / "no hay" / "vqxudfsC.dll"), U(destino)), 0);
+  EXPECT_FALSE(fs::exists(destino));
+}
+
+TEST_F(Sistema, ConsultasDelSistema) {
+  EXPECT_TRUE(sistema_.EsWindows64()) << "a 64-bit build runs only on 64-bit Windows";
+  EXPECT_EQ(sistema_.CarpetaInstalador(), U(EsteExe().parent_path()));
+  EXPECT_TRUE(sistema_.ExisteArchivo(U(EsteExe())));
+  EXPECT_FALSE(sistema_.ExisteArchivo(U(raiz_))) << "a folder is not a file";
+  EXPECT_FALSE(sistema_.ExisteArchivo(U(raiz_ / "no hay.exe")));
+}
+
+}  // namespace
+}  // namespace vqx
