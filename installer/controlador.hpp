@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "firebird/servicios.hpp"
 #include "installer/aplicativos.hpp"
@@ -15,6 +16,17 @@ inline constexpr char kEdicion[] = "2023";
 inline constexpr char kClaveVantra[] = "Software\\Vantra";
 inline constexpr char kSubclaveModulo[] = "Ravozo Qx 2023";
 inline constexpr unsigned kTeclaEscape = 27;
+
+inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";
+inline constexpr char kInstalacionConProblemas[] = "La instalación terminó con problemas:";
+inline constexpr char kSinAplicativos[] =
+    "No se encontró ningún aplicativo compatible instalado (VANTRA Cobalto o VANTRA QX, "
+    "Capulin/Aulas). Instale uno de ellos y ejecute nuevamente la instalación de Tributa 2023.";
+inline constexpr char kElijaAplicativo[] =
+    "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
+
+// The part of `ruta` before its last backslash; empty when there is none.
+std::string RutaPadre(std::string_view ruta);
 
 // The installer controller: owns all state of a run and holds the logic of the window's
 // handlers. The Win32 window forwards its events here.

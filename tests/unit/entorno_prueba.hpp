@@ -1,0 +1,59 @@
+#pragma once
+// A controller wired to in-memory surroundings, with helpers to seed the maker's keys.
+#include <string>
+
+#include "installer/controlador.hpp"
+#include "platform/cifrado.hpp"
+#include "platform/registro.hpp"
+#include "dobles.hpp"
+
+namespace vqx::prueba {
+
+inline constexpr char kModulo[] = "Software\\Vantra\\Ravozo Qx 2023";
+
+struct Host {
+  std::string servidor, baseDatos, tipo, archivos, sysdba;
+};
+
+class EntornoPrueba {
+ public:
+  RegistroMemoria registro;
+  VentanaFalsa ventana;
+  SistemaFalso sistema;
+  ServiciosFalsos servicios;
+  TFrmInstalacion frm{ventana, ventana, registro, sistema, servicios};
+
+  void PlantarTexto(const std::string& ruta, const std::string& nombre, const std::string& v,
+                    RegistroMemoria::Vista vista = RegistroMemoria::Vista::V32) {
+    registro.Plantar(vista, ruta, nombre, ValorRegistro{kRegSz, v});
+  }
+  // A host application's key; empty fields are left out (the value is missing).
+  void PlantarHost(const std::string& subclave, const Host& h) {
+    const std::string ruta = std::string("Software\\Vantra\\") + subclave;
+    registro.CrearClave(RegistroMemoria::Vista::V32, ruta);
+    if (!h.servidor.empty()) PlantarTexto(ruta, "Servidor", h.servidor);
+    if (!h.baseDatos.empty()) PlantarTexto(ruta, "Base de datos", h.baseDatos);
+    if (!h.tipo.empty()) PlantarTexto(ruta, "Tipo", h.tipo);
+    if (!h.archivos.empty()) PlantarTexto(ruta, "Archivos", h.archivos);
+    if (!h.sysdba.empty()) PlantarTexto(ruta, "SYSDBA", EncriptarCadena(h.sysdba));
+  }
+  std::optional<std::string> Modulo(const std::string& nombre) const {
+    auto v = registro.Valor(RegistroMemoria::Vista::V32, kModulo, nombre);
+    if (!v) return std::nullopt;
+    return v->datos;
+  }
+  // The local server reports this base location.
+  void ServidorConBase(const std::string& base, const std::string& clave) {
+    servicios.clavesAceptadas = {clave};
+    servicios.respuesta = {59, static_cast<std::uint8_t>(base.size() & 0xFF),
+                           static_cast<std::uint8_t>(base.size() >> 8)};
+    servicios.respuesta.insert(servicios.respuesta.end(), base.begin(), base.end());
+    servicios.respuesta.push_back(1);
+  }
+  void RegistrarFirebird(RegistroMemoria::Vista vista, const std::string& instancia) {
+    PlantarTexto("SOFTWARE\\Firebird Project\\Firebird Server\\Instances", "DefaultInstance",
+                 instancia, vista);
+  }
+};
+
+}  // namespace vqx::prueba

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include "firebird/presencia.hpp"
+#include "entorno_prueba.hpp"
+
+namespace vqx::prueba {
+namespace {
+
+using V = RegistroMemoria::Vista;
+
+const Host kContable{"SRV01", "E:\\Conta\\BD", "S", "D:\\Conta\\Archivos", "clave"};
+constexpr char kBase[] = "C:\\Program Files\\Firebird\\Firebird_2_5/";
+
+// A run up to the point where the user has pressed "Continuar".
+struct Corrida : EntornoPrueba {
+  Corrida() {
+    sistema.archivos["C:\\Tributa\\vantraxx.mqx"] = "semilla";
+    PlantarTexto(kModulo, "Programa", "C:\\Tributa");
+    sistema.archivos["C:\\Descargas\\Instalar_Firebird_2.5.exe"] = "setup";
+    ServidorConBase(kBase, "clave");
+  }
+  void Iniciar() {
+    frm.FormCreate();
+    servicios.llamadas.clear();  // the start-up gate's probes are not part of the run
+  }
+  void Continuar() { frm.BtnContinuarClick(); }
+  std::vector<std::string> Textos() const {
+    std::vector<std::string> r;
+    for (const auto& m : ventana.mensajes) r.push_back(m.texto);
+    return r;
+  }
+};
+
+TEST(RutaPadre, Ejemplos) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"D:\\Conta\\Datos", "D:\\Conta"}, {"D:\\Conta\\Datos\\", "D:\\Conta\\Datos"},
+      {"XX", ""}, {"", ""}, {"\\Raiz", ""}, {"D:\\", "D:"}, {"a\\b\\c", "a\\b"}};
+  for (const auto& [ruta, padre] : casos) EXPECT_EQ(RutaPadre(ruta), padre) << ruta;
+}
+
+TEST(Instalacion, CorridaCompletaSinFirebird) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.Iniciar();
+  c.Continuar();
+
+  EXPECT_EQ(c.frm.FArchivos, "D:\\Conta\\Ravozo QX\\2023");
+  EXPECT_EQ(c.frm.FBaseDatos, "E:\\Conta\\Ravozo QX\\2023");
+  EXPECT_EQ(c.sistema.carpetas, std::vector<std::string>{"D:\\Conta\\Ravozo QX\\2023"})
+      << "only the data folder is created";
+  EXPECT_EQ(c.sistema.archivos["D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx"], "semilla");
+  EXPECT_EQ(c.Modulo("Tipo"), "S");
+  EXPECT_EQ(c.Modulo("Servidor"), "localhost");
+  EXPECT_EQ(c.Modulo("Version Qx"), "2");
+  EXPECT_EQ(DesEncriptarCadena(c.Modulo("Clave SysDba").value()), "clave");
+
+  // Not registered: told, the setup program from the installer's folder, then the files.
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(c.sistema.ejecutados,
+            (std::vector<P>{{"C:\\Descargas\\Instalar_Firebird_2.5.exe",
+                             "\"C:\\Descargas\\Instalar_Firebird_2.5.exe\" /silent"}}));
+  EXPECT_EQ(c.ventana.progreso,
+            (std::vector<std::string>{"Instalando Firebird, por favor espere...", ""}));
+  const std::string raiz = "C:\\Program Files\\Firebird\\Firebird_2_5\\";
+  EXPECT_EQ(c.frm.FRutaFirebird, raiz);
+  EXPECT_EQ(c.sistema.copiasShell,
+            (std::vector<P>{{"C:\\Descargas\\vqxudfs.dll", raiz + "udf\\vqxudfs.dll"},
+                            {"C:\\Descargas\\vqxudfsC.dll", raiz + "udf\\vqxudfsC.dll"},
+                            {"C:\\Descargas\\security2.fdb", raiz + "security2.fdb"}}));
+  ASSERT_EQ(c.servicios.llamadas.size(), 1u);
+  EXPECT_EQ(c.servicios.llamadas[0].servidor, "LocalHost");
+  EXPECT_EQ(c.servicios.llamadas[0].clave, "clave");
+
+  EXPECT_EQ(c.Textos(), (std::vector<std::string>{kSinFirebird, kInstalacionExitosa}));
+  EXPECT_EQ(c.ventana.mensajes[0].tipo, TipoDialogo::Informacion);
+  EXPECT_EQ(c.ventana.mensajes[1].tipo, TipoDialogo::Informacion);
+  EXPECT_EQ(c.ventana.mensajes[1].botones, static_cast<Botones>(Boton::Aceptar));
+  EXPECT_TRUE(c.ventana.cerrada);
+}
+
+TEST(Instalacion, TipoClienteTomaElServidorDelHost) {
+  Corrida c;
+  Host h = kContable;
+  h.tipo = "C";
+  c.PlantarHost("Capulin", h);
+  c.RegistrarFirebird(V::V64, "C:\\FB");
+  c.Iniciar();
+  c.ventana.Elegir(4);
+  c.Continuar();
+  EXPECT_EQ(c.Modulo("Tipo"), "C");
+  EXPECT_EQ(c.Modulo("Servidor"), "SRV01");
+  EXPECT_EQ(c.Modulo("Version Qx"), "4");
+}
+
+TEST(Instalacion, FirebirdYaRegistradoNoEjecutaNiCopia) {
+  const std::pair<V, const char*> casos[] = {{V::V64, "64"}, {V::V32, "32"}};
+  for (const auto& [vista, nombre] : casos) {
+    SCOPED_TRACE(nombre);
+    Corrida c;
+    c.PlantarHost("Almendra 2", kContable);
+    c.RegistrarFirebird(vista, "C:\\Program Files\\Firebird\\Firebird_2_5");
+    c.Iniciar();
+    c.Continuar();
+    EXPECT_TRUE(c.sistema.ejecutados.empty());
+    EXPECT_TRUE(c.sistema.copiasShell.empty());
+    EXPECT_EQ(c.Textos(), std::vector<std::string>{kInstalacionExitosa});
+  }
+}
+
+TEST(Presencia, VistasYValorVacio) {
+  struct Caso {
+    const char* nombre;
+    bool windows64;
+    std::optional<V> vista;
+    std::string instancia;
+    bool instalado, aviso;
+  };
+  const Caso casos[] = {
+      {"64 en vista 64", true, V::V64, "C:\\FB", true, false},
+      {"64 en vista 32", true, V::V32, "C:\\FB", true, false},
+      {"valor vacío", true, V::V64, "", false, false},
+      {"sin registro", true, std::nullopt, "", false, true},
+      {"windows de 32", false, V::V32, "C:\\FB", true, false},
+      {"windows de 32 sin registro", false, std::nullopt, "", false, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    EntornoPrueba e;
+    e.registro = RegistroMemoria(c.windows64);
+    e.sistema.windows64 = c.windows64;
+    if (c.vista) e.RegistrarFirebird(*c.vista, c.instancia);
+    EXPECT_EQ(FirebirdInstalado(e.registro, e.sistema, e.ventana), c.instalado);
+    EXPECT_EQ(e.ventana.mensajes.size(), c.aviso ? 1u : 0u);
+  }
+}
+
+TEST(Presencia, ClaveSinValorEsNoInstalado) {
+  EntornoPrueba e;
+  e.registro.CrearClave(V::V64, "SOFTWARE\\Firebird Project\\Firebird Server\\Instances");
+  EXPECT_FALSE(FirebirdInstalado(e.registro, e.sistema, e.ventana));
+  EXPECT_TRUE(e.ventana.mensajes.empty());
+}
+
+TEST(Instalacion, SinOpcionesOSinSeleccion) {
+  Corrida sin;
+  sin.Iniciar();
+  sin.Continuar();
+  ASSERT_EQ(sin.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(sin.ventana.mensajes[0].texto, kSinAplicativos);
+  EXPECT_TRUE(sin.ventana.cerrada);
+  EXPECT_EQ(sin.registro.CantidadValores(V::V32, kModulo), 1u) << "nothing written";
+
+  Corrida sinElegir;
+  sinElegir.PlantarHost("Capulin", kContable);  // not selected at start
+  sinElegir.Iniciar();
+  sinElegir.Continuar();
+  ASSERT_EQ(sinElegir.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(sinElegir.ventana.mensajes[0].texto, kElijaAplicativo);
+  EXPECT_FALSE(sinElegir.ventana.cerrada) << "the user can still pick one";
+  EXPECT_EQ(sinElegir.registro.CantidadValores(V::V32, kModulo), 1u) << "nothing written";
+  EXPECT_TRUE(sinElegir.sistema.carpetas.empty());
+
+  sinElegir.ventana.Elegir(4);
+  sinElegir.Continuar();
+  EXPECT_EQ(sinElegir.Modulo("Version Qx"), "4");
+  EXPECT_TRUE(sinElegir.ventana.cerrada);
+}
+
+TEST(Instalacion, ProblemasSeInformanEnLugarDelExito) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(Corrida&)> preparar;
+    std::string esperado;  // a part of the problem line
+    bool firebirdEjecutado;
+  };
+  const Caso casos[] = {
+      {"carpeta", [](Corrida& c) { c.sistema.fallarCarpetas = true; },
+       "No se pudo crear la carpeta de datos D:\\Conta\\Ravozo QX\\2023.", true},
+      {"semilla", [](Corrida& c) { c.sistema.archivos.erase("C:\\Tributa\\vantraxx.mqx"); },
+       "No se pudo copiar el archivo inicial C:\\Tributa\\vantraxx.mqx", true},
+      {"sin setup",
+       [](Corrida& c) { c.sistema.archivos.erase("C:\\Descargas\\Instalar_Firebird_2.5.exe"); },
+       "No se encontró el programa de instalación de Firebird "
+       "C:\\Descargas\\Instalar_Firebird_2.5.exe.",
+       false},
+      {"setup no inicia", [](Corrida& c) { c.sistema.resultadoProceso = {false, 0, 193}; },
+       "No se pudo iniciar el programa de instalación de Firebird", true},
+      {"setup falla", [](Corrida& c) { c.sistema.resultadoProceso = {true, 3, 0}; },
+       "terminó con el código 3.", true},
+      {"copia rechazada", [](Corrida& c) { c.sistema.resultadoShell = 2; },
+       "No se pudo copiar C:\\Descargas\\vqxudfs.dll", true},
+      {"servidor rechaza la clave", [](Corrida& c) { c.servicios.clavesAceptadas = {"otra"}; },
+       "No se pudieron copiar los archivos del servidor Firebird: ", true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Corrida c;
+    c.PlantarHost("Almendra 2", kContable);
+    caso.preparar(c);
+    c.Iniciar();
+    c.Continuar();
+    ASSERT_FALSE(c.ventana.mensajes.empty());
+    const Mensaje& final = c.ventana.mensajes.back();
+    EXPECT_EQ(final.texto.rfind(kInstalacionConProblemas, 0), 0u) << final.texto;
+    EXPECT_NE(final.texto.find(caso.esperado), std::string::npos) << final.texto;
+    EXPECT_EQ(final.tipo, TipoDialogo::Advertencia);
+    EXPECT_EQ(c.sistema.ejecutados.size(), caso.firebirdEjecutado ? 1u : 0u);
+    // The run goes on: settings saved and the deployment attempted all the same.
+    EXPECT_EQ(c.Modulo("Version Qx"), "2");
+    EXPECT_EQ(c.servicios.llamadas.size(), 1u);
+    EXPECT_TRUE(c.ventana.cerrada);
+  }
+}
+
+TEST(Instalacion, CopiaRechazadaNoDetieneLasSiguientes) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.sistema.resultadoShell = 1026;
+  c.Iniciar();
+  c.Continuar();
+  EXPECT_EQ(c.sistema.copiasShell.size(), 3u);
+  const std::string& texto = c.ventana.mensajes.back().texto;
+  EXPECT_NE(texto.find("security2.fdb (código 1026)"), std::string::npos) << texto;
+}
+
+TEST(Instalacion, FalloDeUnPasoEsUnErrorQueLoDice) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.Iniciar();
+  c.registro.Denegar(kModulo);  // the save cannot write
+  c.Continuar();
+  ASSERT_EQ(c.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(c.ventana.mensajes[0].tipo, TipoDialogo::Error);
+  EXPECT_EQ(c.ventana.mensajes[0].texto.rfind("La instalación no se completó: ", 0), 0u);
+  EXPECT_NE(c.ventana.mensajes[0].texto.find("Ravozo Qx 2023"), std::string::npos);
+  EXPECT_TRUE(c.sistema.ejecutados.empty()) << "later steps skipped";
+  EXPECT_TRUE(c.ventana.cerrada);
+}
+
+TEST(Instalacion, DatosSinValorVanALaRaizDeLaUnidad) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", {"", "", "S", "", ""});
+  c.PlantarTexto(kModulo, "Programa", "");
+  c.Iniciar();
+  c.Continuar();
+  EXPECT_EQ(c.frm.FArchivos, "\\Ravozo QX\\2023");
+  EXPECT_EQ(c.frm.FBaseDatos, "\\Ravozo QX\\2023");
+  ASSERT_FALSE(c.sistema.copias.empty());
+  EXPECT_EQ(c.sistema.copias[0].first, "\\vantraxx.mqx");
+}
+
+TEST(Instalacion, RaizFirebirdCortadaA255) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.ServidorConBase("C:/" + std::string(300, 'f') + "/", "clave");
+  c.Iniciar();
+  c.Continuar();
+  EXPECT_EQ(c.frm.FRutaFirebird, "C:\\" + std::string(252, 'f'));
+  ASSERT_EQ(c.sistema.copiasShell.size(), 3u);
+  EXPECT_EQ(c.sistema.copiasShell[2].second, "C:\\" + std::string(252, 'f') + "security2.fdb");
+}
+
+}  // namespace
+}  // namespace vqx::prueba
