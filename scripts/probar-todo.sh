@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Every test tier, from a fresh Debian 12 machine (run as root):
+#   native unit tests (ASan/UBSan), native integration tests against a real Firebird server,
+#   Windows tests and end-to-end tests of the real installer under Wine on a virtual display,
+#   and the 32-bit installer compiled and linked.
+# Ends with one line "N passed, N failed" over all tiers; exits non-zero on any failure.
+set -uo pipefail
+RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$RAIZ"
+export VQX_RAIZ=$RAIZ
+
+paso() { printf '\n==== %s\n' "$*"; }
+fallos=0
+
+paso "Dependencias"
+bash scripts/instalar-dependencias.sh || exit 1
+
+JOBS=${VQX_JOBS:-2}
+for preset in native win64 win32; do
+  paso "Compilación $preset"
+  cmake --preset "$preset" >/dev/null || exit 1
+  cmake --build --preset "$preset" -j "$JOBS" || exit 1
+done
+rm -rf build/*/informes
+mkdir -p build/native/informes build/win64/informes build/capturas
+
+paso "Servidor Firebird"
+bash scripts/firebird-servidor.sh || exit 1
+
+paso "Pruebas nativas (unitarias e integración)"
+ctest --test-dir build/native --output-on-failure || fallos=1
+
+paso "Pruebas de Windows y de extremo a extremo (Wine)"
+export VQX_PREFIJO=$RAIZ/build/prefijo
+export VQX_CAPTURAS=$RAIZ/build/capturas
+# shellcheck source=preparar-wine.sh
+source scripts/preparar-wine.sh
+limpiar() {
+  wineserver -k 2>/dev/null || true
+  [[ -n "${VQX_XVFB_PID:-}" ]] && kill "$VQX_XVFB_PID" 2>/dev/null || true
+}
+trap limpiar EXIT
+ctest --test-dir build/win64 --output-on-failure || fallos=1
+
+paso "Resumen"
+python3 scripts/resumen-pruebas.py build/native/informes build/win64/informes || fallos=1
+exit $fallos
