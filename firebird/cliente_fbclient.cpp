@@ -1,14 +1,159 @@
 #include "firebird/cliente_fbclient.hpp"
 
+#include <algorithm>
+
+#include "firebird/api_cliente.hpp"
+#include "firebird/biblioteca_dinamica.hpp"
+#include "firebird/respuesta_servicio.hpp"
+#include "platform/error.hpp"
+
 namespace vqx {
 
-ClienteFbClient::ClienteFbClient(std::vector<std::string> candidatas)
-    : candidatas_(std::move(candidatas)) {}
+// The loaded library and its table of entry points, each one checked when it is looked up.
+class BibliotecaCliente {
+ public:
+  explicit BibliotecaCliente(BibliotecaDinamica biblioteca)
+      : biblioteca_(std::move(biblioteca)),
+        attach(Buscar<fb::FnServiceAttach>("isc_service_attach")),
+        query(Buscar<fb::FnServiceQuery>("isc_service_query")),
+        detach(Buscar<fb::FnServiceDetach>("isc_service_detach")),
+        interpret(Buscar<fb::FnInterpret>("fb_interpret")) {}
 
-std::vector<std::uint8_t> ClienteFbClient::Consultar(const std::string&, const std::string&,
-                                                     const std::string&,
-                                                     const std::vector<std::uint8_t>&) {
-  throw ErrorInstalador("No se encontró la biblioteca cliente de Firebird.");
+  const std::string& Ruta() const { return biblioteca_.Ruta(); }
+
+ private:
+  BibliotecaDinamica biblioteca_;
+
+  template <typename Fn>
+  Fn Buscar(const char* nombre) const {
+    void* simbolo = biblioteca_.Simbolo(nombre);
+    if (!simbolo)
+      throw ErrorInstalador("La biblioteca " + biblioteca_.Ruta() + " no exporta " + nombre +
+                            ".");
+    return reinterpret_cast<Fn>(simbolo);
+  }
+
+ public:
+  const fb::FnServiceAttach attach;
+  const fb::FnServiceQuery query;
+  const fb::FnServiceDetach detach;
+  const fb::FnInterpret interpret;
+};
+
+namespace {
+
+// The answer buffer: more than any answer of the items the installer asks for.
+constexpr unsigned short kTamanoRespuesta = 16384;
+constexpr std::size_t kTamanoMensaje = 1024;
+
+using Estado = fb::EstadoIsc[fb::kLongitudEstado];
+
+bool Fallo(const Estado& estado) { return estado[0] == fb::isc_arg_gds && estado[1] != 0; }
+
+// The status vector as an error: its first code and every text the library makes of it.
+ErrorFirebird Error(const BibliotecaCliente& cliente, const Estado& estado) {
+  const long codigo = static_cast<long>(estado[1]);
+  std::string texto;
+  const fb::EstadoIsc* posicion = estado;
+  char mensaje[kTamanoMensaje];
+  for (int i = 0; i < fb::kLongitudEstado; ++i) {
+    const fb::EnteroIsc largo = cliente.interpret(mensaje, sizeof mensaje, &posicion);
+    if (largo <= 0) break;
+    if (!texto.empty()) texto += '\n';
+    texto.append(mensaje, std::min(static_cast<std::size_t>(largo), sizeof mensaje - 1));
+  }
+  if (texto.empty()) texto = "sin texto";
+  return ErrorFirebird(codigo, texto);
+}
+
+unsigned short Largo(std::size_t n, const char* que) {
+  if (n > 0xFFFF)
+    throw ErrorInstalador(std::string("El ") + que +
+                          " para el servicio de Firebird es demasiado largo.");
+  return static_cast<unsigned short>(n);
+}
+
+// The password lives in the parameter block only for the attach call.
+void Borrar(std::vector<std::uint8_t>& bytes) {
+  volatile std::uint8_t* p = bytes.data();
+  for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
+}
+
+// An attachment to a service manager, detached when it goes, whatever happened meanwhile.
+class Adjunto {
+ public:
+  Adjunto(const BibliotecaCliente& cliente, fb::ManejadorServicio manejador)
+      : cliente_(cliente), manejador_(manejador) {}
+  Adjunto(const Adjunto&) = delete;
+  Adjunto& operator=(const Adjunto&) = delete;
+  ~Adjunto() {
+    // A failed detach leaves nothing for the installer to do; its answer is ignored.
+    Estado estado{};
+    cliente_.detach(estado, &manejador_);
+  }
+  fb::ManejadorServicio* Manejador() { return &manejador_; }
+
+ private:
+  const BibliotecaCliente& cliente_;
+  fb::ManejadorServicio manejador_;
+};
+
+}  // namespace
+
+ClienteFbClient::ClienteFbClient(std::vector<std::string> candidatas)
+    : candidatas_([lista = std::move(candidatas)] { return lista; }) {}
+
+ClienteFbClient::ClienteFbClient(Candidatas candidatas) : candidatas_(std::move(candidatas)) {}
+
+ClienteFbClient::~ClienteFbClient() = default;
+
+std::string ClienteFbClient::RutaCargada() const {
+  return biblioteca_ ? biblioteca_->Ruta() : std::string();
+}
+
+BibliotecaCliente& ClienteFbClient::Biblioteca() {
+  if (biblioteca_) return *biblioteca_;
+  std::string motivos;
+  for (const std::string& ruta : candidatas_()) {
+    try {
+      biblioteca_ = std::make_unique<BibliotecaCliente>(BibliotecaDinamica::Cargar(ruta));
+      return *biblioteca_;
+    } catch (const ErrorInstalador& e) {
+      motivos += std::string(motivos.empty() ? "" : " ") + e.what();
+    }
+  }
+  throw ErrorInstalador("No se encontró la biblioteca cliente de Firebird." +
+                        (motivos.empty() ? std::string() : " " + motivos));
+}
+
+std::vector<std::uint8_t> ClienteFbClient::Consultar(const std::string& servidor,
+                                                     const std::string& usuario,
+                                                     const std::string& clave,
+                                                     const std::vector<std::uint8_t>& items) {
+  BibliotecaCliente& cliente = Biblioteca();
+  const std::string servicio = servidor + ":service_mgr";
+  const unsigned short largoServicio = Largo(servicio.size(), "nombre del servicio");
+  const unsigned short largoItems = Largo(items.size(), "pedido");
+
+  Estado estado{};
+  fb::ManejadorServicio manejador{};
+  {
+    std::vector<std::uint8_t> bloque = BloqueParametrosServicio(usuario, clave);
+    cliente.attach(estado, largoServicio, servicio.c_str(), &manejador,
+                   Largo(bloque.size(), "bloque de parámetros"),
+                   reinterpret_cast<const char*>(bloque.data()));
+    Borrar(bloque);
+  }
+  if (Fallo(estado)) throw Error(cliente, estado);
+
+  Adjunto adjunto(cliente, manejador);
+  std::vector<std::uint8_t> respuesta(kTamanoRespuesta, 0);
+  Estado estadoConsulta{};
+  cliente.query(estadoConsulta, adjunto.Manejador(), nullptr, 0, nullptr, largoItems,
+                reinterpret_cast<const char*>(items.data()), kTamanoRespuesta,
+                reinterpret_cast<char*>(respuesta.data()));
+  if (Fallo(estadoConsulta)) throw Error(cliente, estadoConsulta);
+  return respuesta;
 }
 
 }  // namespace vqx

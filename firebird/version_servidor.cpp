@@ -1,7 +1,65 @@
 #include "firebird/version_servidor.hpp"
 
-namespace vqx {
+#include "ajustes_secretos.hpp"
+#include "firebird/api_cliente.hpp"
+#include "firebird/respuesta_servicio.hpp"
+#include "platform/cifrado.hpp"
+#include "platform/texto.hpp"
 
-void VerificarVersionServidor(ServiciosFirebird&, Ventana&) {}
+namespace vqx {
+namespace {
+
+const std::vector<std::uint8_t> kItemsVersion{fb::isc_info_svc_version,
+                                              fb::isc_info_svc_server_version,
+                                              fb::isc_info_svc_implementation};
+
+bool EsFalloLogin(const ErrorFirebird& e) {
+  return AMinusculas(e.Mensaje()).find(kMarcaFalloLogin) != std::string::npos;
+}
+
+}  // namespace
+
+std::string ClaveAlterna() { return EncriptarCadena(ajustes::kConstanteAlterna); }
+
+std::string CorteVersion(std::string_view texto) {
+  const std::size_t antes = CortarCaracteres(texto, 4).size();
+  return CortarCaracteres(texto.substr(antes), 3);
+}
+
+std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+                            const std::string& usuario, const std::string& clave) {
+  std::vector<std::uint8_t> respuesta;
+  try {
+    respuesta = servicios.Consultar(servidor, usuario, clave, kItemsVersion);
+  } catch (const ErrorFirebird& e) {
+    if (!EsFalloLogin(e)) throw;
+    respuesta = servicios.Consultar(servidor, usuario, ClaveAlterna(), kItemsVersion);
+  }
+  const std::optional<std::string> version =
+      AnalizarRespuestaServicio(respuesta).Texto(fb::isc_info_svc_server_version);
+  if (!version)
+    throw ErrorInstalador("El servidor Firebird de " + servidor + " no informó su versión.");
+  return CorteVersion(*version);
+}
+
+bool VersionIncompatible(std::string_view version) {
+  for (const char* v : kVersionesIncompatibles)
+    if (version == v) return true;
+  return false;
+}
+
+void VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana) {
+  try {
+    const std::string version =
+        VersionServidor(servicios, kServidorLocal, kUsuarioSysDba, ajustes::kClaveFabrica);
+    if (VersionIncompatible(version)) {
+      ventana.MensajeSimple(kMensajeVersionIncompatible);
+      ventana.TerminarAplicacion();
+    }
+  } catch (...) {
+    // No client library, no server, wrong passwords, an answer that makes no sense: the
+    // installation run deals with the server later; the gate only stops what it recognised.
+  }
+}
 
 }  // namespace vqx

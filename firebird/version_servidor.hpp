@@ -1,10 +1,36 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "firebird/servicios.hpp"
 #include "installer/entorno.hpp"
 
 namespace vqx {
+
+inline constexpr char kServidorLocal[] = "LocalHost";
+inline constexpr char kUsuarioSysDba[] = "SYSDBA";
+// What the server's login refusal says, in lower case: only this refusal earns a second try.
+inline constexpr char kMarcaFalloLogin[] = "your user name and password are not defined";
+// Releases the module does not work with, as characters 5 to 7 of the server's version text.
+inline constexpr const char* kVersionesIncompatibles[] = {"6.0", "1.5", "2.0", "2.1"};
+inline constexpr char kMensajeVersionIncompatible[] =
+    "La versión de Firebird no es compatible con esta aplicación, por favor desinstale "
+    "Firebird 1.5 \ry luego ejecute nuevamente la instalación de Tributa 2023.";
+
+// The second SYSDBA password: the build's 8-character constant through the string cipher.
+std::string ClaveAlterna();
+
+// Characters 5 to 7 (counting from 1) of a server version text such as
+// "WI-V2.5.9.27139 Firebird 2.5"; fewer when the text is shorter.
+std::string CorteVersion(std::string_view textoVersion);
+
+// The server's version as major, point, minor. When the login fails with the login refusal,
+// tries once more with ClaveAlterna(). Throws what the last attempt failed with.
+std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+                            const std::string& usuario, const std::string& clave);
+
+// Whether the version is exactly one of the unsupported releases.
+bool VersionIncompatible(std::string_view version);
 
 // The start-up gate: refuses a local server whose release the module does not support.
 // Never fails: whatever goes wrong inside is swallowed.

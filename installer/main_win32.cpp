@@ -1,6 +1,7 @@
 // Program entry: sets up the process, creates the installer window and runs it.
 #include <windows.h>
 
+#include "firebird/biblioteca_cliente.hpp"
 #include "firebird/cliente_fbclient.hpp"
 #include "installer/controlador.hpp"
 #include "platform/registro_win32.hpp"
@@ -30,7 +31,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   try {
     vqx::RegistroWin32 registro;
     vqx::SistemaWin32 sistema;
-    vqx::ClienteFbClient servicios({CarpetaSistema() + "\\gds32.dll"});
+    vqx::ClienteFbClient servicios(
+        [&registro] { return vqx::CandidatasBibliotecaCliente(registro, CarpetaSistema()); });
     vqx::VentanaInstalacion ventana(instancia);
     vqx::TFrmInstalacion frm(ventana, ventana, registro, sistema, servicios);
     ventana.Conectar(frm);

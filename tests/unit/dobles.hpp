@@ -109,12 +109,15 @@ class ServiciosFalsos final : public ServiciosFirebird {
   std::vector<std::string> clavesAceptadas;
   std::vector<std::uint8_t> respuesta;
   std::optional<ErrorInstalador> sinCliente;  // thrown for every call when set
+  // Runs first on every call, after it is recorded; may throw what the server would answer.
+  std::function<void(const Llamada&)> antes;
 
   std::vector<std::uint8_t> Consultar(const std::string& s, const std::string& u,
                                       const std::string& c,
                                       const std::vector<std::uint8_t>& items) override {
     llamadas.push_back({s, u, c, items});
     if (sinCliente) throw *sinCliente;
+    if (antes) antes(llamadas.back());
     for (const auto& a : clavesAceptadas)
       if (a == c) return respuesta;
     throw ErrorFirebird(335544472,

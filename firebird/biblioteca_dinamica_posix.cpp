@@ -1,0 +1,25 @@
+#include <dlfcn.h>
+
+#include "firebird/biblioteca_dinamica.hpp"
+#include "platform/error.hpp"
+
+namespace vqx {
+
+void LiberarBiblioteca(void* modulo) { dlclose(modulo); }
+
+BibliotecaDinamica BibliotecaDinamica::Cargar(const std::string& ruta) {
+  dlerror();
+  void* modulo = dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!modulo) {
+    const char* motivo = dlerror();
+    throw ErrorInstalador("No se pudo cargar " + ruta + " (" +
+                          (motivo ? motivo : "motivo desconocido") + ").");
+  }
+  return BibliotecaDinamica(modulo, ruta);
+}
+
+void* BibliotecaDinamica::Simbolo(const char* nombre) const {
+  return dlsym(modulo_.get(), nombre);
+}
+
+}  // namespace vqx

@@ -1,0 +1,108 @@
+#include "firebird/respuesta_servicio.hpp"
+
+#include "firebird/api_cliente.hpp"
+#include "platform/error.hpp"
+
+namespace vqx {
+namespace {
+
+constexpr std::size_t kMaximoCampo = 255;
+
+void AgregarCampo(std::vector<std::uint8_t>& bloque, std::uint8_t etiqueta,
+                  const std::string& valor, const char* nombre) {
+  if (valor.size() > kMaximoCampo)
+    throw ErrorInstalador(std::string("El ") + nombre +
+                          " para el servicio de Firebird es demasiado largo (máximo " +
+                          std::to_string(kMaximoCampo) + " bytes).");
+  bloque.push_back(etiqueta);
+  bloque.push_back(static_cast<std::uint8_t>(valor.size()));
+  bloque.insert(bloque.end(), valor.begin(), valor.end());
+}
+
+enum class Forma { Texto, Entero };
+
+std::optional<Forma> FormaDe(std::uint8_t item) {
+  switch (item) {
+    case fb::isc_info_svc_version:
+    case fb::isc_info_svc_capabilities:
+      return Forma::Entero;
+    case fb::isc_info_svc_server_version:
+    case fb::isc_info_svc_implementation:
+    case fb::isc_info_svc_user_dbpath:
+    case fb::isc_info_svc_get_env:
+    case fb::isc_info_svc_get_env_lock:
+    case fb::isc_info_svc_get_env_msg:
+      return Forma::Texto;
+    default:
+      // isc_info_svc_get_config included: no server answers it, so its form is unknown.
+      return std::nullopt;
+  }
+}
+
+[[noreturn]] void Corta(std::uint8_t item, std::size_t posicion) {
+  throw ErrorInstalador("La respuesta del servicio de Firebird termina en medio del elemento " +
+                        std::to_string(item) + " (posición " + std::to_string(posicion) + ").");
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BloqueParametrosServicio(const std::string& usuario,
+                                                   const std::string& clave) {
+  std::vector<std::uint8_t> bloque{fb::isc_spb_version, fb::isc_spb_current_version};
+  AgregarCampo(bloque, fb::isc_spb_user_name, usuario, "nombre de usuario");
+  AgregarCampo(bloque, fb::isc_spb_password, clave, "clave");
+  return bloque;
+}
+
+std::optional<std::string> RespuestaServicio::Texto(std::uint8_t item) const {
+  auto it = textos.find(item);
+  if (it == textos.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::uint32_t> RespuestaServicio::Entero(std::uint8_t item) const {
+  auto it = enteros.find(item);
+  if (it == enteros.end()) return std::nullopt;
+  return it->second;
+}
+
+RespuestaServicio AnalizarRespuestaServicio(std::span<const std::uint8_t> r) {
+  RespuestaServicio respuesta;
+  std::size_t p = 0;
+  while (p < r.size()) {
+    const std::size_t inicio = p;
+    const std::uint8_t item = r[p++];
+    if (item == fb::isc_info_end) return respuesta;
+    if (item == fb::isc_info_truncated)
+      throw ErrorInstalador(
+          "La respuesta del servicio de Firebird está truncada: no cupo en el búfer.");
+    const std::optional<Forma> forma = FormaDe(item);
+    if (!forma)
+      throw ErrorInstalador("La respuesta del servicio de Firebird contiene un elemento "
+                            "desconocido (código " +
+                            std::to_string(item) + ", posición " + std::to_string(inicio) + ").");
+    if (*forma == Forma::Entero) {
+      // Little-endian, without a length.
+      if (r.size() - p < 4) Corta(item, inicio);
+      const std::uint32_t valor = static_cast<std::uint32_t>(r[p]) |
+                                  static_cast<std::uint32_t>(r[p + 1]) << 8 |
+                                  static_cast<std::uint32_t>(r[p + 2]) << 16 |
+                                  static_cast<std::uint32_t>(r[p + 3]) << 24;
+      p += 4;
+      respuesta.enteros[item] = valor;
+    } else {
+      // A two-byte little-endian length, then the text.
+      if (r.size() - p < 2) Corta(item, inicio);
+      const std::size_t largo = static_cast<std::size_t>(r[p]) |
+                                static_cast<std::size_t>(r[p + 1]) << 8;
+      p += 2;
+      if (r.size() - p < largo) Corta(item, inicio);
+      respuesta.textos[item] =
+          std::string(reinterpret_cast<const char*>(r.data() + p), largo);
+      p += largo;
+    }
+  }
+  throw ErrorInstalador("La respuesta del servicio de Firebird no tiene marca de fin.");
+}
+
+}  // namespace vqx
