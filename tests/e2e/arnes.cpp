@@ -1,6 +1,7 @@
 #include "tests/e2e/arnes.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwctype>
 #include <stdexcept>
 
@@ -60,6 +61,15 @@ fs::path RutaDeLaConstruccion(const char* variable, const char* predeterminada) 
     s = "Z:" + s;
   }
   return Ruta(s);
+}
+
+// With VQX_E2E_TRAZA=1 the harness tells on stderr what it does and when.
+void Traza(const std::string& que) {
+  static const bool activa = Entorno("VQX_E2E_TRAZA") == "1";
+  if (!activa) return;
+  static const auto inicio = std::chrono::steady_clock::now();
+  const auto ms = std::chrono::duration_cast<Milisegundos>(std::chrono::steady_clock::now() - inicio);
+  std::fprintf(stderr, "[arnés %7lld ms] %s\n", static_cast<long long>(ms.count()), que.c_str());
 }
 
 REGSAM VistaDe(Vista v) { return v == Vista::V32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY; }
@@ -397,6 +407,7 @@ void TraerAlFrente(HWND h) {
   SetForegroundWindow(h);
   BringWindowToTop(h);
   if (EsperarQue([&] { return GetForegroundWindow() == h; }, Milisegundos(1000))) return;
+  Traza("al frente: no con SetForegroundWindow; se prueba con Alt");
   // Windows lets the process that last had input move the foreground: a lone Alt gives us that.
   INPUT alt[2] = {};
   alt[0].type = alt[1].type = INPUT_KEYBOARD;
@@ -424,6 +435,8 @@ bool Clic(HWND h, std::string* porque) {
                 ClaseVentana(encima) + ")";
     return false;
   }
+  Traza("clic en \"" + TextoVentana(h) + "\" (" + std::to_string(p.x) + "," +
+        std::to_string(p.y) + ")");
   MoverRaton(p);
   INPUT in[2] = {};
   in[0].type = in[1].type = INPUT_MOUSE;
@@ -526,6 +539,7 @@ Instalador Instalador::Lanzar(const Lanzamiento& l) {
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
+  Traza("lanzar " + Texto(l.exe));
   if (!CreateProcessW(exe.c_str(), linea.data(), nullptr, nullptr, FALSE,
                       CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, entorno.data(),
                       actual.c_str(), &si, &pi))
@@ -580,6 +594,7 @@ HWND Instalador::EsperarVentana(Milisegundos limite) const {
   EsperarQue([&] { return (h = VentanaPrincipal()) != nullptr || !Vivo(); }, limite);
   // The window counts once its thread takes messages (it is through its start-up).
   if (h && !Responde(h)) return nullptr;
+  Traza(h ? "ventana principal" : "sin ventana principal");
   return h;
 }
 
@@ -602,6 +617,7 @@ std::optional<Dialogo> Instalador::EsperarDialogo(Milisegundos limite) const {
                                             [&](const char* t) { return Igual(d.titulo, t); });
           // A dialog counts once its buttons are there.
           if ((conocido || EsClase(h, L"#32770")) && !d.botones.empty()) {
+            Traza("diálogo [" + d.titulo + "] " + d.texto.substr(0, 60));
             hallado = std::move(d);
             return true;
           }
@@ -618,6 +634,7 @@ std::optional<DWORD> Instalador::EsperarFin(Milisegundos limite) const {
     return std::nullopt;
   DWORD codigo = 0;
   GetExitCodeProcess(proceso_, &codigo);
+  Traza("fin del instalador: " + std::to_string(codigo));
   return codigo;
 }
 
@@ -627,6 +644,20 @@ void PruebaE2E::SetUp() {
   if (!EsWine() && Entorno("VQX_E2E_MAQUINA_DESECHABLE") != "1")
     GTEST_SKIP() << "Estas pruebas borran claves de HKEY_LOCAL_MACHINE: fuera de Wine solo corren "
                     "con VQX_E2E_MAQUINA_DESECHABLE=1, en una máquina de pruebas.";
+  if (EsWine()) {
+    // The virtual display has no window manager: Wine would wait two seconds for one each time
+    // a window is hidden. Windows it does not hand to a manager need no waiting.
+    static const bool sinGestor = [] {
+      Clave h;
+      if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0,
+                          KEY_SET_VALUE, nullptr, h.put(), nullptr) != ERROR_SUCCESS)
+        return false;
+      static const wchar_t kNo[] = L"N";
+      return RegSetValueExW(h.get(), L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNo),
+                            sizeof(kNo)) == ERROR_SUCCESS;
+    }();
+    (void)sinGestor;
+  }
   LimpiarRegistro();
   DeleteFileW(Gds32Falsa::RutaDll().c_str());
   DeleteFileW(Gds32Falsa::RutaFixture().c_str());
@@ -670,6 +701,12 @@ Instalador& PruebaE2E::Lanzar(const Lanzamiento& l) {
 
 void PruebaE2E::InstalarGds32(const ServidorFalso& servidor) {
   gds32_.reset();
+  if (RutaGds32Falsa().empty() || !ExisteArchivo(RutaGds32Falsa())) {
+    // The run goes on without a client library; what needs the server fails on its own.
+    ADD_FAILURE() << "No está la biblioteca de prueba gds32.dll (objetivo gds32): "
+                  << Texto(RutaGds32Falsa());
+    return;
+  }
   gds32_.emplace(servidor);
 }
 

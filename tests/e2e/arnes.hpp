@@ -198,7 +198,8 @@ class PruebaE2E : public ::testing::Test {
   fs::path PrepararInstalador(const std::vector<std::pair<fs::path, std::string>>& junto = {});
   // Starts the installer; it is killed at the end of the test at the latest.
   Instalador& Lanzar(const Lanzamiento& l);
-  // Puts the test client library in the system folder until the end of the test.
+  // Puts the test client library in the system folder until the end of the test (a missing
+  // library is a failure of the test, which goes on without it).
   void InstalarGds32(const ServidorFalso& servidor);
   // A name for screenshots of this test.
   std::string NombreCaptura(const std::string& sufijo) const;

@@ -1,21 +1,543 @@
-// The installer exe itself under Wine, driven like a user and checked by what it leaves.
+// The installer exe itself under Wine, driven like a user (real clicks on the window and its
+// dialogs) and checked by what it leaves in the registry and on disk.
 #include "tests/e2e/arnes.hpp"
 
+#include <algorithm>
+#include <sstream>
+
+#include "platform/cifrado.hpp"
 #include "ui/identificadores.hpp"
 
 namespace vqx::e2e {
 namespace {
 
-class Instalacion : public PruebaE2E {};
+constexpr char kOpcionContable[] = "VANTRA Cobalto o VANTRA QX";
+constexpr char kOpcionInmobiliario[] = "Capulin/Aulas";
+constexpr char kExito[] = "Instalación realizada exitosamente.";
+constexpr char kSinFirebird[] =
+    "No se detectó registro de instalación del complemento Firebird. Se instalará a continuación";
+constexpr char kSinAplicativos[] = "No se encontró ningún aplicativo compatible instalado";
+constexpr char kElija[] = "Seleccione el aplicativo";
+constexpr char kNoCompletada[] = "La instalación no se completó";
+constexpr char kConProblemas[] = "La instalación terminó con problemas:";
+constexpr char kInstalandoFirebird[] = "Instalando Firebird, por favor espere...";
+constexpr char kSetup[] = "Instalar_Firebird_2.5.exe";
 
-TEST_F(Instalacion, ElBotonCerrarTerminaElPrograma) {
-  Instalador& i = Lanzar({.exe = PrepararInstalador()});
+// The hosts' SYSDBA passwords (the trailing blank is part of the second one).
+constexpr char kSysdbaContable[] = "Contable#Clave 1";
+constexpr char kSysdbaInmobiliaria[] = "Inmobiliaria Clave 2 ";
+
+enum class Hosts { Contable, Inmobiliario, Ambos, Ninguno };
+enum class Firebird { NoRegistrado, Registrado64, Registrado32 };
+
+// One expected dialog: its caption and how its text starts.
+struct Esperado {
+  std::string titulo;
+  std::string inicio;
+};
+
+std::string Describir(const std::vector<Dialogo>& vistos) {
+  std::ostringstream s;
+  for (const Dialogo& d : vistos) s << "\n  [" << d.titulo << "] " << d.texto;
+  return vistos.empty() ? "\n  (no dialog)" : s.str();
+}
+
+// The non-empty lines of a text after its first line.
+std::vector<std::string> LineasTrasLaPrimera(const std::string& texto) {
+  std::vector<std::string> lineas;
+  std::istringstream s(texto);
+  std::string l;
+  std::getline(s, l);
+  while (std::getline(s, l))
+    if (l.find_first_not_of(" \r\t") != std::string::npos) lineas.push_back(l);
+  return lineas;
+}
+
+class Instalacion : public PruebaE2E {
+ protected:
+  void SetUp() override {
+    PruebaE2E::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    datosContable_ = Carpeta() / L"Conta Datos" / L"Archivos";
+    bdContable_ = Carpeta() / L"Conta BD" / L"Base";
+    datosInmobiliario_ = Carpeta() / L"Capulin Datos" / L"Datos";
+    bdInmobiliario_ = Carpeta() / L"Capulin BD" / L"BD";
+    programa_ = Carpeta() / L"Ravozo QX 2023";
+    firebird_ = Carpeta() / L"Program Files" / L"Firebird" / L"Firebird_2_5";
+    bitacora_ = Carpeta() / L"setup.log";
+    EscribirArchivo(programa_ / L"vantraxx.mqx", "semilla del módulo");
+    // The module's program folder, as the module's own setup leaves it.
+    EscribirTexto(Vista::V32, kClaveModulo, "Programa", Texto(programa_));
+  }
+
+  void Sembrar(Hosts hosts, const std::string& tipo, const std::string& servidor = "SRV01") {
+    if (hosts == Hosts::Contable || hosts == Hosts::Ambos)
+      SembrarAnfitrion({.clave = kClaveContable, .servidor = servidor,
+                        .baseDatos = Texto(bdContable_), .tipo = tipo,
+                        .archivos = Texto(datosContable_), .claveSysdba = kSysdbaContable});
+    if (hosts == Hosts::Inmobiliario || hosts == Hosts::Ambos)
+      SembrarAnfitrion({.clave = kClaveInmobiliario, .servidor = servidor,
+                        .baseDatos = Texto(bdInmobiliario_), .tipo = tipo,
+                        .archivos = Texto(datosInmobiliario_),
+                        .claveSysdba = kSysdbaInmobiliaria});
+  }
+
+  void RegistrarServidor(Firebird f) {
+    if (f == Firebird::NoRegistrado) return;
+    CrearCarpetaFirebird();
+    RegistrarFirebird(f == Firebird::Registrado64 ? Vista::V64 : Vista::V32,
+                      Texto(firebird_) + "\\");
+  }
+  void CrearCarpetaFirebird() {
+    std::error_code e;
+    fs::create_directories(firebird_ / L"udf", e);
+  }
+
+  // The test client library answering with the Firebird folder of this test and accepting the
+  // hosts' passwords.
+  void ServidorLocal() {
+    InstalarGds32({.version = "WI-V2.5.9.27139 Firebird 2.5",
+                   .ubicacion = Texto(firebird_) + "/",
+                   .claves = {kSysdbaContable, kSysdbaInmobiliaria}});
+  }
+
+  // The installer with the fake setup program and the server files beside it.
+  fs::path Preparar(bool conSetup = true) {
+    std::vector<std::pair<fs::path, std::string>> junto;
+    if (conSetup) junto.push_back({RutaSetupFalso(), kSetup});
+    const fs::path fuentes = Carpeta() / L"fuentes";
+    EscribirArchivo(fuentes / L"vqxudfs.dll", "udf de servidor");
+    EscribirArchivo(fuentes / L"vqxudfsC.dll", "udf de cliente");
+    EscribirArchivo(fuentes / L"security2.fdb", "base de seguridad preparada");
+    for (const char* f : {"vqxudfs.dll", "vqxudfsC.dll", "security2.fdb"})
+      junto.push_back({fuentes / Ruta(f), f});
+    return PrepararInstalador(junto);
+  }
+
+  // Copies of the setup program where no one should take them from: a current folder and a
+  // folder first on PATH.
+  Lanzamiento ConCopiasPlantadas(const fs::path& exe, int salidaSetup = 0) {
+    Lanzamiento l{.exe = exe};
+    l.carpetaActual = Carpeta() / L"actual";
+    l.rutaAntes = {Carpeta() / L"en ruta"};
+    Copiar(RutaSetupFalso(), l.carpetaActual / Ruta(kSetup));
+    Copiar(RutaSetupFalso(), l.rutaAntes[0] / Ruta(kSetup));
+    l.entorno = {{"VQX_SETUP_BITACORA", Texto(bitacora_)},
+                 {"VQX_SETUP_CARPETA", Texto(firebird_)},
+                 {"VQX_SETUP_SALIDA", std::to_string(salidaSetup)}};
+    return l;
+  }
+
+  // Each run of any copy of the setup program: (its own path, its command line).
+  std::vector<std::pair<std::string, std::string>> CorridasSetup() const {
+    std::vector<std::pair<std::string, std::string>> r;
+    std::istringstream s(LeerArchivo(bitacora_).value_or(""));
+    std::string l;
+    while (std::getline(s, l)) {
+      const auto tab = l.find('\t');
+      r.emplace_back(l.substr(0, tab), tab == std::string::npos ? "" : l.substr(tab + 1));
+    }
+    return r;
+  }
+
+  // Picks the choice with that caption (none: leaves the selection as it is) and presses
+  // "Continuar", with the mouse.
+  void ElegirYContinuar(HWND ventana, const std::string& opcion = {}) {
+    std::string porque;
+    if (!opcion.empty()) {
+      HWND h = BuscarOpcion(ventana, opcion);
+      ASSERT_NE(h, nullptr) << "no choice \"" << opcion << "\"";
+      ASSERT_TRUE(Clic(h, &porque)) << porque;
+      ASSERT_TRUE(EsperarQue([&] { return Marcado(h); })) << "the click did not select it";
+    }
+    ASSERT_TRUE(Clic(Control(ventana, ids::kContinuar), &porque)) << porque;
+  }
+
+  static HWND BuscarOpcion(HWND ventana, const std::string& titulo) {
+    for (int id = ids::kPrimeraOpcion; id < ids::kPrimeraOpcion + 10; ++id)
+      if (HWND h = Control(ventana, id); h && TextoVentana(h) == titulo) return h;
+    return nullptr;
+  }
+
+  // Answers every dialog with "&Aceptar" until the installer ends; returns what it showed.
+  std::vector<Dialogo> ResponderHastaElFin(Instalador& i) {
+    std::vector<Dialogo> vistos;
+    while (vistos.size() < 6) {
+      std::optional<Dialogo> d = i.EsperarDialogo();
+      if (!d) break;
+      vistos.push_back(*d);
+      std::string porque;
+      if (!PulsarBoton(*d, "&Aceptar", &porque)) {
+        ADD_FAILURE() << "[" << d->titulo << "] " << d->texto << ": " << porque;
+        if (!d->botones.empty()) PulsarBoton(*d, d->botones.front());
+      }
+      EXPECT_TRUE(EsperarQue([&] { return !IsWindow(d->hwnd) || !IsWindowVisible(d->hwnd); }))
+          << "the dialog did not go: [" << d->titulo << "] " << d->texto;
+    }
+    return vistos;
+  }
+
+  static void CompararDialogos(const std::vector<Dialogo>& vistos,
+                               const std::vector<Esperado>& esperados) {
+    bool iguales = vistos.size() == esperados.size();
+    for (std::size_t k = 0; iguales && k < vistos.size(); ++k)
+      iguales = vistos[k].titulo == esperados[k].titulo &&
+                vistos[k].texto.rfind(esperados[k].inicio, 0) == 0;
+    std::ostringstream e;
+    for (const Esperado& x : esperados) e << "\n  [" << x.titulo << "] " << x.inicio << "...";
+    EXPECT_TRUE(iguales) << "dialogs shown:" << Describir(vistos) << "\nexpected:" << e.str();
+  }
+
+  void EsperarFinSinError(Instalador& i) {
+    const std::optional<DWORD> codigo = i.EsperarFin();
+    ASSERT_TRUE(codigo.has_value()) << "the installer did not end";
+    EXPECT_EQ(*codigo, 0u);
+  }
+
+  std::string Modulo(const char* valor) const {
+    return LeerTexto(Vista::V32, kClaveModulo, valor).value_or("<falta>");
+  }
+
+  static std::string DatosDelModulo(const fs::path& datosHost) {
+    return Texto(datosHost.parent_path()) + "\\Ravozo QX\\2023";
+  }
+
+  void VerificarArchivosServidor(bool desplegados) const {
+    const std::pair<const wchar_t*, const char*> archivos[] = {
+        {L"udf\\vqxudfs.dll", "udf de servidor"},
+        {L"udf\\vqxudfsC.dll", "udf de cliente"},
+        {L"security2.fdb", "base de seguridad preparada"}};
+    for (const auto& [destino, contenido] : archivos) {
+      const fs::path p = firebird_ / destino;
+      if (desplegados) {
+        EXPECT_EQ(LeerArchivo(p).value_or("<falta>"), contenido) << Texto(p);
+      } else {
+        EXPECT_FALSE(ExisteArchivo(p)) << "copied although it must not be: " << Texto(p);
+      }
+    }
+  }
+
+  fs::path datosContable_, bdContable_, datosInmobiliario_, bdInmobiliario_;
+  fs::path programa_, firebird_, bitacora_;
+};
+
+// ---- Full runs -------------------------------------------------------------------------------
+
+struct Corrida {
+  const char* nombre;
+  Hosts hosts;
+  std::string tipo;      // the host's installation type
+  std::string opcion;    // the choice the user clicks (empty: the one preselected)
+  Firebird firebird;
+  // What the run must leave.
+  int versionQx;
+  bool datosContable;    // the module follows the accounting host's folders
+  const char* clave;     // the password "Clave SysDba" decrypts to
+};
+
+void PrintTo(const Corrida& c, std::ostream* os) { *os << c.nombre; }
+
+class CorridaCompleta : public Instalacion, public ::testing::WithParamInterface<Corrida> {};
+
+TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
+  const Corrida& c = GetParam();
+  Sembrar(c.hosts, c.tipo);
+  RegistrarServidor(c.firebird);
+  ServidorLocal();
+  const fs::path exe = Preparar();
+  Instalador& i = Lanzar(ConCopiasPlantadas(exe));
   HWND ventana = i.EsperarVentana();
   ASSERT_NE(ventana, nullptr) << "the main window never showed";
-  Capturar(ventana, NombreCaptura("inicio"));
+  ElegirYContinuar(ventana, c.opcion);
+  if (HasFatalFailure()) return;
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
+  EsperarFinSinError(i);
+
+  const bool instala = c.firebird == Firebird::NoRegistrado;
+  std::vector<Esperado> esperados;
+  if (instala) esperados.push_back({"Información", kSinFirebird});
+  esperados.push_back({"Información", kExito});
+  CompararDialogos(vistos, esperados);
+  for (const Dialogo& d : vistos)
+    if (d.titulo == "Información") {
+      EXPECT_EQ(d.botones, std::vector<std::string>{"&Aceptar"}) << d.texto;
+    }
+
+  // The module's record, in the 32-bit view only.
+  const fs::path datos = c.datosContable ? datosContable_ : datosInmobiliario_;
+  const fs::path bd = c.datosContable ? bdContable_ : bdInmobiliario_;
+  EXPECT_EQ(Modulo("Archivos"), DatosDelModulo(datos));
+  EXPECT_EQ(Modulo("Base de datos"), DatosDelModulo(bd));
+  EXPECT_EQ(Modulo("Tipo"), c.tipo == "S" ? "S" : "C");
+  EXPECT_EQ(Modulo("Servidor"), c.tipo == "S" ? "localhost" : "SRV01");
+  EXPECT_EQ(Modulo("Version Qx"), std::to_string(c.versionQx));
+  EXPECT_EQ(Modulo("Programa"), Texto(programa_));
+  const std::string cifrada = Modulo("Clave SysDba");
+  EXPECT_NE(cifrada, c.clave) << "stored in the clear";
+  try {
+    EXPECT_EQ(DesEncriptarCadena(cifrada), c.clave);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "\"Clave SysDba\" does not decrypt: " << e.what();
+  }
+  EXPECT_FALSE(ExisteClave(Vista::V64, kClaveModulo)) << "the module's record in the 64-bit view";
+
+  // The data folder with its seed file; the database folder is not created.
+  EXPECT_EQ(LeerArchivo(Ruta(DatosDelModulo(datos)) / L"vantraxx.mqx").value_or("<falta>"),
+            "semilla del módulo");
+  EXPECT_FALSE(ExisteCarpeta(Ruta(DatosDelModulo(bd))));
+
+  // The setup program: only the copy beside the installer, only when no server was registered.
+  const auto corridas = CorridasSetup();
+  if (instala) {
+    ASSERT_EQ(corridas.size(), 1u) << "runs: " << LeerArchivo(bitacora_).value_or("");
+    const std::string beside = Texto(exe.parent_path() / Ruta(kSetup));
+    EXPECT_EQ(corridas[0].first, beside);
+    EXPECT_EQ(corridas[0].second, "\"" + beside + "\" /silent");
+    EXPECT_EQ(LeerTexto(Vista::V64, kClaveFirebird, "DefaultInstance"), Texto(firebird_) + "\\");
+  } else {
+    EXPECT_TRUE(corridas.empty()) << "runs: " << LeerArchivo(bitacora_).value_or("");
+  }
+  VerificarArchivosServidor(instala);
+  Capturar(ventana, NombreCaptura("fin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instalacion, CorridaCompleta,
+    ::testing::Values(
+        Corrida{"ContableServidorSinFirebird", Hosts::Contable, "S", "", Firebird::NoRegistrado,
+                2, true, kSysdbaContable},
+        Corrida{"ContableClienteConFirebird64", Hosts::Contable, "C", "", Firebird::Registrado64,
+                2, true, kSysdbaContable},
+        Corrida{"InmobiliarioClienteSinFirebird", Hosts::Inmobiliario, "C", kOpcionInmobiliario,
+                Firebird::NoRegistrado, 4, false, kSysdbaInmobiliaria},
+        Corrida{"InmobiliarioServidorConFirebird32", Hosts::Inmobiliario, "S",
+                kOpcionInmobiliario, Firebird::Registrado32, 4, false, kSysdbaInmobiliaria},
+        // With both hosts the password is the property-management host's, whichever is chosen.
+        Corrida{"AmbosEligeContable", Hosts::Ambos, "S", kOpcionContable, Firebird::Registrado64,
+                2, true, kSysdbaInmobiliaria},
+        Corrida{"AmbosEligeInmobiliario", Hosts::Ambos, "C", kOpcionInmobiliario,
+                Firebird::NoRegistrado, 4, false, kSysdbaInmobiliaria}),
+    [](const ::testing::TestParamInfo<Corrida>& caso) { return std::string(caso.param.nombre); });
+
+// ---- The choices the window offers -----------------------------------------------------------
+
+struct Opciones {
+  const char* nombre;
+  Hosts hosts;
+  std::vector<std::pair<std::string, bool>> esperadas;  // caption, selected
+};
+
+void PrintTo(const Opciones& o, std::ostream* os) { *os << o.nombre; }
+
+class OpcionesDeLaVentana : public Instalacion, public ::testing::WithParamInterface<Opciones> {};
+
+TEST_P(OpcionesDeLaVentana, MuestraUnaPorAplicativoEnSuOrden) {
+  Sembrar(GetParam().hosts, "S");
+  Instalador& i = Lanzar({.exe = PrepararInstalador()});
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  std::vector<std::pair<std::string, bool>> vistas;
+  for (int id = ids::kPrimeraOpcion; id < ids::kPrimeraOpcion + 10; ++id)
+    if (HWND h = Control(ventana, id); h && IsWindowVisible(h))
+      vistas.emplace_back(TextoVentana(h), Marcado(h));
+  EXPECT_EQ(vistas, GetParam().esperadas);
+  Capturar(ventana, NombreCaptura(""));
   std::string porque;
   ASSERT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
-  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(0));
+  EsperarFinSinError(i);
+  EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Archivos")) << "closing wrote settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instalacion, OpcionesDeLaVentana,
+    ::testing::Values(Opciones{"Contable", Hosts::Contable, {{kOpcionContable, true}}},
+                      Opciones{"Inmobiliario", Hosts::Inmobiliario, {{kOpcionInmobiliario, false}}},
+                      Opciones{"Ambos", Hosts::Ambos,
+                               {{kOpcionContable, true}, {kOpcionInmobiliario, false}}},
+                      Opciones{"Ninguno", Hosts::Ninguno, {}}),
+    [](const ::testing::TestParamInfo<Opciones>& caso) { return std::string(caso.param.nombre); });
+
+// ---- No choice -------------------------------------------------------------------------------
+
+TEST_F(Instalacion, SinAplicativosAvisaYCierraSinEscribirNada) {
+  ServidorLocal();
+  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  // The notice may come at once or when "Continuar" is pressed.
+  if (i.Emergentes().empty()) ElegirYContinuar(ventana);
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
+  EsperarFinSinError(i);
+  CompararDialogos(vistos, {{"Advertencia", kSinAplicativos}});
+  EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Archivos"));
+  EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Version Qx"));
+  EXPECT_TRUE(CorridasSetup().empty());
+  VerificarArchivosServidor(false);
+}
+
+TEST_F(Instalacion, SinOpcionElegidaPideUnaYLaVentanaSigue) {
+  // One property-management host: its choice is offered but not selected.
+  Sembrar(Hosts::Inmobiliario, "S");
+  RegistrarServidor(Firebird::Registrado64);
+  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ElegirYContinuar(ventana);
+  std::optional<Dialogo> d = i.EsperarDialogo();
+  ASSERT_TRUE(d.has_value()) << "no dialog";
+  EXPECT_EQ(d->titulo, "Advertencia");
+  EXPECT_EQ(d->texto.rfind(kElija, 0), 0u) << d->texto;
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, "&Aceptar", &porque)) << porque;
+  ASSERT_TRUE(EsperarQue([&] { return !IsWindow(d->hwnd) || !IsWindowVisible(d->hwnd); }));
+
+  // The window stays, nothing was written, and the user can go on.
+  ASSERT_FALSE(i.EsperarFin(Milisegundos(500)).has_value()) << "the installer ended";
+  EXPECT_TRUE(IsWindowVisible(ventana));
+  EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Archivos"));
+  ElegirYContinuar(ventana, kOpcionInmobiliario);
+  if (HasFatalFailure()) return;
+  CompararDialogos(ResponderHastaElFin(i), {{"Información", kExito}});
+  EsperarFinSinError(i);
+  EXPECT_EQ(Modulo("Version Qx"), "4");
+  EXPECT_EQ(Modulo("Archivos"), DatosDelModulo(datosInmobiliario_));
+}
+
+// ---- Failures and partial results ------------------------------------------------------------
+
+TEST_F(Instalacion, UnFalloEnLaCorridaMuestraQueFalloYCierra) {
+  // A registration whose default instance is not text: the presence check cannot read it.
+  Sembrar(Hosts::Contable, "S");
+  {
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Ruta(kClaveFirebird).c_str(), 0, nullptr, 0,
+                              KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    const DWORD uno = 1;
+    RegSetValueExW(h, L"DefaultInstance", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&uno),
+                   sizeof(uno));
+    RegCloseKey(h);
+  }
+  ServidorLocal();
+  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ElegirYContinuar(ventana);
+  if (HasFatalFailure()) return;
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
+  EsperarFinSinError(i);
+  CompararDialogos(vistos, {{"Error", kNoCompletada}});
+  if (!vistos.empty()) {
+    EXPECT_NE(vistos[0].texto.find("DefaultInstance"), std::string::npos)
+        << "the message must say what failed: " << vistos[0].texto;
+  }
+  // The steps before the failure kept their effects; the ones after it did not run.
+  EXPECT_EQ(Modulo("Version Qx"), "2");
+  EXPECT_TRUE(CorridasSetup().empty());
+  VerificarArchivosServidor(false);
+}
+
+struct Parcial {
+  const char* nombre;
+  bool setupPresente;
+  int salidaSetup;
+  bool semillaPresente;
+  bool carpetaDatosBloqueada;  // a file where the data folder must go
+  std::size_t problemas;
+  const char* menciona;        // what the list must name
+};
+
+void PrintTo(const Parcial& p, std::ostream* os) { *os << p.nombre; }
+
+class CorridaParcial : public Instalacion, public ::testing::WithParamInterface<Parcial> {};
+
+TEST_P(CorridaParcial, SigueYTerminaListandoLoQueNoFunciono) {
+  const Parcial& p = GetParam();
+  Sembrar(Hosts::Contable, "S");
+  ServidorLocal();
+  if (!p.semillaPresente) DeleteFileW((programa_ / L"vantraxx.mqx").c_str());
+  if (p.carpetaDatosBloqueada)
+    EscribirArchivo(datosContable_.parent_path() / L"Ravozo QX", "un archivo, no una carpeta");
+  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar(p.setupPresente), p.salidaSetup));
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ElegirYContinuar(ventana);
+  if (HasFatalFailure()) return;
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
+  EsperarFinSinError(i);
+  CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
+  if (vistos.size() == 2) {
+    EXPECT_EQ(LineasTrasLaPrimera(vistos[1].texto).size(), p.problemas)
+        << "one line per problem:\n" << vistos[1].texto;
+    EXPECT_NE(vistos[1].texto.find(p.menciona), std::string::npos)
+        << "the list must name " << p.menciona << ":\n" << vistos[1].texto;
+  }
+
+  // Everything else went on as usual.
+  EXPECT_EQ(Modulo("Archivos"), DatosDelModulo(datosContable_));
+  EXPECT_EQ(Modulo("Version Qx"), "2");
+  const auto corridas = CorridasSetup();
+  EXPECT_EQ(corridas.size(), p.setupPresente ? 1u : 0u)
+      << "runs: " << LeerArchivo(bitacora_).value_or("");
+  for (const auto& [ruta, linea] : corridas)
+    EXPECT_EQ(ruta, Texto(Carpeta() / L"app" / Ruta(kSetup))) << "a planted copy ran";
+  VerificarArchivosServidor(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instalacion, CorridaParcial,
+    ::testing::Values(
+        Parcial{"SetupTerminaConError", true, 1603, true, false, 1, "1603"},
+        Parcial{"SetupFaltaYLasCopiasPlantadasNoCorren", false, 0, true, false, 1, kSetup},
+        Parcial{"SinArchivoSemilla", true, 0, false, false, 1, "vantraxx.mqx"},
+        // The seed file cannot be copied either when its folder is missing.
+        Parcial{"CarpetaDeDatosImposible", true, 0, true, true, 2, "Ravozo QX\\2023"}),
+    [](const ::testing::TestParamInfo<Parcial>& caso) { return std::string(caso.param.nombre); });
+
+// ---- While the setup program runs ------------------------------------------------------------
+
+TEST_F(Instalacion, MientrasCorreElSetupLaVentanaPintaAvisaYNoAceptaEntrada) {
+  Sembrar(Hosts::Contable, "S");
+  ServidorLocal();
+  const fs::path liberar = Carpeta() / L"liberar-setup";
+  Lanzamiento l = ConCopiasPlantadas(Preparar());
+  l.entorno["VQX_SETUP_ESPERA"] = Texto(liberar);
+  Instalador& i = Lanzar(l);
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ElegirYContinuar(ventana);
+  if (HasFatalFailure()) return;
+  std::optional<Dialogo> aviso = i.EsperarDialogo();
+  ASSERT_TRUE(aviso.has_value());
+  EXPECT_EQ(aviso->texto, kSinFirebird);
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*aviso, "&Aceptar", &porque)) << porque;
+
+  // The setup program is running now and waits for the test.
+  ASSERT_TRUE(EsperarQue([&] { return CorridasSetup().size() == 1; })) << "the setup never ran";
+  HWND progreso = Control(ventana, ids::kProgreso);
+  ASSERT_NE(progreso, nullptr);
+  EXPECT_TRUE(EsperarQue([&] {
+    return IsWindowVisible(progreso) && TextoVentana(progreso) == kInstalandoFirebird;
+  })) << "progress line: \"" << TextoVentana(progreso) << "\"";
+  EXPECT_TRUE(Responde(ventana)) << "the window's thread does not take messages";
+  EXPECT_FALSE(IsWindowEnabled(ventana)) << "the window takes input while the setup runs";
+  // Painting goes on: a fresh paint request is served while the setup still runs.
+  RedrawWindow(ventana, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  EXPECT_TRUE(EsperarQue([&] { return !GetUpdateRect(ventana, nullptr, FALSE); }))
+      << "the window was not repainted";
+  Capturar(ventana, NombreCaptura("instalando"));
+  // A click on "Continuar" now does nothing.
+  Clic(Control(ventana, ids::kContinuar));
+  Sleep(300);  // give a wrongly accepted click the chance to show
+  EXPECT_TRUE(i.Emergentes().empty()) << "a click got through while the setup ran";
+  EXPECT_EQ(CorridasSetup().size(), 1u);
+
+  EscribirArchivo(liberar, "");
+  CompararDialogos(ResponderHastaElFin(i), {{"Información", kExito}});
+  EsperarFinSinError(i);
+  EXPECT_EQ(CorridasSetup().size(), 1u);
+  VerificarArchivosServidor(true);
 }
 
 }  // namespace
