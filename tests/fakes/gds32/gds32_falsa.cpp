@@ -1,0 +1,309 @@
+// A stand-in for the Firebird client library (gds32.dll) and the local server behind it, for the
+// tests under Wine, where no real client library runs. The real protocol is tested natively
+// against a real server; this library answers the four Services calls the installer makes, from a
+// fixture:
+//
+//   gds32_falso.ini beside this library (or the file named by VQX_FB_FALSO), UTF-8, one
+//   "name=value" per line:
+//     version=WI-V2.5.9.27139 Firebird 2.5            the server version text
+//     ubicacion=C:\Program Files\Firebird\Firebird_2_5/  the server's base location
+//     clave=...                                        a SYSDBA password it accepts (repeatable)
+//
+// Without a fixture it behaves as a machine whose server is not running: every attachment fails
+// with the network error. A server name other than LocalHost fails the same way.
+//
+// It keeps a log beside the fixture, gds32_falso.log: one line when the library is loaded (with
+// its own path) and one per call. Passwords are logged only as which of the fixture's passwords
+// matched ("clave=2"), or "clave=ninguna".
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "firebird/api_cliente.hpp"
+
+using namespace vqx::fb;
+
+namespace {
+
+HMODULE g_modulo = nullptr;
+ManejadorServicio g_siguiente = 0x51;
+std::vector<ManejadorServicio> g_abiertos;
+
+constexpr long isc_random = 335544382;  // a message of its own: misuse of this library
+
+constexpr char kTextoLogin[] =
+    "Your user name and password are not defined. Ask your database administrator to set up a "
+    "Firebird login.";
+constexpr char kTextoRed[] = "Unable to complete network request to host \"LocalHost\".";
+
+struct Servidor {
+  std::string version = "WI-V2.5.9.27139 Firebird 2.5";
+  std::string ubicacion = "C:\\Program Files\\Firebird\\Firebird_2_5/";
+  std::vector<std::string> claves;
+};
+
+std::string Estrecho(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string s(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                      nullptr);
+  return s;
+}
+
+std::wstring CarpetaPropia() {
+  wchar_t ruta[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(g_modulo, ruta, MAX_PATH);
+  std::wstring r(ruta, n < MAX_PATH ? n : 0);
+  const auto barra = r.find_last_of(L'\\');
+  return barra == std::wstring::npos ? std::wstring() : r.substr(0, barra + 1);
+}
+
+std::wstring RutaFixture() {
+  wchar_t entorno[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"VQX_FB_FALSO", entorno, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) return std::wstring(entorno, n);
+  return CarpetaPropia() + L"gds32_falso.ini";
+}
+
+std::wstring RutaRegistro() {
+  std::wstring f = RutaFixture();
+  const auto punto = f.find_last_of(L'.');
+  const auto barra = f.find_last_of(L'\\');
+  if (punto != std::wstring::npos && (barra == std::wstring::npos || punto > barra))
+    f.resize(punto);
+  return f + L".log";
+}
+
+void Registrar(const std::string& linea) {
+  HANDLE h = CreateFileW(RutaRegistro().c_str(), FILE_APPEND_DATA,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  const std::string texto = linea + "\r\n";
+  DWORD escritos = 0;
+  WriteFile(h, texto.data(), static_cast<DWORD>(texto.size()), &escritos, nullptr);
+  CloseHandle(h);
+}
+
+std::optional<Servidor> LeerFixture() {
+  HANDLE h = CreateFileW(RutaFixture().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string contenido;
+  char bloque[4096];
+  DWORD leidos = 0;
+  while (ReadFile(h, bloque, sizeof bloque, &leidos, nullptr) && leidos > 0)
+    contenido.append(bloque, leidos);
+  CloseHandle(h);
+
+  Servidor s;
+  std::size_t inicio = 0;
+  while (inicio <= contenido.size()) {
+    std::size_t fin = contenido.find('\n', inicio);
+    if (fin == std::string::npos) fin = contenido.size();
+    std::string linea = contenido.substr(inicio, fin - inicio);
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    const auto igual = linea.find('=');
+    if (igual != std::string::npos) {
+      const std::string nombre = linea.substr(0, igual);
+      const std::string valor = linea.substr(igual + 1);
+      if (nombre == "version") s.version = valor;
+      else if (nombre == "ubicacion") s.ubicacion = valor;
+      else if (nombre == "clave") s.claves.push_back(valor);
+    }
+    inicio = fin + 1;
+  }
+  return s;
+}
+
+// The status vector of one error: the error code, nothing more.
+EstadoIsc Fallar(EstadoIsc* estado, long codigo) {
+  if (estado) {
+    estado[0] = isc_arg_gds;
+    estado[1] = codigo;
+    estado[2] = isc_arg_end;
+  }
+  return codigo;
+}
+
+EstadoIsc Exito(EstadoIsc* estado) {
+  if (estado) {
+    estado[0] = isc_arg_gds;
+    estado[1] = 0;
+    estado[2] = isc_arg_end;
+  }
+  return 0;
+}
+
+std::string Minusculas(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The user name and password of a parameter block; nullopt when it is not well formed.
+std::optional<std::pair<std::string, std::string>> LeerBloque(const unsigned char* b,
+                                                              std::size_t n) {
+  if (n < 2 || b[0] != isc_spb_version || b[1] != isc_spb_current_version) return std::nullopt;
+  std::string usuario, clave;
+  std::size_t p = 2;
+  while (p < n) {
+    if (n - p < 2) return std::nullopt;
+    const unsigned char etiqueta = b[p];
+    const std::size_t largo = b[p + 1];
+    p += 2;
+    if (n - p < largo) return std::nullopt;
+    const std::string valor(reinterpret_cast<const char*>(b + p), largo);
+    p += largo;
+    if (etiqueta == isc_spb_user_name) usuario = valor;
+    else if (etiqueta == isc_spb_password) clave = valor;
+    else return std::nullopt;
+  }
+  return std::make_pair(usuario, clave);
+}
+
+class Escritor {
+ public:
+  Escritor(char* destino, std::size_t capacidad) : d_(destino), cap_(capacidad) {}
+  bool Cabe(std::size_t n) const { return cap_ - p_ >= n; }
+  void Byte(unsigned char b) { d_[p_++] = static_cast<char>(b); }
+  bool Texto(unsigned char item, const std::string& t) {
+    if (!Cabe(3 + t.size() + 1)) return false;  // keep room for the end marker
+    Byte(item);
+    Byte(static_cast<unsigned char>(t.size() & 0xFF));
+    Byte(static_cast<unsigned char>(t.size() >> 8));
+    std::memcpy(d_ + p_, t.data(), t.size());
+    p_ += t.size();
+    return true;
+  }
+  bool Entero(unsigned char item, std::uint32_t v) {
+    if (!Cabe(5 + 1)) return false;
+    Byte(item);
+    for (int i = 0; i < 4; ++i) Byte(static_cast<unsigned char>(v >> (8 * i)));
+    return true;
+  }
+
+ private:
+  char* d_;
+  std::size_t cap_;
+  std::size_t p_ = 0;
+};
+
+}  // namespace
+
+extern "C" {
+
+EstadoIsc VQX_FB_API isc_service_attach(EstadoIsc* estado, unsigned short largoNombre,
+                                         const char* nombre, ManejadorServicio* manejador,
+                                         unsigned short largoBloque, const char* bloque) {
+  const std::string servicio(nombre ? nombre : "", nombre ? largoNombre : 0);
+  const auto credenciales =
+      LeerBloque(reinterpret_cast<const unsigned char*>(bloque), bloque ? largoBloque : 0);
+  if (!manejador || !credenciales) {
+    Registrar("attach " + servicio + " bloque=malo");
+    return Fallar(estado, isc_random);
+  }
+  const std::optional<Servidor> servidor = LeerFixture();
+  if (!servidor || Minusculas(servicio) != "localhost:service_mgr") {
+    Registrar("attach " + servicio + " sin servidor");
+    return Fallar(estado, isc_network_error);
+  }
+  const auto& claves = servidor->claves;
+  const auto it = std::find(claves.begin(), claves.end(), credenciales->second);
+  const std::string cual =
+      it == claves.end() ? "ninguna" : std::to_string(it - claves.begin() + 1);
+  Registrar("attach " + servicio + " usuario=" + credenciales->first + " clave=" + cual);
+  if (Minusculas(credenciales->first) != "sysdba" || it == claves.end())
+    return Fallar(estado, isc_login);
+  *manejador = g_siguiente++;
+  g_abiertos.push_back(*manejador);
+  return Exito(estado);
+}
+
+EstadoIsc VQX_FB_API isc_service_detach(EstadoIsc* estado, ManejadorServicio* manejador) {
+  const auto it = manejador ? std::find(g_abiertos.begin(), g_abiertos.end(), *manejador)
+                            : g_abiertos.end();
+  if (it == g_abiertos.end()) {
+    Registrar("detach manejador=malo");
+    return Fallar(estado, isc_random);
+  }
+  g_abiertos.erase(it);
+  *manejador = 0;
+  Registrar("detach");
+  return Exito(estado);
+}
+
+EstadoIsc VQX_FB_API isc_service_query(EstadoIsc* estado, ManejadorServicio* manejador,
+                                        ReservadoIsc*, unsigned short, const char*,
+                                        unsigned short largoPedido, const char* pedido,
+                                        unsigned short largoRespuesta, char* respuesta) {
+  if (!manejador || std::find(g_abiertos.begin(), g_abiertos.end(), *manejador) == g_abiertos.end() ||
+      !respuesta || largoRespuesta == 0) {
+    Registrar("query manejador=malo");
+    return Fallar(estado, isc_random);
+  }
+  const Servidor servidor = LeerFixture().value_or(Servidor{});
+  std::string items;
+  Escritor e(respuesta, largoRespuesta);
+  bool cupo = true;
+  for (unsigned short i = 0; i < largoPedido && cupo; ++i) {
+    const auto item = static_cast<unsigned char>(pedido[i]);
+    if (!items.empty()) items += ',';
+    items += std::to_string(item);
+    switch (item) {
+      case isc_info_svc_version: cupo = e.Entero(item, 2); break;
+      case isc_info_svc_capabilities: cupo = e.Entero(item, 0); break;
+      case isc_info_svc_server_version: cupo = e.Texto(item, servidor.version); break;
+      case isc_info_svc_implementation: cupo = e.Texto(item, "Firebird/x86/Windows NT"); break;
+      case isc_info_svc_get_env:
+      case isc_info_svc_get_env_lock:
+      case isc_info_svc_get_env_msg: cupo = e.Texto(item, servidor.ubicacion); break;
+      case isc_info_svc_user_dbpath: cupo = e.Texto(item, servidor.ubicacion + "security2.fdb"); break;
+      default: break;  // isc_info_svc_get_config and anything else: no answer, as a server does
+    }
+  }
+  e.Byte(cupo ? isc_info_end : isc_info_truncated);
+  Registrar("query " + items);
+  return Exito(estado);
+}
+
+EnteroIsc VQX_FB_API fb_interpret(char* destino, unsigned int capacidad,
+                                  const EstadoIsc** posicion) {
+  if (!destino || capacidad == 0 || !posicion || !*posicion) return 0;
+  const EstadoIsc* v = *posicion;
+  if (v[0] != isc_arg_gds || v[1] == 0) return 0;
+  const long codigo = static_cast<long>(v[1]);
+  const std::string texto = codigo == isc_login           ? kTextoLogin
+                            : codigo == isc_network_error ? kTextoRed
+                                                          : "Uso indebido de la biblioteca falsa.";
+  const std::size_t n = std::min<std::size_t>(texto.size(), capacidad - 1);
+  std::memcpy(destino, texto.data(), n);
+  destino[n] = '\0';
+  *posicion = v + 2;  // past this error: the next one is the end
+  return static_cast<EnteroIsc>(n);
+}
+
+}  // extern "C"
+
+// The exported functions have exactly the types the installer calls them through.
+static_assert(std::is_same_v<decltype(&isc_service_attach), FnServiceAttach>);
+static_assert(std::is_same_v<decltype(&isc_service_detach), FnServiceDetach>);
+static_assert(std::is_same_v<decltype(&isc_service_query), FnServiceQuery>);
+static_assert(std::is_same_v<decltype(&fb_interpret), FnInterpret>);
+
+BOOL WINAPI DllMain(HINSTANCE modulo, DWORD motivo, LPVOID) {
+  if (motivo == DLL_PROCESS_ATTACH) {
+    g_modulo = modulo;
+    wchar_t ruta[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(modulo, ruta, MAX_PATH);
+    Registrar("cargada " + Estrecho(std::wstring(ruta, n < MAX_PATH ? n : 0)));
+  }
+  return TRUE;
+}
