@@ -28,7 +28,7 @@ paso "Servidor Firebird"
 bash scripts/firebird-servidor.sh || exit 1
 
 paso "Pruebas nativas (unitarias e integración)"
-ctest --test-dir build/native --output-on-failure || fallos=1
+ctest --test-dir build/native --output-on-failure --timeout 900 || fallos=1
 
 paso "Pruebas de Windows y de extremo a extremo (Wine)"
 export VQX_PREFIJO=$RAIZ/build/prefijo
@@ -40,7 +40,7 @@ limpiar() {
   [[ -n "${VQX_XVFB_PID:-}" ]] && kill "$VQX_XVFB_PID" 2>/dev/null || true
 }
 trap limpiar EXIT
-ctest --test-dir build/win64 --output-on-failure || fallos=1
+ctest --test-dir build/win64 --output-on-failure --timeout 1200 || fallos=1
 
 paso "Resumen"
 python3 scripts/resumen-pruebas.py build/native/informes build/win64/informes || fallos=1

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs the installer under Wine on a demo machine that holds the accounting host application.
+# With a DISPLAY the window opens there for you to use; without one it runs on a virtual
+# display, is driven through its whole job and leaves screenshots in build/capturas/demo-*.png.
+# The demo's Firebird setup program and client library are the test stand-ins of tests/fakes.
+set -euo pipefail
+RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$RAIZ"
+export VQX_RAIZ=$RAIZ
+
+bash scripts/instalar-dependencias.sh
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 -j "${VQX_JOBS:-2}" --target InstalarTributa sembrar_demo gds32 \
+  instalar_firebird_falso
+
+VISIBLE=0
+[[ -n "${DISPLAY:-}" ]] && VISIBLE=1
+export VQX_PREFIJO=$RAIZ/build/demo-prefijo
+# shellcheck source=preparar-wine.sh
+source scripts/preparar-wine.sh
+trap 'wineserver -k 2>/dev/null || true; [[ -n "${VQX_XVFB_PID:-}" ]] && kill "$VQX_XVFB_PID" 2>/dev/null || true' EXIT
+
+C=$WINEPREFIX/drive_c
+SYSDBA=demo-sysdba
+# The folder the user downloaded the installer to, with the files that ship beside it.
+DESCARGA=$C/Descargas/Tributa2023
+mkdir -p "$DESCARGA"
+cp build/win64/bin/InstalarTributa.exe "$DESCARGA/"
+cp build/win64/tests/fakes/instalar_firebird/instalar_firebird_falso.exe \
+  "$DESCARGA/Instalar_Firebird_2.5.exe"
+for f in vqxudfs.dll vqxudfsC.dll security2.fdb; do
+  printf 'demo: %s\r\n' "$f" >"$DESCARGA/$f"
+done
+# A local Firebird client that answers like a freshly installed server.
+cp build/win64/tests/fakes/gds32/gds32.dll "$C/windows/system32/gds32.dll"
+printf 'version=WI-V2.5.9.27139 Firebird 2.5\r\nubicacion=C:\\Program Files\\Firebird\\Firebird_2_5/\r\nclave=%s\r\n' \
+  "$SYSDBA" >"$C/windows/system32/gds32_falso.ini"
+"$VQX_WINE" build/win64/tests/demo/sembrar_demo.exe "$SYSDBA"
+
+mostrar_registro() {
+  echo "Registro del módulo (HKLM\\Software\\Vantra\\Ravozo Qx 2023, vista de 32 bits):"
+  "$VQX_WINE" reg query 'HKLM\Software\Vantra\Ravozo Qx 2023' /reg:32 2>/dev/null | tr -d '\r' || true
+  echo "Carpeta de datos:"
+  ls -la "$C/Vantra/Cobalto/Ravozo QX/2023" 2>/dev/null || true
+  echo "Archivos del servidor:"
+  find "$C/Program Files/Firebird" -type f 2>/dev/null || true
+}
+
+cd "$DESCARGA"
+if ((VISIBLE)); then
+  "$VQX_WINE" InstalarTributa.exe
+  mostrar_registro
+  exit 0
+fi
+
+CAPTURAS=$RAIZ/build/capturas
+mkdir -p "$CAPTURAS"
+"$VQX_WINE" InstalarTributa.exe &
+PID=$!
+captura() { import -window root "$CAPTURAS/demo-$1.png" && echo "captura: build/capturas/demo-$1.png"; }
+VENTANA=$(timeout 60 xdotool search --sync --onlyvisible --name 'Orvendal S.A. - Tributa 2023' | head -1)
+sleep 1
+captura 1-ventana
+# The accounting host is already selected: press "Continuar" (client 472,537 in the window).
+xdotool mousemove --window "$VENTANA" 500 548 click 1
+n=2
+for _ in $(seq 120); do
+  kill -0 "$PID" 2>/dev/null || break
+  DIALOGO=$(xdotool search --onlyvisible --name '^(Información|Advertencia|Error)$' 2>/dev/null | head -1 || true)
+  if [[ -n "$DIALOGO" ]]; then
+    sleep 0.5
+    captura "$n-dialogo"
+    n=$((n + 1))
+    xdotool windowfocus "$DIALOGO" 2>/dev/null || true
+    xdotool key --window "$DIALOGO" Return
+    sleep 1
+  else
+    sleep 0.5
+  fi
+done
+wait "$PID" 2>/dev/null || true
+mostrar_registro

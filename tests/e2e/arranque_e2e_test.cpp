@@ -1,0 +1,108 @@
+// Start-up and closing of the real installer: its caption, a start-up step that fails, and the
+// ways a user closes the window.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/arnes.hpp"
+#include "ui/identificadores.hpp"
+
+namespace vqx::e2e {
+namespace {
+
+constexpr char kTitulo[] = "Orvendal S.A. - Tributa 2023";
+constexpr char kTituloAplicacion[] = "Vantra - Tributa 2023 (FB25)";
+
+Anfitrion Contable() {
+  Anfitrion a;
+  a.clave = kClaveContable;
+  a.archivos = "C:\\Conta\\Datos";
+  return a;
+}
+
+class Arranque : public PruebaE2E {
+ protected:
+  HWND Iniciar() {
+    Instalador& i = Lanzar({.exe = PrepararInstalador()});
+    instalador_ = &i;
+    return i.EsperarVentana();
+  }
+  Instalador* instalador_ = nullptr;
+};
+
+TEST_F(Arranque, SinServidorNiConfiguracionPrevia) {
+  HWND ventana = Iniciar();
+  ASSERT_NE(ventana, nullptr);
+  EXPECT_EQ(TextoVentana(ventana), kTitulo);
+  EXPECT_TRUE(instalador_->Emergentes().empty()) << "no error at start";
+  EXPECT_EQ(Control(ventana, ids::kPrimeraOpcion), nullptr) << "no host, no choice";
+  // The load created the maker's key, not the module's subkey.
+  EXPECT_TRUE(ExisteClave(Vista::V32, "Software\\Vantra"));
+  EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo));
+}
+
+TEST_F(Arranque, UnValorQueNoEsTextoSeMuestraYLaVentanaAparece) {
+  SembrarAnfitrion(Contable());
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vantra\\Ravozo Qx 2023", 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  const DWORD numero = 7;
+  RegSetValueExW(h, L"Servidor", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&numero),
+                 sizeof(numero));
+  RegCloseKey(h);
+
+  Instalador& i = Lanzar({.exe = PrepararInstalador()});
+  auto d = i.EsperarDialogo();
+  ASSERT_TRUE(d) << "the error box";
+  EXPECT_EQ(d->titulo, kTituloAplicacion);
+  EXPECT_NE(d->texto.find("\"Servidor\""), std::string::npos) << d->texto;
+  EXPECT_NE(d->texto.find("Ravozo Qx 2023"), std::string::npos) << d->texto;
+  ASSERT_FALSE(d->botones.empty());
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr) << "the window still appears";
+  EXPECT_EQ(TextoVentana(ventana), kTitulo);
+  EXPECT_EQ(Control(ventana, ids::kPrimeraOpcion), nullptr) << "detection did not run";
+  EXPECT_TRUE(i.Vivo());
+}
+
+TEST_F(Arranque, EscapeCierraSoloConElFocoEnLaVentana) {
+  SembrarAnfitrion(Contable());
+  HWND ventana = Iniciar();
+  ASSERT_NE(ventana, nullptr);
+  HWND opcion = Control(ventana, ids::kPrimeraOpcion);
+  ASSERT_NE(opcion, nullptr);
+
+  // With a choice focused (clicked), Escape goes to the choice and the window stays.
+  std::string porque;
+  ASSERT_TRUE(Clic(opcion, &porque)) << porque;
+  PulsarTecla(VK_ESCAPE, ventana);
+  Sleep(300);
+  EXPECT_TRUE(instalador_->Vivo());
+  EXPECT_TRUE(IsWindow(ventana));
+
+  // With the window itself focused, Escape closes it and the program ends.
+  TraerAlFrente(ventana);
+  DWORD hilo = GetWindowThreadProcessId(ventana, nullptr);
+  AttachThreadInput(GetCurrentThreadId(), hilo, TRUE);
+  SetFocus(ventana);
+  AttachThreadInput(GetCurrentThreadId(), hilo, FALSE);
+  PulsarTecla(VK_ESCAPE, nullptr);
+  EXPECT_TRUE(instalador_->EsperarFin().has_value()) << "Escape on the window closes it";
+}
+
+TEST_F(Arranque, ElBotonDeCierreTerminaElPrograma) {
+  SembrarAnfitrion(Contable());
+  HWND ventana = Iniciar();
+  ASSERT_NE(ventana, nullptr);
+  std::string porque;
+  ASSERT_TRUE(Clic(Control(ventana, ids::kPrimeraOpcion), &porque)) << porque;
+  ASSERT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
+  auto fin = instalador_->EsperarFin();
+  ASSERT_TRUE(fin.has_value());
+  EXPECT_EQ(*fin, 0u);
+  EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo)) << "closing writes nothing";
+}
+
+}  // namespace
+}  // namespace vqx::e2e
