@@ -359,7 +359,16 @@ fs::path Gds32Falsa::RutaFixture() {
   return RutaDll().parent_path() / L"gds32_falso.ini";
 }
 
+fs::path Gds32Falsa::RutaBitacora() {
+  return RutaDll().parent_path() / L"gds32_falso.log";
+}
+
+void Gds32Falsa::Quitar() {
+  for (const fs::path& p : {RutaDll(), RutaFixture(), RutaBitacora()}) DeleteFileW(p.c_str());
+}
+
 Gds32Falsa::Gds32Falsa(const ServidorFalso& servidor) {
+  Quitar();
   Copiar(RutaGds32Falsa(), RutaDll());
   std::string fixture = "version=" + servidor.version + "\r\nubicacion=" + servidor.ubicacion +
                         "\r\n";
@@ -367,10 +376,7 @@ Gds32Falsa::Gds32Falsa(const ServidorFalso& servidor) {
   EscribirArchivo(RutaFixture(), fixture);
 }
 
-Gds32Falsa::~Gds32Falsa() {
-  DeleteFileW(RutaDll().c_str());
-  DeleteFileW(RutaFixture().c_str());
-}
+Gds32Falsa::~Gds32Falsa() { Quitar(); }
 
 // ---- Windows and real input ------------------------------------------------------------------
 
@@ -659,8 +665,7 @@ void PruebaE2E::SetUp() {
     (void)sinGestor;
   }
   LimpiarRegistro();
-  DeleteFileW(Gds32Falsa::RutaDll().c_str());
-  DeleteFileW(Gds32Falsa::RutaFixture().c_str());
+  Gds32Falsa::Quitar();
 
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string nombre = std::string(info->test_suite_name()) + "." + info->name();
@@ -678,9 +683,11 @@ void PruebaE2E::SetUp() {
 void PruebaE2E::TearDown() {
   for (Instalador& i : lanzados_) i.Matar();
   lanzados_.clear();
+  // A failed test keeps the client library's log beside its files.
+  if (HasFailure() && ExisteArchivo(Gds32Falsa::RutaBitacora()))
+    CopyFileW(Gds32Falsa::RutaBitacora().c_str(), (carpeta_ / L"gds32_falso.log").c_str(), FALSE);
   gds32_.reset();
-  DeleteFileW(Gds32Falsa::RutaDll().c_str());
-  DeleteFileW(Gds32Falsa::RutaFixture().c_str());
+  Gds32Falsa::Quitar();
   LimpiarRegistro();
   // A failed test keeps its folder to look at.
   if (!HasFailure() && !carpeta_.empty()) BorrarArbol(carpeta_);

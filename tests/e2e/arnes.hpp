@@ -101,8 +101,11 @@ class Gds32Falsa {
   ~Gds32Falsa();
   Gds32Falsa(const Gds32Falsa&) = delete;
   Gds32Falsa& operator=(const Gds32Falsa&) = delete;
-  static fs::path RutaDll();      // <system folder>\gds32.dll
-  static fs::path RutaFixture();  // the fixture the library reads
+  static fs::path RutaDll();       // <system folder>\gds32.dll
+  static fs::path RutaFixture();   // the fixture the library reads, beside it
+  static fs::path RutaBitacora();  // the library's log of its calls, beside it
+  // Removes the library, its fixture and its log (what an earlier run may have left).
+  static void Quitar();
 };
 
 // ---- Windows and real input ------------------------------------------------------------------

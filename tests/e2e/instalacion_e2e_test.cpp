@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <tuple>
 
 #include "platform/cifrado.hpp"
 #include "ui/identificadores.hpp"
@@ -28,7 +29,8 @@ constexpr char kSysdbaContable[] = "Contable#Clave 1";
 constexpr char kSysdbaInmobiliaria[] = "Inmobiliaria Clave 2 ";
 
 enum class Hosts { Contable, Inmobiliario, Ambos, Ninguno };
-enum class Firebird { NoRegistrado, Registrado64, Registrado32 };
+// How the machine's Firebird registration looks before the run.
+enum class Firebird { NoRegistrado, Registrado64, Registrado32, InstanciaVacia };
 
 // One expected dialog: its caption and how its text starts.
 struct Esperado {
@@ -83,10 +85,20 @@ class Instalacion : public PruebaE2E {
   }
 
   void RegistrarServidor(Firebird f) {
-    if (f == Firebird::NoRegistrado) return;
-    CrearCarpetaFirebird();
-    RegistrarFirebird(f == Firebird::Registrado64 ? Vista::V64 : Vista::V32,
-                      Texto(firebird_) + "\\");
+    switch (f) {
+      case Firebird::NoRegistrado:
+        return;
+      case Firebird::InstanciaVacia:
+        // What an uninstalled server can leave: the key, with an empty default instance.
+        RegistrarFirebird(Vista::V64, "");
+        return;
+      case Firebird::Registrado64:
+      case Firebird::Registrado32:
+        CrearCarpetaFirebird();
+        RegistrarFirebird(f == Firebird::Registrado64 ? Vista::V64 : Vista::V32,
+                          Texto(firebird_) + "\\");
+        return;
+    }
   }
   void CrearCarpetaFirebird() {
     std::error_code e;
@@ -253,9 +265,10 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
   EsperarFinSinError(i);
 
-  const bool instala = c.firebird == Firebird::NoRegistrado;
+  const bool instala = c.firebird == Firebird::NoRegistrado || c.firebird == Firebird::InstanciaVacia;
   std::vector<Esperado> esperados;
-  if (instala) esperados.push_back({"Información", kSinFirebird});
+  // A registration key with an empty instance is found: no notice, but the setup runs again.
+  if (c.firebird == Firebird::NoRegistrado) esperados.push_back({"Información", kSinFirebird});
   esperados.push_back({"Información", kExito});
   CompararDialogos(vistos, esperados);
   for (const Dialogo& d : vistos)
@@ -316,7 +329,9 @@ INSTANTIATE_TEST_SUITE_P(
         Corrida{"AmbosEligeContable", Hosts::Ambos, "S", kOpcionContable, Firebird::Registrado64,
                 2, true, kSysdbaInmobiliaria},
         Corrida{"AmbosEligeInmobiliario", Hosts::Ambos, "C", kOpcionInmobiliario,
-                Firebird::NoRegistrado, 4, false, kSysdbaInmobiliaria}),
+                Firebird::NoRegistrado, 4, false, kSysdbaInmobiliaria},
+        Corrida{"RegistroConInstanciaVacia", Hosts::Contable, "S", "", Firebird::InstanciaVacia,
+                2, true, kSysdbaContable}),
     [](const ::testing::TestParamInfo<Corrida>& caso) { return std::string(caso.param.nombre); });
 
 // ---- The choices the window offers -----------------------------------------------------------
@@ -356,6 +371,31 @@ INSTANTIATE_TEST_SUITE_P(
                                {{kOpcionContable, true}, {kOpcionInmobiliario, false}}},
                       Opciones{"Ninguno", Hosts::Ninguno, {}}),
     [](const ::testing::TestParamInfo<Opciones>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(Instalacion, UnaSegundaCorridaParteDeLoQueDejoLaPrimera) {
+  // An earlier run left its server name; each run rewrites the host it belongs to.
+  Sembrar(Hosts::Ambos, "S");
+  RegistrarServidor(Firebird::Registrado64);
+  EscribirTexto(Vista::V32, kClaveModulo, "Servidor", "SRVPREVIO");
+  const fs::path exe = Preparar();
+  for (const auto& [opcion, version, datos] :
+       {std::tuple{kOpcionInmobiliario, "4", datosInmobiliario_},
+        std::tuple{kOpcionContable, "2", datosContable_}}) {
+    SCOPED_TRACE(opcion);
+    Instalador& i = Lanzar(ConCopiasPlantadas(exe));
+    HWND ventana = i.EsperarVentana();
+    ASSERT_NE(ventana, nullptr);
+    ElegirYContinuar(ventana, opcion);
+    if (HasFatalFailure()) return;
+    CompararDialogos(ResponderHastaElFin(i), {{"Información", kExito}});
+    EsperarFinSinError(i);
+    EXPECT_EQ(Modulo("Version Qx"), version);
+    EXPECT_EQ(Modulo("Servidor"), "SRVPREVIO");
+    EXPECT_EQ(Modulo("Archivos"), DatosDelModulo(datos));
+    EXPECT_EQ(Modulo("Programa"), Texto(programa_));
+  }
+  EXPECT_TRUE(CorridasSetup().empty());
+}
 
 // ---- No choice -------------------------------------------------------------------------------
 
