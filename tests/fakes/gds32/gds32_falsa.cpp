@@ -8,6 +8,10 @@
 //     version=WI-V2.5.9.27139 Firebird 2.5            the server version text
 //     ubicacion=C:\Program Files\Firebird\Firebird_2_5/  the server's base location
 //     clave=...                                        a SYSDBA password it accepts (repeatable)
+//     puerto=3050                                      optional: first connect over TCP to the
+//                                                      server's host on this port, as the real
+//                                                      client does; refused, the attachment
+//                                                      fails with the network error
 //
 // Without a fixture it behaves as a machine whose server is not running: every attachment fails
 // with the network error. A server name other than LocalHost fails the same way.
@@ -15,6 +19,8 @@
 // It keeps a log beside the fixture, gds32_falso.log: one line when the library is loaded (with
 // its own path) and one per call. Passwords are logged only as which of the fixture's passwords
 // matched ("clave=2"), or "clave=ninguna".
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -45,7 +51,32 @@ struct Servidor {
   std::string version = "WI-V2.5.9.27139 Firebird 2.5";
   std::string ubicacion = "C:\\Program Files\\Firebird\\Firebird_2_5/";
   std::vector<std::string> claves;
+  std::string puerto;  // empty: no network at all
 };
+
+// Whether something accepts a TCP connection on the host's port, trying each of its addresses.
+bool Conecta(const std::string& host, const std::string& puerto) {
+  static const bool iniciado = [] {
+    WSADATA datos;
+    return WSAStartup(MAKEWORD(2, 2), &datos) == 0;
+  }();
+  if (!iniciado) return false;
+  addrinfo pista{};
+  pista.ai_family = AF_UNSPEC;
+  pista.ai_socktype = SOCK_STREAM;
+  pista.ai_protocol = IPPROTO_TCP;
+  addrinfo* direcciones = nullptr;
+  if (getaddrinfo(host.c_str(), puerto.c_str(), &pista, &direcciones) != 0) return false;
+  bool conectado = false;
+  for (addrinfo* a = direcciones; a && !conectado; a = a->ai_next) {
+    SOCKET s = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+    if (s == INVALID_SOCKET) continue;
+    conectado = connect(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0;
+    closesocket(s);
+  }
+  freeaddrinfo(direcciones);
+  return conectado;
+}
 
 std::string Estrecho(const std::wstring& w) {
   if (w.empty()) return {};
@@ -117,6 +148,7 @@ std::optional<Servidor> LeerFixture() {
       if (nombre == "version") s.version = valor;
       else if (nombre == "ubicacion") s.ubicacion = valor;
       else if (nombre == "clave") s.claves.push_back(valor);
+      else if (nombre == "puerto") s.puerto = valor;
     }
     inicio = fin + 1;
   }
@@ -211,7 +243,9 @@ EstadoIsc VQX_FB_API isc_service_attach(EstadoIsc* estado, unsigned short largoN
     return Fallar(estado, isc_random);
   }
   const std::optional<Servidor> servidor = LeerFixture();
-  if (!servidor || Minusculas(servicio) != "localhost:service_mgr") {
+  const std::string host = servicio.substr(0, servicio.find(':'));
+  if (!servidor || Minusculas(servicio) != "localhost:service_mgr" ||
+      (!servidor->puerto.empty() && !Conecta(host, servidor->puerto))) {
     Registrar("attach " + servicio + " sin servidor");
     return Fallar(estado, isc_network_error);
   }
