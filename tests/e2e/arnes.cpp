@@ -473,6 +473,20 @@ bool Responde(HWND h, Milisegundos limite) {
 std::optional<fs::path> Capturar(HWND h, const std::string& nombre) {
   static Gdiplus_ gdiplus;
   if (!gdiplus.Ok() || !h) return std::nullopt;
+  // Once the window's thread is idle and nothing of it waits to be painted, the screen shows it.
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (Handle proceso{OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid)})
+    WaitForInputIdle(proceso.get(), 2000);
+  EsperarQue(
+      [&] {
+        if (GetUpdateRect(h, nullptr, FALSE)) return false;
+        for (HWND hijo : Hijos(h))
+          if (IsWindowVisible(hijo) && GetUpdateRect(hijo, nullptr, FALSE)) return false;
+        return true;
+      },
+      Milisegundos(2000));
+  GdiFlush();
   RECT r{};
   if (!GetWindowRect(h, &r)) return std::nullopt;
   const int ancho = r.right - r.left, alto = r.bottom - r.top;
@@ -642,6 +656,27 @@ std::optional<DWORD> Instalador::EsperarFin(Milisegundos limite) const {
   GetExitCodeProcess(proceso_, &codigo);
   Traza("fin del instalador: " + std::to_string(codigo));
   return codigo;
+}
+
+std::vector<Dialogo> ResponderHastaElFin(Instalador& i, const std::string& boton,
+                                         const std::string& captura) {
+  std::vector<Dialogo> vistos;
+  // A run shows a handful of dialogs; more means a loop.
+  while (vistos.size() < 8) {
+    std::optional<Dialogo> d = i.EsperarDialogo();
+    if (!d) break;
+    vistos.push_back(*d);
+    if (!captura.empty())
+      Capturar(d->hwnd, captura + "-dialogo-" + std::to_string(vistos.size()));
+    std::string porque;
+    if (!PulsarBoton(*d, boton, &porque)) {
+      ADD_FAILURE() << "[" << d->titulo << "] " << d->texto << ": " << porque;
+      if (!d->botones.empty()) PulsarBoton(*d, d->botones.front());
+    }
+    EXPECT_TRUE(EsperarQue([&] { return !IsWindow(d->hwnd) || !IsWindowVisible(d->hwnd); }))
+        << "the dialog did not go: [" << d->titulo << "] " << d->texto;
+  }
+  return vistos;
 }
 
 // ---- Fixture base ----------------------------------------------------------------------------

@@ -187,6 +187,13 @@ class Instalador {
   DWORD pid_ = 0;
 };
 
+// Answers each dialog the installer shows with the button `boton` (real clicks) until the process
+// ends; returns the dialogs in the order they came. A dialog without that button is a failure
+// (it is then closed with its first button, so the run goes on). With `captura`, each dialog is
+// saved as <captura>-dialogo-<n>.png first.
+std::vector<Dialogo> ResponderHastaElFin(Instalador& i, const std::string& boton = "&Aceptar",
+                                         const std::string& captura = {});
+
 // ---- Fixture base for end-to-end tests -------------------------------------------------------
 
 // Clears the maker's keys and the Firebird registration before and after each test, gives the

@@ -171,24 +171,6 @@ class Instalacion : public PruebaE2E {
     return nullptr;
   }
 
-  // Answers every dialog with "&Aceptar" until the installer ends; returns what it showed.
-  std::vector<Dialogo> ResponderHastaElFin(Instalador& i) {
-    std::vector<Dialogo> vistos;
-    while (vistos.size() < 6) {
-      std::optional<Dialogo> d = i.EsperarDialogo();
-      if (!d) break;
-      vistos.push_back(*d);
-      std::string porque;
-      if (!PulsarBoton(*d, "&Aceptar", &porque)) {
-        ADD_FAILURE() << "[" << d->titulo << "] " << d->texto << ": " << porque;
-        if (!d->botones.empty()) PulsarBoton(*d, d->botones.front());
-      }
-      EXPECT_TRUE(EsperarQue([&] { return !IsWindow(d->hwnd) || !IsWindowVisible(d->hwnd); }))
-          << "the dialog did not go: [" << d->titulo << "] " << d->texto;
-    }
-    return vistos;
-  }
-
   static void CompararDialogos(const std::vector<Dialogo>& vistos,
                                const std::vector<Esperado>& esperados) {
     bool iguales = vistos.size() == esperados.size();
@@ -262,7 +244,7 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   ASSERT_NE(ventana, nullptr) << "the main window never showed";
   ElegirYContinuar(ventana, c.opcion);
   if (HasFatalFailure()) return;
-  const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
   EsperarFinSinError(i);
 
   const bool instala = c.firebird == Firebird::NoRegistrado || c.firebird == Firebird::InstanciaVacia;
@@ -311,7 +293,6 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
     EXPECT_TRUE(corridas.empty()) << "runs: " << LeerArchivo(bitacora_).value_or("");
   }
   VerificarArchivosServidor(instala);
-  Capturar(ventana, NombreCaptura("fin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -503,7 +484,7 @@ TEST_P(CorridaParcial, SigueYTerminaListandoLoQueNoFunciono) {
   ASSERT_NE(ventana, nullptr);
   ElegirYContinuar(ventana);
   if (HasFatalFailure()) return;
-  const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
   EsperarFinSinError(i);
   CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
   if (vistos.size() == 2) {
