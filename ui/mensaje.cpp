@@ -1,13 +1,78 @@
 #include "ui/mensaje.hpp"
 
+#include <array>
+#include <utility>
+
 #include "platform/texto_win32.hpp"
+#include "ui/dialogo_mensaje.hpp"
 
 namespace vqx {
+namespace {
 
-ResultadoModal MostrarMensaje(HWND propietario, const std::string& mensaje, TipoDialogo,
-                              Botones, int) {
-  MessageBoxW(propietario, Amplio(mensaje).c_str(), L"Información", MB_OK | MB_ICONINFORMATION);
-  return ResultadoModal::Aceptar;
+// Matched exactly, access-key marks included.
+constexpr std::array<std::pair<std::wstring_view, std::wstring_view>, 11> kBotones{{
+    {L"&Yes", L"&Si"},
+    {L"&No", L"&No"},
+    {L"OK", L"&Aceptar"},
+    {L"Cancel", L"&Cancelar"},
+    {L"&Abort", L"A&bortar"},
+    {L"&Retry", L"&Reintentar"},
+    {L"&Ignore", L"&Ignorar"},
+    {L"&All", L"&Todo"},
+    {L"N&o to All", L"No a todo"},
+    {L"Yes to &All", L"Si a todo"},
+    {L"&Help", L"A&yuda"},
+}};
+
+std::wstring TextoDe(HWND hwnd) {
+  std::wstring t(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  t.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, t.data(), static_cast<int>(t.size()))));
+  return t;
+}
+
+bool EsBotonDePulsar(HWND hwnd) {
+  wchar_t clase[16] = {};
+  GetClassNameW(hwnd, clase, 16);
+  if (CompareStringOrdinal(clase, -1, L"Button", -1, TRUE) != CSTR_EQUAL) return false;
+  const LONG_PTR tipo = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+  return tipo == BS_PUSHBUTTON || tipo == BS_DEFPUSHBUTTON;
+}
+
+BOOL CALLBACK Traducir(HWND hijo, LPARAM) {
+  if (EsBotonDePulsar(hijo)) {
+    const std::wstring espaniol = BotonEspaniol(TextoDe(hijo));
+    if (!espaniol.empty()) SetWindowTextW(hijo, espaniol.c_str());
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::wstring TituloEspaniol(TipoDialogo tipo) {
+  switch (tipo) {
+    case TipoDialogo::Advertencia: return L"Advertencia";
+    case TipoDialogo::Error: return L"Error";
+    case TipoDialogo::Informacion: return L"Información";
+    case TipoDialogo::Confirmacion: return L"Confirmación";
+    case TipoDialogo::Personalizado: break;
+  }
+  return {};
+}
+
+std::wstring BotonEspaniol(std::wstring_view estandar) {
+  for (const auto& [ingles, espaniol] : kBotones)
+    if (estandar == ingles) return std::wstring(espaniol);
+  return {};
+}
+
+ResultadoModal MostrarMensaje(HWND propietario, const std::string& mensaje, TipoDialogo tipo,
+                              Botones botones, int contextoAyuda) {
+  // The dialog is freed when this returns, whatever happened.
+  DialogoMensaje dialogo(propietario, Amplio(mensaje), tipo, botones, contextoAyuda);
+  const std::wstring titulo = TituloEspaniol(tipo);
+  if (!titulo.empty()) SetWindowTextW(dialogo.Hwnd(), titulo.c_str());
+  EnumChildWindows(dialogo.Hwnd(), &Traducir, 0);
+  return dialogo.MostrarModal();
 }
 
 }  // namespace vqx

@@ -1,0 +1,260 @@
+#include "ui/dialogo_mensaje.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "installer/controlador.hpp"
+#include "platform/error.hpp"
+#include "platform/texto_win32.hpp"
+#include "ui/dpi.hpp"
+
+namespace vqx {
+namespace {
+
+constexpr std::array<BotonEstandar, 11> kBotones{{
+    {Boton::Si, ResultadoModal::Si, L"&Yes"},
+    {Boton::No, ResultadoModal::No, L"&No"},
+    {Boton::Aceptar, ResultadoModal::Aceptar, L"OK"},
+    {Boton::Cancelar, ResultadoModal::Cancelar, L"Cancel"},
+    {Boton::Abortar, ResultadoModal::Abortar, L"&Abort"},
+    {Boton::Reintentar, ResultadoModal::Reintentar, L"&Retry"},
+    {Boton::Ignorar, ResultadoModal::Ignorar, L"&Ignore"},
+    {Boton::Todo, ResultadoModal::Todo, L"&All"},
+    {Boton::NoATodo, ResultadoModal::NoATodo, L"N&o to All"},
+    {Boton::SiATodo, ResultadoModal::SiATodo, L"Yes to &All"},
+    {Boton::Ayuda, ResultadoModal::Ayuda, L"&Help"},
+}};
+
+int IdDe(Boton b) {
+  for (const BotonEstandar& e : kBotones)
+    if (e.boton == b) return static_cast<int>(e.resultado);
+  return 0;
+}
+
+// Layout in 96-dpi pixels.
+constexpr int kMargen = 16;
+constexpr int kIcono = 32;
+constexpr int kEntreIconoYTexto = 12;
+constexpr int kEntreTextoYBotones = 20;
+constexpr int kAnchoBoton = 75;
+constexpr int kAltoBoton = 25;
+constexpr int kEntreBotones = 8;
+constexpr int kRellenoBoton = 16;
+
+constexpr DWORD kEstilo = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr DWORD kEstiloExtendido = WS_EX_DLGMODALFRAME;
+
+const wchar_t* IconoDe(TipoDialogo tipo) {
+  switch (tipo) {
+    case TipoDialogo::Advertencia: return MAKEINTRESOURCEW(32515);   // IDI_WARNING
+    case TipoDialogo::Error: return MAKEINTRESOURCEW(32513);         // IDI_ERROR
+    case TipoDialogo::Informacion: return MAKEINTRESOURCEW(32516);   // IDI_INFORMATION
+    case TipoDialogo::Confirmacion: return MAKEINTRESOURCEW(32514);  // IDI_QUESTION
+    case TipoDialogo::Personalizado: break;
+  }
+  return nullptr;
+}
+
+HWND Hijo(HWND padre, const wchar_t* clase, const wchar_t* texto, DWORD estilo, int id,
+          const RECT& r, HFONT fuente) {
+  HWND h = CreateWindowExW(0, clase, texto, WS_CHILD | WS_VISIBLE | estilo, r.left, r.top,
+                           r.right - r.left, r.bottom - r.top, padre,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  if (!h)
+    throw ErrorInstalador("No se pudo crear un control del cuadro de mensaje (" +
+                          TextoErrorSistema(GetLastError()) + ").");
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fuente), FALSE);
+  return h;
+}
+
+SIZE MedirTexto(HDC dc, const std::wstring& texto, int anchoMaximo, UINT formato) {
+  RECT r{0, 0, anchoMaximo, 0};
+  DrawTextW(dc, texto.c_str(), static_cast<int>(texto.size()), &r, formato | DT_CALCRECT);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+std::span<const BotonEstandar> BotonesEstandar() { return kBotones; }
+
+std::wstring TituloEstandar(TipoDialogo tipo) {
+  switch (tipo) {
+    case TipoDialogo::Advertencia: return L"Warning";
+    case TipoDialogo::Error: return L"Error";
+    case TipoDialogo::Informacion: return L"Information";
+    case TipoDialogo::Confirmacion: return L"Confirmation";
+    case TipoDialogo::Personalizado: break;
+  }
+  return Amplio(kTituloAplicacion);
+}
+
+Boton BotonPorDefecto(Botones botones) {
+  for (Boton b : {Boton::Aceptar, Boton::Si, Boton::Reintentar})
+    if (Contiene(botones, b)) return b;
+  for (const BotonEstandar& e : kBotones)
+    if (Contiene(botones, e.boton)) return e.boton;
+  return Boton::Aceptar;
+}
+
+std::optional<Boton> BotonDeCancelar(Botones botones) {
+  for (Boton b : {Boton::Cancelar, Boton::No, Boton::Aceptar})
+    if (Contiene(botones, b)) return b;
+  return std::nullopt;
+}
+
+DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, TipoDialogo tipo,
+                               Botones botones, int contextoAyuda)
+    : propietario_(propietario), contextoAyuda_(contextoAyuda) {
+  if (botones == 0) botones = static_cast<Botones>(Boton::Aceptar);
+  idDefecto_ = IdDe(BotonPorDefecto(botones));
+  if (const std::optional<Boton> c = BotonDeCancelar(botones)) idCancelar_ = IdDe(*c);
+
+  // An empty dialog template; the controls are laid out below in pixels for the DPI.
+  struct alignas(4) Plantilla {
+    DLGTEMPLATE t;
+    WORD menu, clase, titulo;
+  } plantilla{};
+  plantilla.t.style = kEstilo;
+  plantilla.t.dwExtendedStyle = kEstiloExtendido;
+  CreateDialogIndirectParamW(nullptr, &plantilla.t, propietario, &DialogoMensaje::Procedimiento,
+                             reinterpret_cast<LPARAM>(this));
+  if (!hwnd_)
+    throw ErrorInstalador("No se pudo crear el cuadro de mensaje (" +
+                          TextoErrorSistema(GetLastError()) + ").");
+  SetWindowTextW(hwnd_.get(), TituloEstandar(tipo).c_str());
+
+  const int dpi = propietario ? DpiDeVentana(propietario) : DpiDelSistema();
+  const auto px = [dpi](int v) { return Escalar(v, dpi); };
+  const LOGFONTW lf = FuenteDeMensajes(dpi);
+  fuente_.reset(CreateFontIndirectW(&lf));
+
+  // Measure the message (wrapped at half the screen, as the system's boxes do) and buttons.
+  DcVentana dc(hwnd_.get());
+  Seleccion conFuente(dc.get(), fuente_.get());
+  const UINT formatoTexto = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+  const SIZE medidaTexto =
+      MedirTexto(dc.get(), texto, GetSystemMetrics(SM_CXSCREEN) / 2, formatoTexto);
+  std::vector<const BotonEstandar*> visibles;
+  int anchoBoton = px(kAnchoBoton);
+  for (const BotonEstandar& e : kBotones) {
+    if (!Contiene(botones, e.boton)) continue;
+    visibles.push_back(&e);
+    anchoBoton = std::max<int>(anchoBoton, MedirTexto(dc.get(), e.titulo, 0, DT_SINGLELINE).cx +
+                                               px(kRellenoBoton));
+  }
+  const int cantidad = static_cast<int>(visibles.size());
+  const int anchoBotones = cantidad * anchoBoton + (cantidad - 1) * px(kEntreBotones);
+
+  const bool conIcono = IconoDe(tipo) != nullptr;
+  const int anchoIcono = conIcono ? px(kIcono) + px(kEntreIconoYTexto) : 0;
+  const int anchoCliente =
+      std::max<int>(anchoIcono + medidaTexto.cx, anchoBotones) + 2 * px(kMargen);
+  const int altoContenido = std::max<int>(conIcono ? px(kIcono) : 0, medidaTexto.cy);
+  const int yBotones = px(kMargen) + altoContenido + px(kEntreTextoYBotones);
+  const int altoCliente = yBotones + px(kAltoBoton) + px(kMargen);
+
+  if (conIcono) {
+    icono_.reset(static_cast<HICON>(
+        LoadImageW(nullptr, IconoDe(tipo), IMAGE_ICON, px(kIcono), px(kIcono), 0)));
+    HWND estatico = Hijo(hwnd_.get(), L"STATIC", L"", SS_ICON, -1,
+                         {px(kMargen), px(kMargen), px(kMargen) + px(kIcono),
+                          px(kMargen) + px(kIcono)},
+                         fuente_.get());
+    SendMessageW(estatico, STM_SETICON, reinterpret_cast<WPARAM>(icono_.get()), 0);
+  }
+  const int xTexto = px(kMargen) + anchoIcono;
+  const int yTexto = px(kMargen) + (altoContenido - medidaTexto.cy) / 2;
+  Hijo(hwnd_.get(), L"STATIC", texto.c_str(), SS_LEFT | SS_NOPREFIX, -1,
+       {xTexto, yTexto, xTexto + medidaTexto.cx, yTexto + medidaTexto.cy}, fuente_.get());
+
+  int x = (anchoCliente - anchoBotones) / 2;
+  for (const BotonEstandar* e : visibles) {
+    const int id = static_cast<int>(e->resultado);
+    DWORD estilo = WS_TABSTOP | (id == idDefecto_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    if (e == visibles.front()) estilo |= WS_GROUP;
+    Hijo(hwnd_.get(), L"BUTTON", e->titulo, estilo, id, {x, yBotones, x + anchoBoton,
+                                                   yBotones + px(kAltoBoton)},
+         fuente_.get());
+    x += anchoBoton + px(kEntreBotones);
+  }
+  SendMessageW(hwnd_.get(), DM_SETDEFID, static_cast<WPARAM>(idDefecto_), 0);
+
+  // Centred on the screen.
+  const RECT ventana =
+      RectanguloDeVentana({0, 0, anchoCliente, altoCliente}, kEstilo, kEstiloExtendido, dpi);
+  const int ancho = ventana.right - ventana.left, alto = ventana.bottom - ventana.top;
+  SetWindowPos(hwnd_.get(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - ancho) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - alto) / 2, ancho, alto,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+DialogoMensaje::~DialogoMensaje() = default;
+
+ResultadoModal DialogoMensaje::MostrarModal() {
+  if (!hwnd_) return ResultadoModal::Ninguno;
+  const bool deshabilitar = propietario_ && IsWindowEnabled(propietario_);
+  if (deshabilitar) EnableWindow(propietario_, FALSE);
+  ShowWindow(hwnd_.get(), SW_SHOW);
+  SetForegroundWindow(hwnd_.get());
+  SendMessageW(hwnd_.get(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_.get(), idDefecto_)),
+               TRUE);
+  MSG msg;
+  while (!terminado_ && hwnd_) {
+    const BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+    if (r == 0) {
+      // The program is ending: the message loop outside must see it too.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (r < 0) break;
+    if (!IsDialogMessageW(hwnd_.get(), &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // The owner comes back before the dialog goes, so that it gets the activation.
+  if (deshabilitar) EnableWindow(propietario_, TRUE);
+  hwnd_.reset();
+  return resultado_;
+}
+
+void DialogoMensaje::Terminar(ResultadoModal resultado) {
+  resultado_ = resultado;
+  terminado_ = true;
+}
+
+bool DialogoMensaje::Comando(int id) {
+  // Escape arrives as IDCANCEL whether or not there is a Cancel button.
+  if (id == IDCANCEL && !GetDlgItem(hwnd_.get(), IDCANCEL)) id = idCancelar_;
+  if (id == 0 || !GetDlgItem(hwnd_.get(), id)) return false;
+  Terminar(static_cast<ResultadoModal>(id));
+  return true;
+}
+
+INT_PTR CALLBACK DialogoMensaje::Procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+  if (mensaje == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<DialogoMensaje*>(l);
+    self->hwnd_.reset(hwnd);
+    SetWindowLongPtrW(hwnd, DWLP_USER, l);
+    return FALSE;
+  }
+  auto* self = reinterpret_cast<DialogoMensaje*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (!self) return FALSE;
+  switch (mensaje) {
+    case WM_COMMAND:
+      if (HIWORD(w) == BN_CLICKED) self->Comando(LOWORD(w));
+      return TRUE;
+    case WM_CLOSE:
+      self->Terminar(ResultadoModal::Ninguno);
+      return TRUE;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+      (void)self->hwnd_.release();
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace vqx

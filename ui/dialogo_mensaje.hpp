@@ -1,0 +1,65 @@
+#pragma once
+// The standard message dialog: an icon for its type, the message, and the requested buttons
+// in a fixed order with their standard English captions and a default button. It is built
+// hidden so that its caption and controls can be changed before it is shown.
+#include <windows.h>
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "installer/entorno.hpp"
+#include "ui/gdi.hpp"
+
+namespace vqx {
+
+struct BotonEstandar {
+  Boton boton;
+  ResultadoModal resultado;  // also the button's control ID
+  const wchar_t* titulo;
+};
+
+// Every button the dialog can show, in the order it shows them.
+std::span<const BotonEstandar> BotonesEstandar();
+// The standard caption of a dialog type (the application title for the custom type).
+std::wstring TituloEstandar(TipoDialogo tipo);
+// The button pressed by Enter when no button has the focus: OK, else Yes, else Retry, else
+// the first one.
+Boton BotonPorDefecto(Botones botones);
+// The button Escape presses: Cancel, else No, else OK; none (nullopt) otherwise.
+std::optional<Boton> BotonDeCancelar(Botones botones);
+
+class DialogoMensaje {
+ public:
+  // Builds the dialog, hidden, owned by `propietario` (may be null). At least one button is
+  // shown: OK when `botones` is empty.
+  DialogoMensaje(HWND propietario, const std::wstring& texto, TipoDialogo tipo, Botones botones,
+                 int contextoAyuda);
+  ~DialogoMensaje();
+  DialogoMensaje(const DialogoMensaje&) = delete;
+  DialogoMensaje& operator=(const DialogoMensaje&) = delete;
+
+  HWND Hwnd() const { return hwnd_.get(); }
+  int ContextoAyuda() const { return contextoAyuda_; }
+  // Shows the dialog modally (its owner disabled meanwhile) until a button closes it, then
+  // destroys it; the button's result, or Ninguno when it was closed otherwise. Once only.
+  ResultadoModal MostrarModal();
+
+ private:
+  static INT_PTR CALLBACK Procedimiento(HWND, UINT, WPARAM, LPARAM);
+  bool Comando(int id);
+  void Terminar(ResultadoModal resultado);
+
+  HWND propietario_;
+  int contextoAyuda_;
+  int idDefecto_ = 0;
+  int idCancelar_ = 0;
+  Fuente fuente_;
+  Icono icono_;
+  bool terminado_ = false;
+  ResultadoModal resultado_ = ResultadoModal::Ninguno;
+  // Last, so the window goes before the font and icon it shows.
+  VentanaPropia hwnd_;
+};
+
+}  // namespace vqx
