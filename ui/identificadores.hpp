@@ -1,5 +1,6 @@
 #pragma once
 // Control identifiers of the installer window; test drivers find the controls by them.
+// Every control is a direct child of the window.
 
 namespace vqx::ids {
 
@@ -8,6 +9,10 @@ inline constexpr int kContinuar = 100;    // "Continuar"
 inline constexpr int kCerrar = 101;       // the close button
 inline constexpr int kProgreso = 102;     // the line shown while a long step runs
 inline constexpr int kLblVersion = 103;   // "Seleccione el Aplicativo Contable"
+inline constexpr int kImagen = 104;       // the header picture (cxImage1)
+inline constexpr int kGrupoOpciones = 105;  // the frame of the host choices (cxRdnVersion)
+inline constexpr int kPanelFondo = 106;   // PanelVantra8, under everything
+inline constexpr int kPanelDerecho = 107;  // PanelVantra3, the strip under the close button
 inline constexpr int kPrimeraOpcion = 200;  // host choices: 200, 201, ... in their order
 
 }  // namespace vqx::ids

@@ -1,13 +1,50 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "installer/controlador.hpp"
 #include "installer/entorno.hpp"
+#include "ui/UntControlesEditor.hpp"
+#include "ui/controles.hpp"
+#include "ui/gdi.hpp"
+#include "ui/recursos_ventana.hpp"
 
 namespace vqx {
+
+// What the window's events run; the controller's handlers, or a test's.
+struct ManejadoresVentana {
+  std::function<void(unsigned tecla)> FormKeyDown;
+  std::function<void()> BtnCerrarClick;
+  std::function<void()> BtnContinuarClick;
+  std::function<bool()> FormCloseQuery;
+};
+
+// Where the window's parts go, in client pixels at 96 dpi.
+namespace disenio {
+inline constexpr SIZE kCliente{790, 601};
+inline constexpr RECT kPanelDerecho{754, 0, 790, 601};
+inline constexpr RECT kCerrar{754, 0, 790, 29};
+inline constexpr RECT kImagen{228, 12, 576, 288};
+inline constexpr RECT kLblVersion{242, 299, 560, 319};
+inline constexpr RECT kGrupoOpciones{208, 322, 609, 458};
+inline constexpr RECT kProgreso{208, 470, 609, 494};
+inline constexpr POINT kContinuar{472, 537};
+
+inline constexpr COLORREF kBlanco = RGB(255, 255, 255);
+inline constexpr COLORREF kGris = RGB(153, 153, 153);
+inline constexpr COLORREF kGrisMedio = RGB(160, 160, 164);
+inline constexpr COLORREF kVerde = RGB(84, 151, 127);
+inline constexpr COLORREF kTeal = RGB(0, 128, 128);
+}  // namespace disenio
+
+// The rectangle of choice `indice` of `cantidad` in the radio group (96-dpi client pixels):
+// the group's inside shared evenly, one under the other.
+RECT RectanguloOpcion(int indice, int cantidad);
 
 // The installer window (TFrmInstalacion's face): forwards its events to the controller and
 // offers the controller the window, the radio group and the dialogs.
@@ -18,11 +55,19 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   VentanaInstalacion(const VentanaInstalacion&) = delete;
   VentanaInstalacion& operator=(const VentanaInstalacion&) = delete;
 
-  void Conectar(TFrmInstalacion& controlador) { controlador_ = &controlador; }
-  HWND Hwnd() const { return hwnd_; }
+  void Conectar(TFrmInstalacion& controlador);
+  void Conectar(ManejadoresVentana manejadores) { manejadores_ = std::move(manejadores); }
+  HWND Hwnd() const { return hwnd_.get(); }
+  int Dpi() const { return dpi_; }
   // Shows the window and runs the message loop until the window is gone or the program's
   // end was requested; returns the exit code.
   int Ejecutar();
+
+  // The parts of the window, for whoever inspects it.
+  TPanelVantra& PanelVantra8() { return *panelVantra8_; }
+  TPanelVantra& PanelVantra3() { return *panelVantra3_; }
+  HMENU PopupMenu1() const { return popupMenu1_.get(); }
+  int FuentesRegistradas() const { return fuentes_.Cantidad(); }
 
   // Ventana
   void FijarTitulo(const std::string& titulo) override;
@@ -44,6 +89,13 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   static LRESULT CALLBACK ProcedimientoEstatico(HWND, UINT, WPARAM, LPARAM);
   LRESULT Procedimiento(UINT mensaje, WPARAM w, LPARAM l);
   void Comando(int id, int notificacion);
+  bool Dibujar(const DRAWITEMSTRUCT& di);
+  // Places every part and makes fonts and pictures for a DPI.
+  void Disponer(int dpi);
+  void DisponerOpciones();
+  void ActualizarTabulador();
+  // Runs an event handler; what escapes it is shown as the application would.
+  void Atender(const std::function<void()>& manejador);
 
   struct Opcion {
     HWND hwnd;
@@ -51,14 +103,41 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   };
 
   HINSTANCE instancia_;
-  HWND hwnd_ = nullptr;
+  // The look's resources live longer than the window that uses them.
+  SesionGdiPlus gdiplus_;
+  FuentesIncrustadas fuentes_;
+  Imagen cabecera_;
+  Imagen cerrarNormal_;
+  Imagen cerrarEncima_;
+  Imagen cerrarDeshabilitado_;
+  Menu popupMenu1_;
+  int dpi_ = 96;
+  Fuente fuenteVentana_;
+  Fuente fuenteEtiqueta_;
+  Fuente fuenteOpciones_;
+  Fuente fuenteContinuar_;
+  MapaBits imagen_;
+  SIZE tamanioImagen_{0, 0};
+  Glifos glifosCerrar_;
+  EstiloOpcion estiloOpcion_;
+  EstiloBoton estiloContinuar_;
+  EstiloBoton estiloCerrar_;
+
+  ManejadoresVentana manejadores_;
+  bool terminar_ = false;
+  HWND focoGuardado_ = nullptr;
+
+  // Last: the windows go before the resources they draw with.
+  VentanaPropia hwnd_;
+  std::unique_ptr<TPanelVantra> panelVantra8_;
+  std::unique_ptr<TPanelVantra> panelVantra3_;
+  HWND cxImage1_ = nullptr;
   HWND lblVersion_ = nullptr;
+  HWND cxRdnVersion_ = nullptr;
   HWND btnContinuar_ = nullptr;
   HWND btnCerrar_ = nullptr;
   HWND lblProgreso_ = nullptr;
   std::vector<Opcion> opciones_;
-  TFrmInstalacion* controlador_ = nullptr;
-  bool terminar_ = false;
 };
 
 }  // namespace vqx

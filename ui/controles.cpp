@@ -1,0 +1,433 @@
+#include "ui/controles.hpp"
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/error.hpp"
+#include "platform/texto_win32.hpp"
+#include "ui/dpi.hpp"
+
+namespace vqx {
+namespace {
+
+constexpr UINT kNotificacionClic = BN_CLICKED;
+constexpr LRESULT kEstadoEncima = 0x0200;  // BST_HOT of the common controls
+
+// Per-control state, owned by the window from WM_NCCREATE to WM_NCDESTROY.
+struct EstadoControl {
+  bool esOpcion = false;
+  EstiloOpcion opcion;
+  EstiloBoton boton;
+  HFONT fuente = nullptr;  // set by WM_SETFONT; owned by whoever sent it
+  int dpi = 0;             // set by kMensajeFijarDpi
+  bool marcada = false;
+  bool presionada = false;
+  bool encima = false;
+  bool foco = false;
+  bool espacioAbajo = false;
+};
+
+// What CreateWindowExW carries to WM_NCCREATE.
+struct ParametrosCreacion {
+  bool esOpcion;
+  const EstiloOpcion* opcion;
+  const EstiloBoton* boton;
+};
+
+EstadoControl* Estado(HWND hwnd) {
+  return reinterpret_cast<EstadoControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+std::wstring Texto(HWND hwnd) {
+  std::wstring t(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  t.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, t.data(), static_cast<int>(t.size()))));
+  return t;
+}
+
+bool EsOpcion(HWND hwnd) {
+  wchar_t clase[32] = {};
+  GetClassNameW(hwnd, clase, 32);
+  return std::wstring_view(clase) == kClaseOpcion;
+}
+
+void Notificar(HWND hwnd) {
+  SendMessageW(GetParent(hwnd), WM_COMMAND,
+               MAKEWPARAM(GetDlgCtrlID(hwnd), kNotificacionClic), reinterpret_cast<LPARAM>(hwnd));
+}
+
+bool MostrarFoco(HWND hwnd) {
+  return (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}
+
+bool PuntoDentro(HWND hwnd, LPARAM l) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  const POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+  return PtInRect(&r, p) != FALSE;
+}
+
+// The selected choice is the group's tab stop, as with the system's radio buttons.
+void FijarMarca(HWND hwnd, EstadoControl& e, bool marcada) {
+  if (e.marcada != marcada) {
+    e.marcada = marcada;
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  LONG_PTR estilo = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  estilo = marcada ? (estilo | WS_TABSTOP) : (estilo & ~static_cast<LONG_PTR>(WS_TABSTOP));
+  SetWindowLongPtrW(hwnd, GWL_STYLE, estilo);
+}
+
+// A click: a choice selects itself and clears the rest of its group; then the parent hears.
+void Pulsar(HWND hwnd, EstadoControl& e) {
+  if (!IsWindowEnabled(hwnd)) return;
+  if (e.esOpcion) {
+    HWND padre = GetParent(hwnd);
+    HWND otra = GetNextDlgGroupItem(padre, hwnd, FALSE);
+    for (int vueltas = 0; otra && otra != hwnd && vueltas < 1000; ++vueltas) {
+      if (EsOpcion(otra)) SendMessageW(otra, BM_SETCHECK, BST_UNCHECKED, 0);
+      otra = GetNextDlgGroupItem(padre, otra, FALSE);
+    }
+    FijarMarca(hwnd, e, true);
+  }
+  Notificar(hwnd);
+}
+
+void BorrarGraficos(Gdiplus::GpGraphics* g) { Gdiplus::DllExports::GdipDeleteGraphics(g); }
+void BorrarPincelGdiPlus(Gdiplus::GpBrush* b) { Gdiplus::DllExports::GdipDeleteBrush(b); }
+void BorrarPlumaGdiPlus(Gdiplus::GpPen* p) { Gdiplus::DllExports::GdipDeletePen(p); }
+using Graficos = Manejador<Gdiplus::GpGraphics*, BorrarGraficos>;
+using PincelGdiPlus = Manejador<Gdiplus::GpBrush*, BorrarPincelGdiPlus>;
+using PlumaGdiPlus = Manejador<Gdiplus::GpPen*, BorrarPlumaGdiPlus>;
+
+Gdiplus::ARGB Argb(COLORREF c) {
+  return 0xFF000000u | (static_cast<Gdiplus::ARGB>(GetRValue(c)) << 16) |
+         (static_cast<Gdiplus::ARGB>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+// A ring of `grosor` inside `r`, and a dot `margen` in from it when margen >= 0. Smooth with
+// GDI+; with plain GDI where GDI+ is not running.
+void DibujarAnillo(HDC dc, const RECT& r, int grosor, COLORREF borde, int margen,
+                   COLORREF punto) {
+  namespace gp = Gdiplus::DllExports;
+  Graficos g;
+  if (gp::GdipCreateFromHDC(dc, g.put()) == Gdiplus::Ok) {
+    gp::GdipSetSmoothingMode(g.get(), Gdiplus::SmoothingModeAntiAlias);
+    gp::GdipSetPixelOffsetMode(g.get(), Gdiplus::PixelOffsetModeHalf);
+    const float medio = static_cast<float>(grosor) / 2;
+    PlumaGdiPlus pluma;
+    gp::GdipCreatePen1(Argb(borde), static_cast<float>(grosor), Gdiplus::UnitPixel, pluma.put());
+    gp::GdipDrawEllipse(g.get(), pluma.get(), static_cast<float>(r.left) + medio,
+                        static_cast<float>(r.top) + medio,
+                        static_cast<float>(r.right - r.left - grosor),
+                        static_cast<float>(r.bottom - r.top - grosor));
+    if (margen >= 0) {
+      Gdiplus::GpSolidFill* relleno = nullptr;
+      gp::GdipCreateSolidFill(Argb(punto), &relleno);
+      PincelGdiPlus pincel(relleno);
+      gp::GdipFillEllipseI(g.get(), pincel.get(), r.left + margen, r.top + margen,
+                           r.right - r.left - 2 * margen, r.bottom - r.top - 2 * margen);
+    }
+    return;
+  }
+  {
+    Pluma pluma(CreatePen(PS_SOLID, grosor, borde));
+    Seleccion conPluma(dc, pluma.get());
+    Seleccion conPincel(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+  }
+  if (margen >= 0) {
+    Pincel marca(CreateSolidBrush(punto));
+    Pluma sinBorde(CreatePen(PS_SOLID, 1, punto));
+    Seleccion conPluma(dc, sinBorde.get());
+    Seleccion conPincel(dc, marca.get());
+    Ellipse(dc, r.left + margen, r.top + margen, r.right - margen, r.bottom - margen);
+  }
+}
+
+void DibujarOpcion(HWND hwnd, HDC dc, const EstadoControl& e) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  const int dpi = e.dpi ? e.dpi : DpiDeVentana(hwnd);
+  Pincel fondo(CreateSolidBrush(e.opcion.fondo));
+  FillRect(dc, &r, fondo.get());
+
+  // A flat ring, with the accent colour's dot when selected.
+  const int d = Escalar(14, dpi);
+  const int x = Escalar(2, dpi);
+  const int y = (r.bottom - d) / 2;
+  DibujarAnillo(dc, {x, y, x + d, y + d}, std::max(1, Escalar(1, dpi)), e.opcion.borde,
+                e.marcada ? Escalar(4, dpi) : -1, e.opcion.marca);
+
+  const std::wstring texto = Texto(hwnd);
+  Seleccion conFuente(dc, e.fuente ? static_cast<HGDIOBJ>(e.fuente)
+                                   : GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, IsWindowEnabled(hwnd) ? e.opcion.texto : GetSysColor(COLOR_GRAYTEXT));
+  RECT rt = r;
+  rt.left = x + d + Escalar(8, dpi);
+  DrawTextW(dc, texto.c_str(), static_cast<int>(texto.size()), &rt,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if (e.foco && MostrarFoco(hwnd)) {
+    SIZE t{};
+    GetTextExtentPoint32W(dc, texto.c_str(), static_cast<int>(texto.size()), &t);
+    const int margen = Escalar(2, dpi);
+    RECT foco{rt.left - margen, (r.bottom - t.cy) / 2 - margen / 2,
+              std::min<LONG>(rt.left + t.cx, r.right) + margen, (r.bottom + t.cy) / 2 + margen / 2};
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawFocusRect(dc, &foco);
+  }
+}
+
+void DibujarBoton(HWND hwnd, HDC dc, const EstadoControl& e) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  Pincel fondo(CreateSolidBrush(e.boton.fondo));
+  FillRect(dc, &r, fondo.get());
+  const AspectoBoton aspecto =
+      ElegirAspecto(IsWindowEnabled(hwnd) != FALSE, e.presionada, e.encima, e.foco);
+
+  if (const Glifos* g = e.boton.glifos) {
+    HBITMAP mapa = aspecto == AspectoBoton::Deshabilitado ? g->deshabilitado.get()
+                   : aspecto == AspectoBoton::Encima || aspecto == AspectoBoton::Presionado
+                       ? g->encima.get()
+                       : g->normal.get();
+    // Pressed: the hover picture pushed one pixel down and right.
+    const int desplazamiento = aspecto == AspectoBoton::Presionado ? 1 : 0;
+    if (!mapa) return;
+    DcMemoria origen(CreateCompatibleDC(dc));
+    Seleccion conMapa(origen.get(), mapa);
+    BitBlt(dc, (r.right - g->tamanio.cx) / 2 + desplazamiento,
+           (r.bottom - g->tamanio.cy) / 2 + desplazamiento, g->tamanio.cx, g->tamanio.cy,
+           origen.get(), 0, 0, SRCCOPY);
+    return;
+  }
+
+  const std::wstring texto = Texto(hwnd);
+  Seleccion conFuente(dc, e.fuente ? static_cast<HGDIOBJ>(e.fuente)
+                                   : GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, aspecto == AspectoBoton::Deshabilitado ? GetSysColor(COLOR_GRAYTEXT)
+                                                          : e.boton.texto);
+  DrawTextW(dc, texto.c_str(), static_cast<int>(texto.size()), &r,
+            DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  if (e.foco && MostrarFoco(hwnd)) {
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawFocusRect(dc, &r);
+  }
+}
+
+LRESULT CALLBACK ProcedimientoControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+  if (mensaje == WM_NCCREATE) {
+    const auto* p =
+        static_cast<const ParametrosCreacion*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    auto estado = std::make_unique<EstadoControl>();
+    estado->esOpcion = p->esOpcion;
+    if (p->opcion) estado->opcion = *p->opcion;
+    if (p->boton) estado->boton = *p->boton;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(estado.release()));
+  }
+  EstadoControl* e = Estado(hwnd);
+  if (!e) return DefWindowProcW(hwnd, mensaje, w, l);
+  const bool tomaFoco = e->esOpcion || e->boton.tomaFoco;
+
+  switch (mensaje) {
+    case WM_NCDESTROY: {
+      std::unique_ptr<EstadoControl> liberar(e);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      Pintura p(hwnd);
+      e->esOpcion ? DibujarOpcion(hwnd, p.dc(), *e) : DibujarBoton(hwnd, p.dc(), *e);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      e->esOpcion ? DibujarOpcion(hwnd, reinterpret_cast<HDC>(w), *e)
+                  : DibujarBoton(hwnd, reinterpret_cast<HDC>(w), *e);
+      return 0;
+    case WM_SETFONT:
+      e->fuente = reinterpret_cast<HFONT>(w);
+      if (LOWORD(l)) InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(e->fuente);
+    case kMensajeFijarDpi:
+      e->dpi = static_cast<int>(w);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_UPDATEUISTATE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      break;
+    case WM_GETDLGCODE:
+      if (e->esOpcion) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      return tomaFoco ? DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON : DLGC_STATIC;
+    case BM_GETCHECK:
+      return e->marcada ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK:
+      if (e->esOpcion) FijarMarca(hwnd, *e, w == BST_CHECKED);
+      return 0;
+    case BM_GETSTATE:
+      return (e->marcada ? BST_CHECKED : 0) | (e->presionada ? BST_PUSHED : 0) |
+             (e->foco ? BST_FOCUS : 0) | (e->encima ? kEstadoEncima : 0);
+    case BM_SETSTATE:
+      e->presionada = w != 0;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case BM_CLICK:
+      Pulsar(hwnd, *e);
+      return 0;
+    case WM_SETFOCUS:
+      e->foco = true;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_KILLFOCUS:
+      e->foco = false;
+      e->espacioAbajo = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (tomaFoco) SetFocus(hwnd);
+      SetCapture(hwnd);
+      e->presionada = true;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_MOUSEMOVE: {
+      if (!e->encima) {
+        e->encima = true;
+        TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&t);
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      if (GetCapture() == hwnd && e->presionada != PuntoDentro(hwnd, l)) {
+        e->presionada = !e->presionada;
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
+    }
+    case WM_MOUSELEAVE:
+      e->encima = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) {
+        const bool dentro = PuntoDentro(hwnd, l);
+        ReleaseCapture();  // WM_CAPTURECHANGED clears the pressed look
+        if (dentro) Pulsar(hwnd, *e);
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      e->presionada = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_KEYDOWN:
+      switch (w) {
+        case VK_TAB:
+          Tabular(hwnd, GetKeyState(VK_SHIFT) < 0);
+          return 0;
+        case VK_SPACE:
+          e->espacioAbajo = true;
+          e->presionada = true;
+          InvalidateRect(hwnd, nullptr, FALSE);
+          return 0;
+        case VK_RETURN:
+          if (!e->esOpcion) Pulsar(hwnd, *e);
+          return 0;
+        case VK_UP:
+        case VK_LEFT:
+        case VK_DOWN:
+        case VK_RIGHT:
+          if (e->esOpcion) {
+            const bool atras = w == VK_UP || w == VK_LEFT;
+            HWND otra = GetNextDlgGroupItem(GetParent(hwnd), hwnd, atras ? TRUE : FALSE);
+            if (otra && otra != hwnd && EsOpcion(otra)) {
+              SetFocus(otra);
+              SendMessageW(otra, BM_CLICK, 0, 0);
+            }
+          }
+          return 0;
+        default:
+          break;
+      }
+      break;
+    case WM_KEYUP:
+      if (w == VK_SPACE && e->espacioAbajo) {
+        e->espacioAbajo = false;
+        e->presionada = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Pulsar(hwnd, *e);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, mensaje, w, l);
+}
+
+void RegistrarClase(HINSTANCE instancia, const wchar_t* nombre, const wchar_t* cursor) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (GetClassInfoExW(instancia, nombre, &wc)) return;
+  wc = WNDCLASSEXW{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &ProcedimientoControl;
+  wc.hInstance = instancia;
+  wc.hCursor = LoadCursorW(nullptr, cursor);
+  wc.lpszClassName = nombre;
+  RegisterClassExW(&wc);
+}
+
+HWND Crear(HWND padre, int id, const wchar_t* clase, const wchar_t* texto, DWORD estilo,
+           const ParametrosCreacion& p, HINSTANCE instancia) {
+  HWND hwnd = CreateWindowExW(0, clase, texto, estilo, 0, 0, 0, 0, padre,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instancia,
+                              const_cast<ParametrosCreacion*>(&p));
+  if (!hwnd)
+    throw ErrorInstalador("No se pudo crear el control " + std::to_string(id) + " (" +
+                          TextoErrorSistema(GetLastError()) + ").");
+  return hwnd;
+}
+
+}  // namespace
+
+AspectoBoton ElegirAspecto(bool habilitado, bool presionado, bool encima, bool foco) {
+  if (!habilitado) return AspectoBoton::Deshabilitado;
+  if (presionado) return AspectoBoton::Presionado;
+  if (encima) return AspectoBoton::Encima;
+  if (foco) return AspectoBoton::Foco;
+  return AspectoBoton::Normal;
+}
+
+HWND CrearOpcion(HWND padre, int id, const wchar_t* texto, DWORD estilo,
+                 const EstiloOpcion& aspecto, HINSTANCE instancia) {
+  RegistrarClase(instancia, kClaseOpcion, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  const ParametrosCreacion p{true, &aspecto, nullptr};
+  return Crear(padre, id, kClaseOpcion, texto, estilo | BS_AUTORADIOBUTTON, p, instancia);
+}
+
+HWND CrearBoton(HWND padre, int id, const wchar_t* texto, DWORD estilo,
+                const EstiloBoton& aspecto, HINSTANCE instancia) {
+  RegistrarClase(instancia, kClaseBoton, MAKEINTRESOURCEW(32649));  // IDC_HAND
+  const ParametrosCreacion p{false, nullptr, &aspecto};
+  if (!aspecto.tomaFoco) estilo &= ~static_cast<DWORD>(WS_TABSTOP);
+  return Crear(padre, id, kClaseBoton, texto, estilo, p, instancia);
+}
+
+void Tabular(HWND desde, bool atras) {
+  HWND raiz = GetAncestor(desde, GA_ROOT);
+  if (!raiz) return;
+  HWND siguiente = GetNextDlgTabItem(raiz, desde == raiz ? nullptr : desde, atras ? TRUE : FALSE);
+  if (siguiente) SetFocus(siguiente);
+}
+
+}  // namespace vqx

@@ -1,0 +1,71 @@
+#pragma once
+// The window's embedded artwork and fonts: GDI+ for decoding the pictures, the Roboto fonts
+// registered privately for the process, and the pictures themselves.
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ui/gdi.hpp"
+
+namespace Gdiplus { class GpBitmap; }
+
+namespace vqx {
+
+// Names of the embedded resources (RCDATA; resources/ventana.rc).
+namespace recurso {
+inline constexpr wchar_t kCabecera[] = L"CABECERA";
+inline constexpr wchar_t kCerrarNormal[] = L"CERRAR_NORMAL";
+inline constexpr wchar_t kCerrarEncima[] = L"CERRAR_ENCIMA";
+inline constexpr wchar_t kCerrarDeshabilitado[] = L"CERRAR_DESHABILITADO";
+inline constexpr const wchar_t* kFuentes[] = {L"ROBOTO_REGULAR", L"ROBOTO_LIGHT", L"ROBOTO_BOLD"};
+}  // namespace recurso
+
+// The bytes of an RCDATA resource of the module; an error naming it when it is missing.
+std::span<const std::uint8_t> DatosDeRecurso(HMODULE modulo, const wchar_t* nombre);
+
+// GDI+ started for as long as this lives.
+class SesionGdiPlus {
+ public:
+  SesionGdiPlus();
+  ~SesionGdiPlus();
+  SesionGdiPlus(const SesionGdiPlus&) = delete;
+  SesionGdiPlus& operator=(const SesionGdiPlus&) = delete;
+  bool Activa() const { return token_ != 0; }
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
+// The embedded fonts, usable by this process (and only by it) for as long as this lives.
+class FuentesIncrustadas {
+ public:
+  explicit FuentesIncrustadas(HMODULE modulo);
+  // How many font faces were registered.
+  int Cantidad() const { return cantidad_; }
+
+ private:
+  std::vector<FuenteEnMemoria> fuentes_;
+  int cantidad_ = 0;
+};
+
+// A picture decoded from an embedded PNG (needs a live SesionGdiPlus).
+class Imagen {
+ public:
+  Imagen(HMODULE modulo, const wchar_t* nombre);
+  ~Imagen();
+  Imagen(const Imagen&) = delete;
+  Imagen& operator=(const Imagen&) = delete;
+  int Ancho() const { return ancho_; }
+  int Alto() const { return alto_; }
+  // The picture scaled to ancho x alto over an opaque background, as a DIB section.
+  MapaBits Renderizar(int ancho, int alto, COLORREF fondo) const;
+
+ private:
+  Gdiplus::GpBitmap* bitmap_ = nullptr;
+  int ancho_ = 0;
+  int alto_ = 0;
+};
+
+}  // namespace vqx
