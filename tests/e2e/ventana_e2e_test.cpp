@@ -1,0 +1,256 @@
+// The installer window as a user sees it: screenshots with one and two host choices, at 96 and
+// at 144 dpi, read back from the saved PNG files and checked at known points.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include "platform/manejador.hpp"
+#include "tests/e2e/arnes.hpp"
+#include "ui/identificadores.hpp"
+
+namespace vqx::e2e {
+namespace {
+
+namespace gp = Gdiplus::DllExports;
+
+constexpr COLORREF kBlanco = RGB(255, 255, 255);
+constexpr COLORREF kGris = RGB(153, 153, 153);
+constexpr COLORREF kTeal = RGB(0, 128, 128);
+constexpr COLORREF kVerde = RGB(84, 151, 127);
+constexpr char kContable[] = "VANTRA Cobalto o VANTRA QX";
+constexpr char kInmobiliario[] = "Capulin/Aulas";
+
+// ---- Small helpers of this file --------------------------------------------------------------
+
+class SesionGdiPlus {
+ public:
+  SesionGdiPlus() {
+    Gdiplus::GdiplusStartupInput entrada;
+    if (Gdiplus::GdiplusStartup(&token_, &entrada, nullptr) != Gdiplus::Ok) token_ = 0;
+  }
+  ~SesionGdiPlus() {
+    if (token_) Gdiplus::GdiplusShutdown(token_);
+  }
+  SesionGdiPlus(const SesionGdiPlus&) = delete;
+  SesionGdiPlus& operator=(const SesionGdiPlus&) = delete;
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
+// A saved screenshot, read back pixel by pixel.
+struct Captura {
+  int ancho = 0;
+  int alto = 0;
+  std::vector<std::uint32_t> argb;
+  COLORREF Pixel(int x, int y) const {
+    const std::uint32_t p =
+        argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(ancho) + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+};
+
+void BorrarImagen(Gdiplus::GpBitmap* b) { gp::GdipDisposeImage(b); }
+using ImagenGdiPlus = Manejador<Gdiplus::GpBitmap*, BorrarImagen>;
+
+std::optional<Captura> LeerPng(const fs::path& ruta) {
+  static SesionGdiPlus sesion;
+  ImagenGdiPlus imagen;
+  if (gp::GdipCreateBitmapFromFile(ruta.c_str(), imagen.put()) != Gdiplus::Ok) return std::nullopt;
+  UINT ancho = 0, alto = 0;
+  gp::GdipGetImageWidth(imagen.get(), &ancho);
+  gp::GdipGetImageHeight(imagen.get(), &alto);
+  Captura c;
+  c.ancho = static_cast<int>(ancho);
+  c.alto = static_cast<int>(alto);
+  c.argb.resize(static_cast<std::size_t>(ancho) * alto);
+  Gdiplus::BitmapData datos{};
+  datos.Width = ancho;
+  datos.Height = alto;
+  datos.Stride = static_cast<INT>(ancho * 4);
+  datos.PixelFormat = PixelFormat32bppARGB;
+  datos.Scan0 = c.argb.data();
+  const Gdiplus::GpRect todo(0, 0, c.ancho, c.alto);
+  if (gp::GdipBitmapLockBits(imagen.get(), &todo,
+                             Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                             PixelFormat32bppARGB, &datos) != Gdiplus::Ok)
+    return std::nullopt;
+  gp::GdipBitmapUnlockBits(imagen.get(), &datos);
+  return c;
+}
+
+bool Cerca(COLORREF a, COLORREF b, int tolerancia) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerancia &&
+         std::abs(GetGValue(a) - GetGValue(b)) <= tolerancia &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tolerancia;
+}
+
+// HKCU\Control Panel\Desktop\LogPixels for the programs started while this lives; the earlier
+// value (or its absence) comes back afterwards.
+class PuntosPorPulgada {
+ public:
+  explicit PuntosPorPulgada(DWORD dpi) {
+    DWORD tam = sizeof(anterior_);
+    DWORD tipo = 0;
+    habia_ = RegGetValueW(HKEY_CURRENT_USER, kClave, L"LogPixels", RRF_RT_REG_DWORD, &tipo,
+                          &anterior_, &tam) == ERROR_SUCCESS;
+    Fijar(dpi);
+  }
+  ~PuntosPorPulgada() {
+    if (habia_)
+      Fijar(anterior_);
+    else
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kClave, L"LogPixels");
+  }
+  PuntosPorPulgada(const PuntosPorPulgada&) = delete;
+  PuntosPorPulgada& operator=(const PuntosPorPulgada&) = delete;
+
+ private:
+  static constexpr wchar_t kClave[] = L"Control Panel\\Desktop";
+  static void Fijar(DWORD dpi) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kClave, L"LogPixels", REG_DWORD, &dpi, sizeof(dpi));
+  }
+  DWORD anterior_ = 96;
+  bool habia_ = false;
+};
+
+// ---- The tests -------------------------------------------------------------------------------
+
+struct Caso {
+  int dpi;
+  bool dosOpciones;
+  const char* nombre;
+};
+
+class VentanaComoSeVe : public PruebaE2E, public ::testing::WithParamInterface<Caso> {
+ protected:
+  // A 96-dpi client point of the design, in the screenshot.
+  POINT En(int x, int y) const {
+    return {origen_.x + MulDiv(x, GetParam().dpi, 96), origen_.y + MulDiv(y, GetParam().dpi, 96)};
+  }
+  RECT En(const RECT& r) const {
+    const POINT a = En(r.left, r.top), b = En(r.right, r.bottom);
+    return {a.x, a.y, b.x, b.y};
+  }
+  int Contar(const Captura& c, const RECT& r96, COLORREF color, int tolerancia) const {
+    const RECT r = En(r96);
+    int n = 0;
+    for (int y = std::max(0L, r.top); y < std::min<LONG>(c.alto, r.bottom); ++y)
+      for (int x = std::max(0L, r.left); x < std::min<LONG>(c.ancho, r.right); ++x)
+        n += Cerca(c.Pixel(x, y), color, tolerancia);
+    return n;
+  }
+
+  POINT origen_{};  // where the client area starts in the screenshot
+};
+
+TEST_P(VentanaComoSeVe, CapturaYPuntosDeColor) {
+  const Caso caso = GetParam();
+  Anfitrion contable;
+  contable.clave = kClaveContable;
+  contable.archivos = "C:\\Conta\\Datos";
+  SembrarAnfitrion(contable);
+  if (caso.dosOpciones) {
+    Anfitrion inmobiliario;
+    inmobiliario.clave = kClaveInmobiliario;
+    inmobiliario.archivos = "C:\\Aulas\\Datos";
+    SembrarAnfitrion(inmobiliario);
+  }
+
+  std::optional<PuntosPorPulgada> dpi;
+  if (caso.dpi != 96) dpi.emplace(static_cast<DWORD>(caso.dpi));
+  Instalador& instalador = Lanzar({.exe = PrepararInstalador()});
+  HWND ventana = instalador.EsperarVentana();
+  dpi.reset();  // only the installer needed it
+  ASSERT_NE(ventana, nullptr);
+
+  // The choices, one under the other in their order.
+  HWND primera = Control(ventana, ids::kPrimeraOpcion);
+  HWND segunda = Control(ventana, ids::kPrimeraOpcion + 1);
+  ASSERT_NE(primera, nullptr);
+  EXPECT_EQ(TextoVentana(primera), kContable);
+  EXPECT_TRUE(Marcado(primera));
+  if (caso.dosOpciones) {
+    ASSERT_NE(segunda, nullptr);
+    EXPECT_EQ(TextoVentana(segunda), kInmobiliario);
+    EXPECT_FALSE(Marcado(segunda));
+    RECT a{}, b{};
+    GetWindowRect(primera, &a);
+    GetWindowRect(segunda, &b);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_GE(b.top, a.bottom);
+  } else {
+    EXPECT_EQ(segunda, nullptr);
+  }
+
+  // The pointer away from the window (an earlier test may have left it on the close button,
+  // which would then show its hover look).
+  SetCursorPos(0, 0);
+  HWND cerrar = Control(ventana, ids::kCerrar);
+  EXPECT_TRUE(EsperarQue([&] { return (SendMessageW(cerrar, BM_GETSTATE, 0, 0) & 0x0200) == 0; }))
+      << "the close button keeps its hover look";
+
+  const std::optional<fs::path> ruta = Capturar(ventana, NombreCaptura(""));
+  ASSERT_TRUE(ruta) << "screenshot";
+  const std::optional<Captura> c = LeerPng(*ruta);
+  ASSERT_TRUE(c) << Texto(*ruta);
+  RECT w{};
+  GetWindowRect(ventana, &w);
+  POINT cliente{0, 0};
+  ClientToScreen(ventana, &cliente);
+  origen_ = {cliente.x - w.left, cliente.y - w.top};
+
+  // The whole client area is in the picture, at the DPI's size.
+  EXPECT_GE(c->ancho, En(790, 0).x);
+  EXPECT_GE(c->alto, En(0, 601).y);
+  EXPECT_LT(c->ancho, En(790, 0).x + 40);
+
+  // White background around the parts.
+  for (POINT p : {POINT{5, 5}, POINT{100, 500}, POINT{700, 300}, POINT{770, 400},
+                  POINT{40, 590}, POINT{650, 585}}) {
+    const POINT q = En(p.x, p.y);
+    EXPECT_EQ(c->Pixel(q.x, q.y), kBlanco) << p.x << ", " << p.y;
+  }
+  const int area = MulDiv(caso.dpi, caso.dpi, 96 * 96);  // pixels per 96-dpi pixel, about
+  // The label's grey, the link's teal, the header's teal, the close cross's grey.
+  EXPECT_GT(Contar(*c, {242, 299, 560, 319}, kGris, 0), 30 * area) << "label";
+  EXPECT_GT(Contar(*c, {472, 537, 580, 565}, kTeal, 24), 10 * area) << "Continuar";
+  EXPECT_EQ(Contar(*c, {472, 537, 580, 565}, kGris, 24), 0) << "Continuar is not grey";
+  EXPECT_GT(Contar(*c, {228, 12, 576, 288}, kTeal, 0), 5000 * area) << "header picture";
+  EXPECT_GT(Contar(*c, {754, 0, 790, 29}, kGris, 24), 5 * area) << "close button";
+
+  // The choices inside the group: grey captions, the selected one's accent dot.
+  const int slots = caso.dosOpciones ? 2 : 1;
+  const int arriba = 326, alto = (454 - arriba) / slots;
+  for (int i = 0; i < slots; ++i) {
+    const RECT slot{220, arriba + i * alto, 597, arriba + (i + 1) * alto};
+    EXPECT_GT(Contar(*c, slot, kGris, 24), 20 * area) << "caption of choice " << i;
+    if (i == 0)
+      EXPECT_GT(Contar(*c, slot, kVerde, 8), 2 * area) << "the selected choice's dot";
+    else
+      EXPECT_EQ(Contar(*c, slot, kVerde, 8), 0) << "choice " << i << " is not selected";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, VentanaComoSeVe,
+                         ::testing::Values(Caso{96, false, "una-96dpi"},
+                                           Caso{96, true, "dos-96dpi"},
+                                           Caso{144, false, "una-144dpi"},
+                                           Caso{144, true, "dos-144dpi"}),
+                         [](const ::testing::TestParamInfo<Caso>& i) {
+                           std::string n = i.param.nombre;
+                           for (char& ch : n)
+                             if (ch == '-') ch = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace vqx::e2e
