@@ -50,7 +50,7 @@ class FuentesIncrustadas {
   int cantidad_ = 0;
 };
 
-// A picture decoded from an embedded PNG (needs a live SesionGdiPlus).
+// A picture decoded from an embedded PNG (needs a live SesionGdiPlus: an error without it).
 class Imagen {
  public:
   Imagen(HMODULE modulo, const wchar_t* nombre);

@@ -1,6 +1,7 @@
 #include "ui/ventana_instalacion.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
@@ -30,6 +31,20 @@ constexpr SIZE kGlifo{20, 21};
 // The group's inside, where the choices go.
 constexpr int kMargenOpcionesX = 12;
 constexpr int kMargenOpcionesY = 4;
+
+// The look is not worth stopping the installer for: what cannot be loaded is left out.
+template <typename T, typename... Argumentos>
+std::optional<T> SiSePuede(Argumentos&&... argumentos) {
+  try {
+    return std::optional<T>(std::in_place, std::forward<Argumentos>(argumentos)...);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+MapaBits Renderizar(const std::optional<Imagen>& imagen, SIZE tamanio) {
+  return imagen ? imagen->Renderizar(tamanio.cx, tamanio.cy, kBlanco) : MapaBits();
+}
 
 HMENU IdHijo(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
@@ -63,11 +78,11 @@ RECT RectanguloOpcion(int indice, int cantidad) {
 
 VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia)
     : instancia_(instancia),
-      fuentes_(instancia),
-      cabecera_(instancia, recurso::kCabecera),
-      cerrarNormal_(instancia, recurso::kCerrarNormal),
-      cerrarEncima_(instancia, recurso::kCerrarEncima),
-      cerrarDeshabilitado_(instancia, recurso::kCerrarDeshabilitado),
+      fuentes_(SiSePuede<FuentesIncrustadas>(instancia)),
+      cabecera_(SiSePuede<Imagen>(instancia, recurso::kCabecera)),
+      cerrarNormal_(SiSePuede<Imagen>(instancia, recurso::kCerrarNormal)),
+      cerrarEncima_(SiSePuede<Imagen>(instancia, recurso::kCerrarEncima)),
+      cerrarDeshabilitado_(SiSePuede<Imagen>(instancia, recurso::kCerrarDeshabilitado)),
       popupMenu1_(CreatePopupMenu()) {
   estiloOpcion_ = {kFuenteOpciones.color, kVerde, kGrisMedio, kBlanco};
   estiloContinuar_ = {true, nullptr, kFuenteContinuar.color, kBlanco};
@@ -161,14 +176,11 @@ void VentanaInstalacion::Disponer(int dpi) {
   }
 
   tamanioImagen_ = {Escalar(kCabecera.cx, dpi), Escalar(kCabecera.cy, dpi)};
-  imagen_ = cabecera_.Renderizar(tamanioImagen_.cx, tamanioImagen_.cy, kBlanco);
+  imagen_ = Renderizar(cabecera_, tamanioImagen_);
   glifosCerrar_.tamanio = {Escalar(kGlifo.cx, dpi), Escalar(kGlifo.cy, dpi)};
-  glifosCerrar_.normal =
-      cerrarNormal_.Renderizar(glifosCerrar_.tamanio.cx, glifosCerrar_.tamanio.cy, kBlanco);
-  glifosCerrar_.encima =
-      cerrarEncima_.Renderizar(glifosCerrar_.tamanio.cx, glifosCerrar_.tamanio.cy, kBlanco);
-  glifosCerrar_.deshabilitado = cerrarDeshabilitado_.Renderizar(
-      glifosCerrar_.tamanio.cx, glifosCerrar_.tamanio.cy, kBlanco);
+  glifosCerrar_.normal = Renderizar(cerrarNormal_, glifosCerrar_.tamanio);
+  glifosCerrar_.encima = Renderizar(cerrarEncima_, glifosCerrar_.tamanio);
+  glifosCerrar_.deshabilitado = Renderizar(cerrarDeshabilitado_, glifosCerrar_.tamanio);
 
   Colocar(panelVantra8_->Hwnd(), px({0, 0, kCliente.cx, kCliente.cy}));
   Colocar(panelVantra3_->Hwnd(), px(kPanelDerecho));
@@ -249,8 +261,10 @@ LRESULT VentanaInstalacion::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {
       if (Dibujar(*reinterpret_cast<const DRAWITEMSTRUCT*>(l))) return TRUE;
       break;
     case WM_CTLCOLORSTATIC: {
+      // The label is grey; the progress line has the window's font and its text colour.
       HDC dc = reinterpret_cast<HDC>(w);
-      SetTextColor(dc, kGris);
+      SetTextColor(dc, reinterpret_cast<HWND>(l) == lblProgreso_ ? GetSysColor(COLOR_WINDOWTEXT)
+                                                                 : kGris);
       SetBkColor(dc, kBlanco);
       return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     }
@@ -299,6 +313,7 @@ bool VentanaInstalacion::Dibujar(const DRAWITEMSTRUCT& di) {
   const RECT& r = di.rcItem;
   if (di.CtlID == static_cast<UINT>(ids::kImagen)) {
     FillRect(di.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (!imagen_) return true;
     DcMemoria origen(CreateCompatibleDC(di.hDC));
     Seleccion conMapa(origen.get(), imagen_.get());
     BitBlt(di.hDC, r.left + (r.right - r.left - tamanioImagen_.cx) / 2,

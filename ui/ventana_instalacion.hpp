@@ -67,7 +67,7 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   TPanelVantra& PanelVantra8() { return *panelVantra8_; }
   TPanelVantra& PanelVantra3() { return *panelVantra3_; }
   HMENU PopupMenu1() const { return popupMenu1_.get(); }
-  int FuentesRegistradas() const { return fuentes_.Cantidad(); }
+  int FuentesRegistradas() const { return fuentes_ ? fuentes_->Cantidad() : 0; }
 
   // Ventana
   void FijarTitulo(const std::string& titulo) override;
@@ -103,13 +103,14 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   };
 
   HINSTANCE instancia_;
-  // The look's resources live longer than the window that uses them.
+  // The look's resources live longer than the window that uses them. Without GDI+ or one of
+  // them the window still works, only without that picture or font.
   SesionGdiPlus gdiplus_;
-  FuentesIncrustadas fuentes_;
-  Imagen cabecera_;
-  Imagen cerrarNormal_;
-  Imagen cerrarEncima_;
-  Imagen cerrarDeshabilitado_;
+  std::optional<FuentesIncrustadas> fuentes_;
+  std::optional<Imagen> cabecera_;
+  std::optional<Imagen> cerrarNormal_;
+  std::optional<Imagen> cerrarEncima_;
+  std::optional<Imagen> cerrarDeshabilitado_;
   Menu popupMenu1_;
   int dpi_ = 96;
   Fuente fuenteVentana_;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/controles.hpp"
 #include "ui/dpi.hpp"
 #include "ui/gdi.hpp"
 #include "ui/identificadores.hpp"
+#include "ui/recursos_ventana.hpp"
 #include "ui/ventana_instalacion.hpp"
 
 namespace vqx {
@@ -482,7 +484,8 @@ TEST_F(VentanaReal, ProgresoVisibleMientrasLaVentanaEstaDeshabilitada) {
   EXPECT_TRUE(IsWindowVisible(p));
   EXPECT_EQ(Texto(p), L"Instalando Firebird, por favor espere...");
   const auto l = Capturar();
-  EXPECT_GT(Contar(*l, EnCliente(p), kGris, 24), 10) << "painted while disabled";
+  EXPECT_GT(Contar(*l, EnCliente(p), GetSysColor(COLOR_WINDOWTEXT), 60), 10)
+      << "painted while disabled, in the window's text colour";
   EnableWindow(V(), TRUE);
   ventana_->MostrarProgreso("");
   EXPECT_FALSE(IsWindowVisible(p));
@@ -559,6 +562,32 @@ TEST_F(VentanaReal, ClicDerechoSobreLaImagenNoMuestraMenu) {
   // Disabled, the picture takes no clicks: the point belongs to what lies under it.
   const POINT p{r.left + 50, r.top + 50};
   EXPECT_NE(WindowFromPoint(p), Hijo(ids::kImagen));
+}
+
+TEST(RecursosVentana, ImagenesIncrustadasYUnErrorClaroSiFaltan) {
+  SesionGdiPlus gdiplus;
+  ASSERT_TRUE(gdiplus.Activa());
+  const Imagen cabecera(GetModuleHandleW(nullptr), recurso::kCabecera);
+  EXPECT_EQ(cabecera.Ancho(), 310);
+  EXPECT_EQ(cabecera.Alto(), 242);
+  for (const wchar_t* glifo :
+       {recurso::kCerrarNormal, recurso::kCerrarEncima, recurso::kCerrarDeshabilitado}) {
+    const Imagen g(GetModuleHandleW(nullptr), glifo);
+    EXPECT_EQ(g.Ancho(), 20);
+    EXPECT_EQ(g.Alto(), 21);
+  }
+  try {
+    Imagen falta(GetModuleHandleW(nullptr), L"NO_ESTA");
+    ADD_FAILURE() << "a missing picture is an error";
+  } catch (const ErrorInstalador& e) {
+    EXPECT_NE(std::string(e.what()).find("NO_ESTA"), std::string::npos) << e.what();
+  }
+  // Scaled, the picture keeps its look: the form's teal at the same relative place.
+  const MapaBits doble = cabecera.Renderizar(620, 484, RGB(255, 255, 255));
+  ASSERT_TRUE(doble);
+  DcMemoria dc(CreateCompatibleDC(nullptr));
+  Seleccion conMapa(dc.get(), doble.get());
+  EXPECT_EQ(GetPixel(dc.get(), 230, 200), kTeal);
 }
 
 TEST_F(VentanaReal, TerminarAntesDelBucleLoAcabaEnseguida) {
