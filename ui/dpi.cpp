@@ -1,5 +1,7 @@
 #include "ui/dpi.hpp"
 
+#include "ui/gdi.hpp"
+
 namespace vqx {
 namespace {
 
@@ -34,9 +36,8 @@ const FuncionesDpi& Funciones() {
 
 int DpiDelSistema() {
   if (Funciones().getDpiForSystem) return static_cast<int>(Funciones().getDpiForSystem());
-  HDC dc = GetDC(nullptr);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : kDpiBase;
-  if (dc) ReleaseDC(nullptr, dc);
+  DcVentana pantalla(nullptr);
+  const int dpi = pantalla.get() ? GetDeviceCaps(pantalla.get(), LOGPIXELSY) : kDpiBase;
   return dpi > 0 ? dpi : kDpiBase;
 }
 
