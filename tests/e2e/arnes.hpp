@@ -5,6 +5,21 @@
 // Every wait has a time limit, so a hung installer fails its test instead of hanging the run,
 // and every installer started here is killed (with whatever it started) when its owner goes.
 // Text is UTF-8, as in the rest of the code; UTF-16 only at the Win32 calls.
+//
+// A test in short:
+//   class MiPrueba : public PruebaE2E {};
+//   TEST_F(MiPrueba, Algo) {
+//     SembrarAnfitrion({.clave = kClaveContable, .archivos = "C:\\Conta\\Datos"});
+//     Instalador& i = Lanzar({.exe = PrepararInstalador()});
+//     HWND ventana = i.EsperarVentana();
+//     ASSERT_NE(ventana, nullptr);
+//     std::string porque;
+//     ASSERT_TRUE(Clic(Control(ventana, ids::kContinuar), &porque)) << porque;
+//     for (const Dialogo& d : ResponderHastaElFin(i)) { /* d.titulo, d.texto */ }
+//     EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(0));
+//     EXPECT_EQ(LeerTexto(Vista::V32, kClaveModulo, "Version Qx"), "2");
+//   }
+// VQX_E2E_TRAZA=1 prints what the harness does, with times, on stderr.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -61,12 +76,12 @@ void LimpiarRegistro();
 
 // A host application of the maker, as its own installer leaves it in the 32-bit view.
 struct Anfitrion {
-  std::string clave;  // kClaveContable or kClaveInmobiliario
+  std::string clave{};  // kClaveContable or kClaveInmobiliario
   std::string servidor = "localhost";
-  std::string baseDatos;
+  std::string baseDatos{};
   std::string tipo = "S";
-  std::string archivos;
-  std::string claveSysdba;  // in the clear; stored encrypted as "SYSDBA"
+  std::string archivos{};
+  std::string claveSysdba{};  // in the clear; stored encrypted as "SYSDBA"
 };
 void SembrarAnfitrion(const Anfitrion& a);
 // "DefaultInstance" of the Firebird registration in one view.
@@ -92,7 +107,7 @@ std::string Texto(const fs::path& p);
 struct ServidorFalso {
   std::string version = "WI-V2.5.9.27139 Firebird 2.5";
   std::string ubicacion = "C:\\Program Files\\Firebird\\Firebird_2_5/";
-  std::vector<std::string> claves;
+  std::vector<std::string> claves{};
 };
 // Puts gds32.dll and its fixture into the system folder; takes them out again when it goes.
 class Gds32Falsa {
