@@ -29,6 +29,9 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   "$VQX_WINE" wineboot -i >/dev/null 2>&1
 fi
+# Without a window manager on the virtual display, Wine waits for one each time a window goes
+# away; unmanaged windows close at once.
+"$VQX_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
 # Keep the server up for the whole run: each test program then starts in milliseconds.
 (wineserver -p >/dev/null 2>&1 &)
 "$VQX_WINE" cmd /c exit >/dev/null 2>&1 || true
