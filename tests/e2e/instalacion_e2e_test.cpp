@@ -548,10 +548,11 @@ TEST_F(Instalacion, MientrasCorreElSetupLaVentanaPintaAvisaYNoAceptaEntrada) {
   EXPECT_TRUE(EsperarQue([&] { return !GetUpdateRect(ventana, nullptr, FALSE); }))
       << "the window was not repainted";
   Capturar(ventana, NombreCaptura("instalando"));
-  // A click on "Continuar" now does nothing.
+  // A click on "Continuar" now does nothing: no second run starts (it would begin with a dialog).
   Clic(Control(ventana, ids::kContinuar));
-  Sleep(300);  // give a wrongly accepted click the chance to show
-  EXPECT_TRUE(i.Emergentes().empty()) << "a click got through while the setup ran";
+  const std::optional<Dialogo> indebido = i.EsperarDialogo(Milisegundos(500));
+  EXPECT_FALSE(indebido.has_value()) << "a click got through while the setup ran: "
+                                     << (indebido ? indebido->texto : "");
   EXPECT_EQ(CorridasSetup().size(), 1u);
 
   EscribirArchivo(liberar, "");
