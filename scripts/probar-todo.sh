@@ -43,5 +43,6 @@ trap limpiar EXIT
 ctest --test-dir build/win64 --output-on-failure --timeout 1200 || fallos=1
 
 paso "Resumen"
-python3 scripts/resumen-pruebas.py build/native/informes build/win64/informes || fallos=1
+python3 scripts/resumen-pruebas.py build/native/informes/{unitarias,integracion}.xml \
+  build/win64/informes/{windows,e2e}.xml || fallos=1
 exit $fallos
