@@ -61,18 +61,22 @@ captura() { import -window root "$CAPTURAS/demo-$1.png" && echo "captura: build/
 VENTANA=$(timeout 60 xdotool search --sync --onlyvisible --name 'Orvendal S.A. - Tributa 2023' | head -1)
 sleep 1
 captura 1-ventana
-# The accounting host is already selected: press "Continuar" (client 472,537 in the window).
-xdotool mousemove --window "$VENTANA" 500 548 click 1
+# The accounting host is already selected: press "Continuar" (client 472,537). The X window
+# includes Wine's own frame: equal borders left, right and below, the caption above.
+eval "$(xdotool getwindowgeometry --shell "$VENTANA")"
+BORDE=$(((WIDTH - 790) / 2))
+ARRIBA=$((HEIGHT - BORDE - 601))
+xdotool mousemove --window "$VENTANA" $((BORDE + 500)) $((ARRIBA + 551)) click 1
 n=2
 for _ in $(seq 120); do
   kill -0 "$PID" 2>/dev/null || break
-  DIALOGO=$(xdotool search --onlyvisible --name '^(Información|Advertencia|Error)$' 2>/dev/null | head -1 || true)
+  DIALOGO=$(xdotool search --onlyvisible --name '^(Informaci.*n|Advertencia|Error)$' 2>/dev/null | head -1 || true)
   if [[ -n "$DIALOGO" ]]; then
     sleep 0.5
     captura "$n-dialogo"
     n=$((n + 1))
-    xdotool windowfocus "$DIALOGO" 2>/dev/null || true
-    xdotool key --window "$DIALOGO" Return
+    # The dialog holds the focus; Return presses its default button.
+    xdotool key Return
     sleep 1
   else
     sleep 0.5
