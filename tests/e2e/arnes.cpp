@@ -213,18 +213,32 @@ bool EsWine() {
 
 // ---- Registry --------------------------------------------------------------------------------
 
-void EscribirTexto(Vista vista, const std::string& clave, const std::string& nombre,
-                   const std::string& valor) {
+namespace {
+
+void EscribirValor(Vista vista, const std::string& clave, const std::string& nombre, DWORD tipo,
+                   const void* datos, DWORD tam) {
   Clave h;
   LONG r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, Amplio(clave).c_str(), 0, nullptr, 0,
                            KEY_SET_VALUE | VistaDe(vista), nullptr, h.put(), nullptr);
   if (r != ERROR_SUCCESS) throw std::runtime_error(Error("No se pudo crear " + clave, r));
-  const std::wstring w = Amplio(valor);
-  r = RegSetValueExW(h.get(), Amplio(nombre).c_str(), 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(w.c_str()),
-                     static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
+  r = RegSetValueExW(h.get(), Amplio(nombre).c_str(), 0, tipo, static_cast<const BYTE*>(datos),
+                     tam);
   if (r != ERROR_SUCCESS)
     throw std::runtime_error(Error("No se pudo escribir " + clave + "\\" + nombre, r));
+}
+
+}  // namespace
+
+void EscribirTexto(Vista vista, const std::string& clave, const std::string& nombre,
+                   const std::string& valor) {
+  const std::wstring w = Amplio(valor);
+  EscribirValor(vista, clave, nombre, REG_SZ, w.c_str(),
+                static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
+}
+
+void EscribirDword(Vista vista, const std::string& clave, const std::string& nombre,
+                   DWORD valor) {
+  EscribirValor(vista, clave, nombre, REG_DWORD, &valor, sizeof(valor));
 }
 
 std::optional<std::string> LeerTexto(Vista vista, const std::string& clave,

@@ -65,6 +65,8 @@ inline constexpr char kClaveFirebird[] = "SOFTWARE\\Firebird Project\\Firebird S
 
 void EscribirTexto(Vista vista, const std::string& clave, const std::string& nombre,
                    const std::string& valor);
+// A value that is not text, for the cases where the installer must refuse one.
+void EscribirDword(Vista vista, const std::string& clave, const std::string& nombre, DWORD valor);
 // The value as text; nullopt when the key or the value is missing or the value is not REG_SZ.
 std::optional<std::string> LeerTexto(Vista vista, const std::string& clave,
                                      const std::string& nombre);

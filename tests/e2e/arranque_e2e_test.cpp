@@ -41,14 +41,7 @@ TEST_F(Arranque, SinServidorNiConfiguracionPrevia) {
 
 TEST_F(Arranque, UnValorQueNoEsTextoSeMuestraYLaVentanaAparece) {
   SembrarAnfitrion(Contable());
-  HKEY h = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vantra\\Ravozo Qx 2023", 0, nullptr, 0,
-                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &h, nullptr),
-            ERROR_SUCCESS);
-  const DWORD numero = 7;
-  RegSetValueExW(h, L"Servidor", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&numero),
-                 sizeof(numero));
-  RegCloseKey(h);
+  EscribirDword(Vista::V32, kClaveModulo, "Servidor", 7);
 
   Instalador& i = Lanzar({.exe = PrepararInstalador()});
   auto d = i.EsperarDialogo();

@@ -429,16 +429,7 @@ TEST_F(Instalacion, SinOpcionElegidaPideUnaYLaVentanaSigue) {
 TEST_F(Instalacion, UnFalloEnLaCorridaMuestraQueFalloYCierra) {
   // A registration whose default instance is not text: the presence check cannot read it.
   Sembrar(Hosts::Contable, "S");
-  {
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Ruta(kClaveFirebird).c_str(), 0, nullptr, 0,
-                              KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    const DWORD uno = 1;
-    RegSetValueExW(h, L"DefaultInstance", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&uno),
-                   sizeof(uno));
-    RegCloseKey(h);
-  }
+  EscribirDword(Vista::V64, kClaveFirebird, "DefaultInstance", 1);
   ServidorLocal();
   Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
   HWND ventana = i.EsperarVentana();

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "firebird/api_cliente.hpp"
+#include "platform/texto_win32.hpp"
 
 using namespace vqx::fb;
 
@@ -76,16 +77,6 @@ bool Conecta(const std::string& host, const std::string& puerto) {
   }
   freeaddrinfo(direcciones);
   return conectado;
-}
-
-std::string Estrecho(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                      nullptr);
-  return s;
 }
 
 std::wstring CarpetaPropia() {
@@ -337,7 +328,7 @@ BOOL WINAPI DllMain(HINSTANCE modulo, DWORD motivo, LPVOID) {
     g_modulo = modulo;
     wchar_t ruta[MAX_PATH];
     const DWORD n = GetModuleFileNameW(modulo, ruta, MAX_PATH);
-    Registrar("cargada " + Estrecho(std::wstring(ruta, n < MAX_PATH ? n : 0)));
+    Registrar("cargada " + vqx::Estrecho(std::wstring(ruta, n < MAX_PATH ? n : 0)));
   }
   return TRUE;
 }

@@ -14,22 +14,14 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/texto_win32.hpp"
+
 namespace {
 
 std::wstring Entorno(const wchar_t* nombre) {
   wchar_t buffer[4096];
   const DWORD n = GetEnvironmentVariableW(nombre, buffer, 4096);
   return (n == 0 || n >= 4096) ? std::wstring() : std::wstring(buffer, n);
-}
-
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                      nullptr);
-  return s;
 }
 
 std::wstring PropiaRuta() {
@@ -44,7 +36,8 @@ void Anotar(const std::wstring& bitacora) {
   HANDLE h = CreateFileW(bitacora.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
-  const std::string linea = Utf8(PropiaRuta()) + "\t" + Utf8(GetCommandLineW()) + "\n";
+  const std::string linea =
+      vqx::Estrecho(PropiaRuta()) + "\t" + vqx::Estrecho(GetCommandLineW()) + "\n";
   DWORD escritos = 0;
   WriteFile(h, linea.data(), static_cast<DWORD>(linea.size()), &escritos, nullptr);
   CloseHandle(h);
