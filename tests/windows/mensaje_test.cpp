@@ -118,6 +118,10 @@ class DialogoReal : public ::testing::Test {
   // Shows the dialog on this thread while another thread drives it.
   ResultadoModal Conducir(const std::string& texto, TipoDialogo tipo, Botones botones,
                           const Accion& accion, Vista& vista) {
+    return Conducir(propietario_, texto, tipo, botones, accion, vista);
+  }
+  ResultadoModal Conducir(HWND propietario, const std::string& texto, TipoDialogo tipo,
+                          Botones botones, const Accion& accion, Vista& vista) {
     const DWORD hilo = GetCurrentThreadId();
     std::thread conductor([&] {
       // A safety bound only: the dialog appears at once.
@@ -130,7 +134,7 @@ class DialogoReal : public ::testing::Test {
       Observar(dlg, vista);
       accion(dlg, hilo);
     });
-    const ResultadoModal r = MostrarMensaje(propietario_, texto, tipo, botones, 0);
+    const ResultadoModal r = MostrarMensaje(propietario, texto, tipo, botones, 0);
     conductor.join();
     return r;
   }
@@ -330,21 +334,9 @@ TEST_F(DialogoReal, SinBotonesMuestraAceptarYUnTextoLargoSeParte) {
 
 TEST_F(DialogoReal, SinPropietario) {
   Vista v;
-  const DWORD hilo = GetCurrentThreadId();
-  std::thread conductor([&] {
-    HWND dlg = nullptr;
-    for (int i = 0; i < 3000 && !dlg; ++i) {
-      dlg = BuscarDialogo(hilo);
-      if (!dlg) Sleep(10);
-    }
-    if (!dlg) return;
-    Observar(dlg, v);
-    Pulsar(L"&No")(dlg, hilo);
-  });
-  EXPECT_EQ(MostrarMensaje(nullptr, "Sin dueño", TipoDialogo::Confirmacion,
-                           Boton::Si | Boton::No, 0),
+  EXPECT_EQ(Conducir(nullptr, "Sin dueño", TipoDialogo::Confirmacion, Boton::Si | Boton::No,
+                     Pulsar(L"&No"), v),
             ResultadoModal::No);
-  conductor.join();
   EXPECT_EQ(v.propietario, nullptr);
   EXPECT_EQ(v.titulo, L"Confirmación");
 }
