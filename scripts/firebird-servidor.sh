@@ -56,8 +56,19 @@ SQL
 
 if escuchando; then
   acepta_clave && { echo "Firebird ya escucha en 127.0.0.1:$PUERTO con la clave de SYSDBA del build."; exit 0; }
-  falla "un servidor ya escucha en 127.0.0.1:$PUERTO pero no acepta la clave de SYSDBA del build;" \
-        "deténgalo y vuelva a ejecutar este script"
+  # Debian's own start after the package install leaves a server with another password: this
+  # machine's test server is ours to restart. Anything else on the port is not.
+  pgrep -x fbguard >/dev/null || pgrep -x firebird >/dev/null ||
+    falla "otro programa escucha en 127.0.0.1:$PUERTO; deténgalo y vuelva a ejecutar este script"
+  echo "Firebird escucha con otra clave de SYSDBA: se reinicia con la del build."
+  for ((i = 0; i < ESPERA_S * 10; i++)); do
+    # The guard first, or it starts the server again.
+    pkill -x fbguard || true
+    pkill -x firebird || true
+    escuchando || break
+    sleep 0.1
+  done
+  escuchando && falla "el servidor de 127.0.0.1:$PUERTO no se detuvo"
 fi
 
 # ---- Not running: set the password while nobody holds the security database, then start it.
