@@ -63,6 +63,12 @@ bool MostrarFoco(HWND hwnd) {
   return (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
 }
 
+bool CursorSobre(HWND hwnd) {
+  POINT p{};
+  RECT r{};
+  return GetCursorPos(&p) && GetWindowRect(hwnd, &r) && PtInRect(&r, p);
+}
+
 bool PuntoDentro(HWND hwnd, LPARAM l) {
   RECT r{};
   GetClientRect(hwnd, &r);
@@ -301,7 +307,9 @@ LRESULT CALLBACK ProcedimientoControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM 
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_MOUSEMOVE: {
-      if (!e->encima) {
+      // A move that arrives after the pointer already left (the window appeared under it)
+      // would turn on a hover look that no WM_MOUSELEAVE ever turns off.
+      if (!e->encima && CursorSobre(hwnd)) {
         e->encima = true;
         TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, hwnd, 0};
         TrackMouseEvent(&t);

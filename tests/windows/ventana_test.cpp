@@ -353,6 +353,13 @@ TEST_F(VentanaReal, BotonCerrarCambiaDeAspectoYNuncaTomaElFoco) {
   EXPECT_GT(Contar(*normal, todo, kGris), 5);
   EXPECT_EQ(Contar(*normal, todo, kTeal), 0);
 
+  // A move counts only with the pointer really over the button.
+  RECT r{};
+  GetWindowRect(cerrar, &r);
+  SetCursorPos(r.left - 50, r.bottom + 50);
+  SendMessageW(cerrar, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+  EXPECT_EQ(SendMessageW(cerrar, BM_GETSTATE, 0, 0) & 0x0200, 0) << "stale move";
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   SendMessageW(cerrar, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
   EXPECT_NE(SendMessageW(cerrar, BM_GETSTATE, 0, 0) & 0x0200, 0) << "hot";
   auto encima = PintarControl(cerrar);
