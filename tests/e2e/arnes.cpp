@@ -574,11 +574,21 @@ Instalador Instalador::Lanzar(const Lanzamiento& l) {
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
   Traza("lanzar " + Texto(l.exe));
-  if (!CreateProcessW(exe.c_str(), linea.data(), nullptr, nullptr, FALSE,
-                      CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, entorno.data(),
-                      actual.c_str(), &si, &pi))
+  // Wine now and then refuses a process start with ERROR_INTERNAL_ERROR right after the exe was
+  // copied; a second try starts it. Any other refusal is the test's failure.
+  bool iniciado = false;
+  DWORD error = 0;
+  for (int intento = 0; intento < 3 && !iniciado; ++intento) {
+    if (intento) Sleep(200);
+    iniciado = CreateProcessW(exe.c_str(), linea.data(), nullptr, nullptr, FALSE,
+                              CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, entorno.data(),
+                              actual.c_str(), &si, &pi) != FALSE;
+    error = iniciado ? 0 : GetLastError();
+    if (!iniciado && error != ERROR_INTERNAL_ERROR) break;
+  }
+  if (!iniciado)
     throw std::runtime_error("No se pudo iniciar " + Texto(l.exe) + " (" +
-                             TextoErrorSistema(GetLastError()) + ")");
+                             TextoErrorSistema(error) + ")");
   Instalador i;
   i.proceso_ = pi.hProcess;
   i.pid_ = pi.dwProcessId;
