@@ -560,7 +560,15 @@ bool PulsarBoton(const Dialogo& d, const std::string& titulo, std::string* porqu
     }
     return false;
   }
-  return Clic(b, porque);
+  // Under Wine a click that lands while the new dialog is still being activated is now and then
+  // swallowed; as a user would, click again when the dialog stays.
+  for (int intento = 0; intento < 3; ++intento) {
+    if (!Clic(b, porque)) return false;
+    if (EsperarQue([&] { return !IsWindow(d.hwnd) || !IsWindowVisible(d.hwnd); },
+                   Milisegundos(3000)))
+      return true;
+  }
+  return true;  // the caller's own wait reports a dialog that stays
 }
 
 // ---- The installer process -------------------------------------------------------------------

@@ -161,7 +161,8 @@ struct Dialogo {
   HWND Boton(const std::string& titulo) const;
 };
 Dialogo LeerDialogo(HWND h);
-// Clicks the dialog's button with that caption (e.g. "&Aceptar") with the mouse.
+// Clicks the dialog's button with that caption (e.g. "&Aceptar") with the mouse, again if the
+// dialog stays (a click swallowed while it is being activated).
 bool PulsarBoton(const Dialogo& d, const std::string& titulo, std::string* porque = nullptr);
 
 // ---- The installer process -------------------------------------------------------------------
