@@ -2,23 +2,14 @@
 
 #include <algorithm>
 
+#include "firebird/presencia.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
 
-constexpr char kInstancias[] = "SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
-constexpr char kInstanciaPredeterminada[] = "DefaultInstance";
 // The client library below an instance's root: bin\ up to 2.5, the root itself from 3.0 on.
 constexpr const char* kClientesInstancia[] = {"bin\\fbclient.dll", "fbclient.dll"};
-
-bool EsRutaCompleta(const std::string& ruta) {
-  const bool unidad = ruta.size() >= 3 &&
-                      ((ruta[0] >= 'A' && ruta[0] <= 'Z') || (ruta[0] >= 'a' && ruta[0] <= 'z')) &&
-                      ruta[1] == ':' && ruta[2] == '\\';
-  const bool red = ruta.size() >= 3 && ruta[0] == '\\' && ruta[1] == '\\' && ruta[2] != '\\';
-  return unidad || red;
-}
 
 void Agregar(std::vector<std::string>& candidatas, const std::string& ruta) {
   const std::string clave = AMinusculas(ruta);
@@ -41,7 +32,7 @@ std::vector<std::string> CandidatasBibliotecaCliente(AccesoRegistro& registro,
     std::string raiz;
     try {
       RegistryStore store(registro, mascara);
-      raiz = store.ReadString(kInstancias, kInstanciaPredeterminada, "");
+      raiz = store.ReadString(kClaveFirebird, kValorInstancia, "");
     } catch (const std::exception&) {
       continue;  // a registration that is not text is no registration
     }

@@ -2,26 +2,16 @@
 
 #include "firebird/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
+#include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
-namespace {
-
-bool EsRutaAbsoluta(const std::string& ruta) {
-  const bool unidad = ruta.size() >= 3 &&
-                      ((ruta[0] >= 'A' && ruta[0] <= 'Z') || (ruta[0] >= 'a' && ruta[0] <= 'z')) &&
-                      ruta[1] == ':' && ruta[2] == '\\';
-  const bool red = ruta.size() >= 3 && ruta[0] == '\\' && ruta[1] == '\\' && ruta[2] != '\\';
-  return unidad || red;
-}
-
-}  // namespace
 
 void LiberarBiblioteca(void* modulo) { FreeLibrary(static_cast<HMODULE>(modulo)); }
 
 BibliotecaDinamica BibliotecaDinamica::Cargar(const std::string& ruta) {
   // A bare or relative name would be searched for; the installer never loads what a search finds.
-  if (!EsRutaAbsoluta(ruta))
+  if (!EsRutaCompleta(ruta))
     throw ErrorInstalador("No se cargó " + ruta + ": no es una ruta completa.");
   HMODULE modulo = LoadLibraryExW(Amplio(ruta).c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);

@@ -25,6 +25,15 @@ std::size_t ContarCaracteres(std::string_view texto) {
   return caracteres;
 }
 
+bool EsRutaCompleta(std::string_view ruta) {
+  if (ruta.size() < 3) return false;
+  const char u = ruta[0];
+  const bool unidad =
+      ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) && ruta[1] == ':' && ruta[2] == '\\';
+  const bool red = ruta[0] == '\\' && ruta[1] == '\\' && ruta[2] != '\\';
+  return unidad || red;
+}
+
 std::string AMinusculas(std::string_view texto) {
   std::string r(texto);
   for (char& c : r)

@@ -28,6 +28,12 @@ std::string Estrecho(std::wstring_view utf16) {
   return r;
 }
 
+std::wstring TextoDeVentana(HWND hwnd) {
+  std::wstring t(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  t.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, t.data(), static_cast<int>(t.size()))));
+  return t;
+}
+
 std::string TextoErrorSistema(unsigned long codigo) {
   wchar_t* buffer = nullptr;
   const DWORD n = FormatMessageW(

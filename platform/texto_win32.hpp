@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -7,6 +9,8 @@ namespace vqx {
 // UTF-16 only at the Win32 call.
 std::wstring Amplio(std::string_view utf8);
 std::string Estrecho(std::wstring_view utf16);
+// A window's text (a control's caption).
+std::wstring TextoDeVentana(HWND hwnd);
 // The system's text for a Win32 error code, in the user's language.
 std::string TextoErrorSistema(unsigned long codigo);
 

@@ -3,7 +3,7 @@
 # the build's factory-default password. Idempotent: a server that is up and accepts that password
 # is left as it is. Run as root.
 #   VQX_CLAVE_FABRICA  the password; else the native build's setting (build/native), else the
-#                      documented default. It is never printed nor put on a command line.
+#                      setting's default in cmake/Ajustes.cmake. It is never printed nor put on a command line.
 set -euo pipefail
 RAIZ=${VQX_RAIZ:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 
@@ -18,14 +18,16 @@ command -v isql-fb >/dev/null && [[ -x /usr/sbin/fbguard ]] ||
   falla "falta Firebird 3: bash scripts/instalar-dependencias.sh"
 id firebird >/dev/null 2>&1 || falla "falta el usuario firebird"
 
-# ---- The password: from the environment, the build's setting or the documented default.
+# ---- The password: from the environment, the build's setting or the setting's default.
 if [[ -z "${VQX_CLAVE_FABRICA:-}" ]]; then
   cache="$RAIZ/build/native/CMakeCache.txt"
   if [[ -f "$cache" ]] && grep -q '^VQX_CLAVE_FABRICA:' "$cache"; then
     VQX_CLAVE_FABRICA=$(sed -n 's/^VQX_CLAVE_FABRICA:[A-Z]*=//p' "$cache" | head -n 1)
   else
-    VQX_CLAVE_FABRICA=masterkey
+    # No build yet: the setting's default, read where it is declared.
+    VQX_CLAVE_FABRICA=$(sed -n 's/^set(VQX_CLAVE_FABRICA "\([^"]*\)".*/\1/p' "$RAIZ/cmake/Ajustes.cmake")
   fi
+  [[ -n "$VQX_CLAVE_FABRICA" ]] || falla "no se encontró el ajuste VQX_CLAVE_FABRICA"
 fi
 
 # ---- The security database, as the server's configuration names it.

@@ -42,12 +42,6 @@ EstadoControl* Estado(HWND hwnd) {
   return reinterpret_cast<EstadoControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-std::wstring Texto(HWND hwnd) {
-  std::wstring t(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  t.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, t.data(), static_cast<int>(t.size()))));
-  return t;
-}
-
 bool EsOpcion(HWND hwnd) {
   wchar_t clase[32] = {};
   GetClassNameW(hwnd, clase, 32);
@@ -168,7 +162,7 @@ void DibujarOpcion(HWND hwnd, HDC dc, const EstadoControl& e) {
   DibujarAnillo(dc, {x, y, x + d, y + d}, std::max(1, Escalar(1, dpi)), e.opcion.borde,
                 e.marcada ? Escalar(4, dpi) : -1, e.opcion.marca);
 
-  const std::wstring texto = Texto(hwnd);
+  const std::wstring texto = TextoDeVentana(hwnd);
   Seleccion conFuente(dc, e.fuente ? static_cast<HGDIOBJ>(e.fuente)
                                    : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
@@ -212,7 +206,7 @@ void DibujarBoton(HWND hwnd, HDC dc, const EstadoControl& e) {
     return;
   }
 
-  const std::wstring texto = Texto(hwnd);
+  const std::wstring texto = TextoDeVentana(hwnd);
   Seleccion conFuente(dc, e.fuente ? static_cast<HGDIOBJ>(e.fuente)
                                    : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);

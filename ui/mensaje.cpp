@@ -24,12 +24,6 @@ constexpr std::array<std::pair<std::wstring_view, std::wstring_view>, 11> kBoton
     {L"&Help", L"A&yuda"},
 }};
 
-std::wstring TextoDe(HWND hwnd) {
-  std::wstring t(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  t.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, t.data(), static_cast<int>(t.size()))));
-  return t;
-}
-
 bool EsBotonDePulsar(HWND hwnd) {
   wchar_t clase[16] = {};
   GetClassNameW(hwnd, clase, 16);
@@ -40,7 +34,7 @@ bool EsBotonDePulsar(HWND hwnd) {
 
 BOOL CALLBACK Traducir(HWND hijo, LPARAM) {
   if (EsBotonDePulsar(hijo)) {
-    const std::wstring espaniol = BotonEspaniol(TextoDe(hijo));
+    const std::wstring espaniol = BotonEspaniol(TextoDeVentana(hijo));
     if (!espaniol.empty()) SetWindowTextW(hijo, espaniol.c_str());
   }
   return TRUE;

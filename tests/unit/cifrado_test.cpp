@@ -46,7 +46,7 @@ TEST(Siv, EtiquetaAlteradaNoDescifra) {
 }
 
 TEST(Cifrado, IdaYVueltaYDeterminista) {
-  for (const std::string& claro : std::vector<std::string>{"masterkey", "  con blancos  ", "Contraseña ñandú €", "x",
+  for (const std::string& claro : std::vector<std::string>{"clave-de-prueba", "  con blancos  ", "Contraseña ñandú €", "x",
                             std::string(300, 'k'), std::string("a\0b", 3)}) {
     const std::string c = EncriptarCadena(claro);
     EXPECT_EQ(c, EncriptarCadena(claro)) << "deterministic";
@@ -55,7 +55,7 @@ TEST(Cifrado, IdaYVueltaYDeterminista) {
                   "v1:ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
               std::string::npos)
         << "safe in a REG_SZ value";
-    EXPECT_NE(c.find("masterkey"), 0u);
+    EXPECT_NE(c.find("clave-de-prueba"), 0u);
     EXPECT_EQ(DesEncriptarCadena(c), claro);
   }
   EXPECT_NE(EncriptarCadena("a"), EncriptarCadena("b"));
@@ -69,11 +69,11 @@ TEST(Cifrado, TextoVacio) {
 }
 
 TEST(Cifrado, ValoresAjenosSonUnErrorClaro) {
-  const std::string bueno = EncriptarCadena("masterkey");
+  const std::string bueno = EncriptarCadena("clave-de-prueba");
   std::string otraLetra = bueno;
   otraLetra.back() = otraLetra.back() == 'A' ? 'B' : 'A';
   for (const std::string& malo :
-       {std::string("masterkey"), std::string("v1:"), std::string("v1:@@@@"),
+       {std::string("clave-de-prueba"), std::string("v1:"), std::string("v1:@@@@"),
         std::string("v2:") + bueno.substr(3), bueno.substr(0, bueno.size() - 2), otraLetra,
         bueno + "=", bueno + "A"}) {
     try {
