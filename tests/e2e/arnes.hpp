@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/manejador.hpp"
+
 namespace vqx::e2e {
 
 namespace fs = std::filesystem;
@@ -237,5 +239,19 @@ class PruebaE2E : public ::testing::Test {
   std::optional<Gds32Falsa> gds32_;
   std::deque<Instalador> lanzados_;  // a deque keeps the references handed out valid
 };
+
+// ---- Shared by the harness's own files, not for tests -----------------------------------------
+
+namespace interno {
+void CerrarClave(HKEY h);
+using Clave = Manejador<HKEY, CerrarClave>;
+void CerrarHandle(HANDLE h);
+using Handle = Manejador<HANDLE, CerrarHandle>;
+// An environment variable of this process; empty when it is not set.
+std::string Entorno(const char* nombre);
+// With VQX_E2E_TRAZA=1 the harness tells on stderr what it does and when.
+void Traza(const std::string& que);
+bool EsClase(HWND h, const wchar_t* clase);
+}  // namespace interno
 
 }  // namespace vqx::e2e
