@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/gdi.hpp"
+#include "ui/identificadores.hpp"
 
 namespace vqx {
 
@@ -25,7 +26,7 @@ std::vector<MarcaGuia> CalcularGuia(int ancho, int alto);
 
 class TPanelVantra {
  public:
-  static constexpr wchar_t kClase[] = L"TPanelVantra";
+  static constexpr const wchar_t* kClase = ids::kClasePanel;
   inline static constexpr int kPasoGuia = 30;
 
   // A child panel of `padre` at `r` (client pixels of the parent).

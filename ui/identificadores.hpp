@@ -1,10 +1,15 @@
 #pragma once
-// Control identifiers of the installer window; test drivers find the controls by them.
-// Every control is a direct child of the window.
+// Control identifiers and window classes of the installer; test drivers find the windows and
+// controls by them. Every control is a direct child of the window.
 
 namespace vqx::ids {
 
 inline constexpr wchar_t kClaseVentana[] = L"TFrmInstalacion";
+inline constexpr wchar_t kClasePanel[] = L"TPanelVantra";  // the panels of the window
+// The system's classes that the message dialogs are made of (compared without case).
+inline constexpr wchar_t kClaseDialogo[] = L"#32770";
+inline constexpr wchar_t kClaseBotonSistema[] = L"Button";
+inline constexpr wchar_t kClaseTextoSistema[] = L"Static";
 inline constexpr int kContinuar = 100;    // "Continuar"
 inline constexpr int kCerrar = 101;       // the close button
 inline constexpr int kProgreso = 102;     // the line shown while a long step runs

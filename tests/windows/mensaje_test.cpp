@@ -13,6 +13,7 @@
 #include "installer/controlador.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/dialogo_mensaje.hpp"
+#include "ui/identificadores.hpp"
 #include "ui/mensaje.hpp"
 
 namespace vqx {
@@ -29,12 +30,6 @@ struct Vista {
   bool propietarioHabilitado = true;
 };
 
-std::wstring Texto(HWND h) {
-  wchar_t b[512] = {};
-  GetWindowTextW(h, b, 512);
-  return b;
-}
-
 std::wstring Clase(HWND h) {
   wchar_t b[64] = {};
   GetClassNameW(h, b, 64);
@@ -46,7 +41,7 @@ HWND BuscarDialogo(DWORD hilo) {
   EnumThreadWindows(
       hilo,
       [](HWND h, LPARAM l) -> BOOL {
-        if (IsWindowVisible(h) && Clase(h) == L"#32770") {
+        if (IsWindowVisible(h) && Clase(h) == ids::kClaseDialogo) {
           *reinterpret_cast<HWND*>(l) = h;
           return FALSE;
         }
@@ -58,21 +53,24 @@ HWND BuscarDialogo(DWORD hilo) {
 
 void Observar(HWND dlg, Vista& v) {
   v.dialogo = dlg;
-  v.titulo = Texto(dlg);
+  v.titulo = TextoDeVentana(dlg);
   v.propietario = GetWindow(dlg, GW_OWNER);
   v.propietarioHabilitado = v.propietario && IsWindowEnabled(v.propietario);
   std::vector<std::pair<LONG, std::wstring>> botones;
   for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
     const std::wstring clase = Clase(h);
-    if (CompareStringOrdinal(clase.c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL) {
+    const auto es = [&](const wchar_t* otra) {
+      return CompareStringOrdinal(clase.c_str(), -1, otra, -1, TRUE) == CSTR_EQUAL;
+    };
+    if (es(ids::kClaseBotonSistema)) {
       RECT r{};
       GetWindowRect(h, &r);
-      botones.emplace_back(r.left, Texto(h));
-    } else if (CompareStringOrdinal(clase.c_str(), -1, L"Static", -1, TRUE) == CSTR_EQUAL) {
+      botones.emplace_back(r.left, TextoDeVentana(h));
+    } else if (es(ids::kClaseTextoSistema)) {
       if ((GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
         ++v.iconos;
       else
-        v.textos.push_back(Texto(h));
+        v.textos.push_back(TextoDeVentana(h));
     }
   }
   std::sort(botones.begin(), botones.end());
@@ -84,7 +82,8 @@ using Accion = std::function<void(HWND dialogo, DWORD hiloDialogo)>;
 
 Accion Pulsar(const std::wstring& titulo) {
   return [titulo](HWND dlg, DWORD) {
-    PostMessageW(FindWindowExW(dlg, nullptr, L"Button", titulo.c_str()), BM_CLICK, 0, 0);
+    PostMessageW(FindWindowExW(dlg, nullptr, ids::kClaseBotonSistema, titulo.c_str()), BM_CLICK, 0,
+                 0);
   };
 }
 
@@ -321,7 +320,7 @@ TEST_F(DialogoReal, SinBotonesMuestraAceptarYUnTextoLargoSeParte) {
   RECT r{};
   const Accion medir = [&](HWND dlg, DWORD) {
     for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-      if (Texto(h).size() > 100) estatico = h;
+      if (TextoDeVentana(h).size() > 100) estatico = h;
     if (estatico) GetWindowRect(estatico, &r);
     Pulsar(L"&Aceptar")(dlg, 0);
   };

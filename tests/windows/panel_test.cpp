@@ -9,12 +9,17 @@
 #include <set>
 #include <string>
 
+#include "tests/windows/pixeles.hpp"
 #include "ui/UntControlesEditor.hpp"
 #include "ui/dpi.hpp"
 #include "ui/gdi.hpp"
+#include "ui/identificadores.hpp"
 
 namespace vqx {
 namespace {
+
+using pixeles::Contar;
+using pixeles::Todo;
 
 constexpr COLORREF kFondo = RGB(255, 255, 255);
 constexpr COLORREF kLinea = RGB(200, 0, 0);
@@ -41,9 +46,9 @@ class PanelGuia : public ::testing::Test {
 
   // The panel as it paints itself.
   std::unique_ptr<Lienzo> Pintado() const {
-    auto lienzo = std::make_unique<Lienzo>(kAncho, kAlto);
-    SendMessageW(panel_->Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(lienzo->dc()),
-                 PRF_CLIENT);
+    auto lienzo = pixeles::PintarControl(panel_->Hwnd());
+    EXPECT_EQ(lienzo->ancho(), kAncho);
+    EXPECT_EQ(lienzo->alto(), kAlto);
     return lienzo;
   }
 
@@ -134,16 +139,10 @@ TEST_F(PanelGuia, ConGuiaDibuja27VerticalesY21HorizontalesNumeradas) {
 
   // A line is a column (row) mostly in the guide colour: dotted, so about half of it.
   std::set<int> columnas, filas;
-  for (int x = 0; x < kAncho; ++x) {
-    int n = 0;
-    for (int y = 0; y < kAlto; ++y) n += pintado->Pixel(x, y) == kLinea;
-    if (n > kAlto / 4) columnas.insert(x);
-  }
-  for (int y = 0; y < kAlto; ++y) {
-    int n = 0;
-    for (int x = 0; x < kAncho; ++x) n += pintado->Pixel(x, y) == kLinea;
-    if (n > kAncho / 4) filas.insert(y);
-  }
+  for (int x = 0; x < kAncho; ++x)
+    if (Contar(*pintado, RECT{x, 0, x + 1, kAlto}, kLinea) > kAlto / 4) columnas.insert(x);
+  for (int y = 0; y < kAlto; ++y)
+    if (Contar(*pintado, RECT{0, y, kAncho, y + 1}, kLinea) > kAncho / 4) filas.insert(y);
   std::set<int> esperadas;
   for (int x = 0; x < kAncho; x += 30) esperadas.insert(x);
   EXPECT_EQ(columnas, esperadas);
@@ -164,9 +163,7 @@ TEST_F(PanelGuia, SinGuiaEsUnPanelLiso) {
     panel_->Guia(antes);
     panel_->Guia(false);
     const auto pintado = Pintado();
-    int distintos = 0;
-    for (int y = 0; y < kAlto; ++y)
-      for (int x = 0; x < kAncho; ++x) distintos += pintado->Pixel(x, y) != kFondo;
+    const int distintos = kAncho * kAlto - Contar(*pintado, Todo(*pintado), kFondo);
     EXPECT_EQ(distintos, 0) << "guide shown before: " << antes;
   }
 }
@@ -243,7 +240,7 @@ TEST_F(PanelGuia, PorDefectoSinGuiaYConLaFuenteDelToolkit) {
   EXPECT_EQ(nuevo.GuiaFont().nombre, L"Tahoma");
   wchar_t clase[32] = {};
   GetClassNameW(nuevo.Hwnd(), clase, 32);
-  EXPECT_STREQ(clase, L"TPanelVantra");
+  EXPECT_STREQ(clase, ids::kClasePanel);
   EXPECT_EQ(GetDlgCtrlID(nuevo.Hwnd()), 2);
 }
 

@@ -1,6 +1,5 @@
 // The installer window itself under Wine: its layout at 96 dpi and after a DPI change, its
-// fonts and colours as painted, the host choices, the close button's looks, the keyboard
-// and the Escape rule.
+// fonts and colours as painted, the host choices, the keyboard and the Escape rule.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,25 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "tests/windows/pixeles.hpp"
+#include "tests/windows/ventana_real.hpp"
 #include "ui/controles.hpp"
 #include "ui/dpi.hpp"
 #include "ui/gdi.hpp"
 #include "ui/identificadores.hpp"
-#include "ui/recursos_ventana.hpp"
 #include "ui/ventana_instalacion.hpp"
 
 namespace vqx {
 namespace {
 
 using namespace disenio;
-
-std::wstring Texto(HWND h) {
-  wchar_t b[256] = {};
-  GetWindowTextW(h, b, 256);
-  return b;
-}
+using pixeles::Contar;
 
 // A child's rectangle in the window's client coordinates.
 RECT EnCliente(HWND hijo) {
@@ -43,21 +37,6 @@ std::string Rect(const RECT& r) {
   std::snprintf(b, sizeof(b), "(%ld, %ld) %ld x %ld", r.left, r.top, r.right - r.left,
                 r.bottom - r.top);
   return b;
-}
-
-bool Cerca(COLORREF a, COLORREF b, int tolerancia) {
-  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerancia &&
-         std::abs(GetGValue(a) - GetGValue(b)) <= tolerancia &&
-         std::abs(GetBValue(a) - GetBValue(b)) <= tolerancia;
-}
-
-// How many pixels of the rectangle are (nearly) of this colour.
-int Contar(const Lienzo& l, const RECT& r, COLORREF color, int tolerancia = 0) {
-  int n = 0;
-  for (int y = std::max(0L, r.top); y < std::min<LONG>(l.alto(), r.bottom); ++y)
-    for (int x = std::max(0L, r.left); x < std::min<LONG>(l.ancho(), r.right); ++x)
-      n += Cerca(l.Pixel(x, y), color, tolerancia);
-  return n;
 }
 
 void Bombear() {
@@ -86,61 +65,6 @@ FuenteUsada FuenteDe(HWND h) {
   return f;
 }
 
-// A control as it paints itself.
-std::unique_ptr<Lienzo> PintarControl(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  auto l = std::make_unique<Lienzo>(r.right, r.bottom);
-  SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(l->dc()), PRF_CLIENT);
-  return l;
-}
-
-class VentanaReal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ventana_ = std::make_unique<VentanaInstalacion>(GetModuleHandleW(nullptr));
-    ManejadoresVentana m;
-    m.FormKeyDown = [this](unsigned t) { teclas_.push_back(t); };
-    m.BtnCerrarClick = [this] { ++cerrar_; };
-    m.BtnContinuarClick = [this] { ++continuar_; };
-    m.FormCloseQuery = [this] {
-      ++consultas_;
-      return permitirCierre_;
-    };
-    ventana_->Conectar(std::move(m));
-  }
-  void TearDown() override { ventana_.reset(); }
-
-  HWND V() const { return ventana_->Hwnd(); }
-  HWND Hijo(int id) const { return GetDlgItem(V(), id); }
-  bool A96() const { return ventana_->Dpi() == 96; }
-
-  void DosOpciones() {
-    ventana_->AgregarOpcion("Almendra 2 - Contabilidad", 2);
-    ventana_->AgregarOpcion("Capulín – Inmobiliario", 4);
-  }
-
-  // What the window shows on screen.
-  std::unique_ptr<Lienzo> Capturar() {
-    ShowWindow(V(), SW_SHOWNA);
-    RedrawWindow(V(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT c{};
-    GetClientRect(V(), &c);
-    auto l = std::make_unique<Lienzo>(c.right, c.bottom);
-    DcVentana dc(V());
-    BitBlt(l->dc(), 0, 0, c.right, c.bottom, dc.get(), 0, 0, SRCCOPY);
-    return l;
-  }
-
-  std::unique_ptr<VentanaInstalacion> ventana_;
-  std::vector<unsigned> teclas_;
-  int cerrar_ = 0;
-  int continuar_ = 0;
-  int consultas_ = 0;
-  bool permitirCierre_ = true;
-};
-
 TEST_F(VentanaReal, VentanaFijaSinBotonesDeTituloYCentrada) {
   if (!A96()) GTEST_SKIP() << "the prefix is not at 96 dpi";
   wchar_t clase[64] = {};
@@ -157,9 +81,9 @@ TEST_F(VentanaReal, VentanaFijaSinBotonesDeTituloYCentrada) {
   GetWindowRect(V(), &w);
   EXPECT_NEAR((w.left + w.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
   EXPECT_NEAR((w.top + w.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
-  EXPECT_EQ(Texto(V()), L"Orvendal S.A. - Tributa");
+  EXPECT_EQ(TextoDeVentana(V()), L"Orvendal S.A. - Tributa");
   ventana_->FijarTitulo("Orvendal S.A. - Tributa 2023");
-  EXPECT_EQ(Texto(V()), L"Orvendal S.A. - Tributa 2023");
+  EXPECT_EQ(TextoDeVentana(V()), L"Orvendal S.A. - Tributa 2023");
 }
 
 TEST_F(VentanaReal, PosicionesYTamaniosA96Dpi) {
@@ -189,10 +113,10 @@ TEST_F(VentanaReal, PosicionesYTamaniosA96Dpi) {
 }
 
 TEST_F(VentanaReal, ControlesYPropiedades) {
-  EXPECT_EQ(Texto(Hijo(ids::kLblVersion)), L"Seleccione el Aplicativo Contable");
+  EXPECT_EQ(TextoDeVentana(Hijo(ids::kLblVersion)), L"Seleccione el Aplicativo Contable");
   EXPECT_EQ(GetWindowLongW(Hijo(ids::kLblVersion), GWL_STYLE) & SS_TYPEMASK, SS_CENTER);
-  EXPECT_EQ(Texto(Hijo(ids::kContinuar)), L"Continuar");
-  EXPECT_EQ(Texto(Hijo(ids::kCerrar)), L"");
+  EXPECT_EQ(TextoDeVentana(Hijo(ids::kContinuar)), L"Continuar");
+  EXPECT_EQ(TextoDeVentana(Hijo(ids::kCerrar)), L"");
   EXPECT_FALSE(IsWindowEnabled(Hijo(ids::kImagen))) << "the picture is disabled";
   EXPECT_EQ(GetMenuItemCount(ventana_->PopupMenu1()), 0);
 
@@ -256,8 +180,8 @@ TEST_F(VentanaReal, OpcionesUnaBajoOtraEnSuOrden) {
   HWND a = Hijo(ids::kPrimeraOpcion), b = Hijo(ids::kPrimeraOpcion + 1);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(Texto(a), L"Almendra 2 - Contabilidad");
-  EXPECT_EQ(Texto(b), L"Capulín – Inmobiliario");
+  EXPECT_EQ(TextoDeVentana(a), L"Almendra 2 - Contabilidad");
+  EXPECT_EQ(TextoDeVentana(b), L"Capulín – Inmobiliario");
 
   const RECT grupo = EnCliente(Hijo(ids::kGrupoOpciones));
   const RECT ra = EnCliente(a), rb = EnCliente(b);
@@ -325,98 +249,6 @@ TEST_F(VentanaReal, ColoresComoSeVen) {
   // The close glyph on its white strip.
   EXPECT_GT(Contar(*l, kCerrar, kGris, 24), 5);
   EXPECT_EQ(l->Pixel(756, 1), blanco);
-}
-
-TEST(BotonVantra, AspectoPorEstado) {
-  struct Caso {
-    bool habilitado, presionado, encima, foco;
-    AspectoBoton esperado;
-  };
-  const Caso casos[] = {
-      {true, false, false, false, AspectoBoton::Normal},
-      {true, false, false, true, AspectoBoton::Foco},
-      {true, false, true, true, AspectoBoton::Encima},
-      {true, true, true, true, AspectoBoton::Presionado},
-      {true, true, false, false, AspectoBoton::Presionado},
-      {false, true, true, true, AspectoBoton::Deshabilitado},
-  };
-  for (const Caso& c : casos)
-    EXPECT_EQ(ElegirAspecto(c.habilitado, c.presionado, c.encima, c.foco), c.esperado)
-        << c.habilitado << c.presionado << c.encima << c.foco;
-}
-
-TEST_F(VentanaReal, BotonCerrarCambiaDeAspectoYNuncaTomaElFoco) {
-  HWND cerrar = Hijo(ids::kCerrar);
-  const COLORREF claro = RGB(221, 221, 221);
-  auto normal = PintarControl(cerrar);
-  RECT todo{0, 0, normal->ancho(), normal->alto()};
-  EXPECT_GT(Contar(*normal, todo, kGris), 5);
-  EXPECT_EQ(Contar(*normal, todo, kTeal), 0);
-
-  // A move counts only with the pointer really over the button.
-  RECT r{};
-  GetWindowRect(cerrar, &r);
-  SetCursorPos(r.left - 50, r.bottom + 50);
-  SendMessageW(cerrar, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-  EXPECT_EQ(SendMessageW(cerrar, BM_GETSTATE, 0, 0) & 0x0200, 0) << "stale move";
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  SendMessageW(cerrar, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-  EXPECT_NE(SendMessageW(cerrar, BM_GETSTATE, 0, 0) & 0x0200, 0) << "hot";
-  auto encima = PintarControl(cerrar);
-  EXPECT_GT(Contar(*encima, todo, kTeal), 5);
-  EXPECT_EQ(Contar(*encima, todo, kGris), 0);
-
-  SendMessageW(cerrar, BM_SETSTATE, TRUE, 0);
-  auto presionado = PintarControl(cerrar);
-  for (int y = 0; y + 1 < presionado->alto(); ++y)
-    for (int x = 0; x + 1 < presionado->ancho(); ++x)
-      ASSERT_EQ(presionado->Pixel(x + 1, y + 1), encima->Pixel(x, y)) << "pushed by one pixel";
-  SendMessageW(cerrar, BM_SETSTATE, FALSE, 0);
-  SendMessageW(cerrar, WM_MOUSELEAVE, 0, 0);
-  EXPECT_EQ(Contar(*PintarControl(cerrar), todo, kTeal), 0);
-
-  EnableWindow(cerrar, FALSE);
-  auto deshabilitado = PintarControl(cerrar);
-  EXPECT_GT(Contar(*deshabilitado, todo, claro), 5);
-  EXPECT_EQ(Contar(*deshabilitado, todo, kGris), 0);
-  EnableWindow(cerrar, TRUE);
-
-  // A click closes and leaves the focus where it was.
-  DosOpciones();
-  ShowWindow(V(), SW_SHOW);
-  SetFocus(Hijo(ids::kPrimeraOpcion));
-  ASSERT_EQ(GetFocus(), Hijo(ids::kPrimeraOpcion));
-  SendMessageW(cerrar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-  SendMessageW(cerrar, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-  EXPECT_EQ(cerrar_, 1);
-  EXPECT_EQ(GetFocus(), Hijo(ids::kPrimeraOpcion));
-  // Released outside, it does nothing.
-  SendMessageW(cerrar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-  SendMessageW(cerrar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 10));
-  SendMessageW(cerrar, WM_LBUTTONUP, 0, MAKELPARAM(200, 10));
-  EXPECT_EQ(cerrar_, 1);
-  EXPECT_EQ(continuar_, 0);
-}
-
-TEST_F(VentanaReal, ContinuarConRatonYTeclado) {
-  HWND c = Hijo(ids::kContinuar);
-  ShowWindow(V(), SW_SHOW);
-  SendMessageW(c, BM_CLICK, 0, 0);
-  EXPECT_EQ(continuar_, 1);
-  SendMessageW(c, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  SendMessageW(c, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  EXPECT_EQ(continuar_, 2);
-  SetFocus(c);
-  SendMessageW(c, WM_KEYDOWN, VK_RETURN, 0);
-  EXPECT_EQ(continuar_, 3);
-  SendMessageW(c, WM_KEYDOWN, VK_SPACE, 0);
-  EXPECT_EQ(continuar_, 3) << "Space acts when released";
-  SendMessageW(c, WM_KEYUP, VK_SPACE, 0);
-  EXPECT_EQ(continuar_, 4);
-  EXPECT_EQ(cerrar_, 0);
-  // Its text is teal.
-  auto l = PintarControl(c);
-  EXPECT_GT(Contar(*l, {0, 0, l->ancho(), l->alto()}, kTeal, 24), 10);
 }
 
 TEST_F(VentanaReal, TabYFlechasRecorrenLasOpcionesYContinuar) {
@@ -489,7 +321,7 @@ TEST_F(VentanaReal, ProgresoVisibleMientrasLaVentanaEstaDeshabilitada) {
   EnableWindow(V(), FALSE);
   ventana_->MostrarProgreso("Instalando Firebird, por favor espere...");
   EXPECT_TRUE(IsWindowVisible(p));
-  EXPECT_EQ(Texto(p), L"Instalando Firebird, por favor espere...");
+  EXPECT_EQ(TextoDeVentana(p), L"Instalando Firebird, por favor espere...");
   const auto l = Capturar();
   EXPECT_GT(Contar(*l, EnCliente(p), GetSysColor(COLOR_WINDOWTEXT), 60), 10)
       << "painted while disabled, in the window's text colour";
@@ -569,32 +401,6 @@ TEST_F(VentanaReal, ClicDerechoSobreLaImagenNoMuestraMenu) {
   // Disabled, the picture takes no clicks: the point belongs to what lies under it.
   const POINT p{r.left + 50, r.top + 50};
   EXPECT_NE(WindowFromPoint(p), Hijo(ids::kImagen));
-}
-
-TEST(RecursosVentana, ImagenesIncrustadasYUnErrorClaroSiFaltan) {
-  SesionGdiPlus gdiplus;
-  ASSERT_TRUE(gdiplus.Activa());
-  const Imagen cabecera(GetModuleHandleW(nullptr), recurso::kCabecera);
-  EXPECT_EQ(cabecera.Ancho(), 310);
-  EXPECT_EQ(cabecera.Alto(), 242);
-  for (const wchar_t* glifo :
-       {recurso::kCerrarNormal, recurso::kCerrarEncima, recurso::kCerrarDeshabilitado}) {
-    const Imagen g(GetModuleHandleW(nullptr), glifo);
-    EXPECT_EQ(g.Ancho(), 20);
-    EXPECT_EQ(g.Alto(), 21);
-  }
-  try {
-    Imagen falta(GetModuleHandleW(nullptr), L"NO_ESTA");
-    ADD_FAILURE() << "a missing picture is an error";
-  } catch (const ErrorInstalador& e) {
-    EXPECT_NE(std::string(e.what()).find("NO_ESTA"), std::string::npos) << e.what();
-  }
-  // Scaled, the picture keeps its look: the form's teal at the same relative place.
-  const MapaBits doble = cabecera.Renderizar(620, 484, RGB(255, 255, 255));
-  ASSERT_TRUE(doble);
-  DcMemoria dc(CreateCompatibleDC(nullptr));
-  Seleccion conMapa(dc.get(), doble.get());
-  EXPECT_EQ(GetPixel(dc.get(), 230, 200), kTeal);
 }
 
 TEST_F(VentanaReal, TerminarAntesDelBucleLoAcabaEnseguida) {
