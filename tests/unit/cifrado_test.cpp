@@ -46,8 +46,10 @@ TEST(Siv, EtiquetaAlteradaNoDescifra) {
 }
 
 TEST(Cifrado, IdaYVueltaYDeterminista) {
-  for (const std::string& claro : std::vector<std::string>{"clave-de-prueba", "  con blancos  ", "Contraseña ñandú €", "x",
-                            std::string(300, 'k'), std::string("a\0b", 3)}) {
+  for (const std::string& claro :
+       std::vector<std::string>{"clave-de-prueba", "Clave2023Segura", "  con blancos  ",
+                                "Contraseña ñandú €", "x", std::string(300, 'k'),
+                                std::string("a\0b", 3)}) {
     const std::string c = EncriptarCadena(claro);
     EXPECT_EQ(c, EncriptarCadena(claro)) << "deterministic";
     EXPECT_EQ(c.rfind("v1:", 0), 0u);
@@ -55,7 +57,11 @@ TEST(Cifrado, IdaYVueltaYDeterminista) {
                   "v1:ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
               std::string::npos)
         << "safe in a REG_SZ value";
-    EXPECT_NE(c.find("clave-de-prueba"), 0u);
+    // A text of four characters or more never shows in clear; a shorter one can turn up in the
+    // Base64 by chance.
+    if (claro.size() >= 4) {
+      EXPECT_EQ(c.find(claro), std::string::npos) << "'" << claro << "' shows in " << c;
+    }
     EXPECT_EQ(DesEncriptarCadena(c), claro);
   }
   EXPECT_NE(EncriptarCadena("a"), EncriptarCadena("b"));
