@@ -163,8 +163,10 @@ struct Dialogo {
   HWND Boton(const std::string& titulo) const;
 };
 Dialogo LeerDialogo(HWND h);
-// Clicks the dialog's button with that caption (e.g. "&Aceptar") with the mouse, again if the
-// dialog stays (a click swallowed while it is being activated).
+// Clicks the dialog's button with that caption (e.g. "&Aceptar") with the mouse. Under Wine,
+// which now and then swallows a click while a dialog is being activated, it clicks again (up to
+// three clicks) when the dialog stays, and tells each repeated click on stderr and as a property
+// of the test ("clic_repetido_<n>") in the XML report.
 bool PulsarBoton(const Dialogo& d, const std::string& titulo, std::string* porque = nullptr);
 
 // ---- The installer process -------------------------------------------------------------------
@@ -188,7 +190,7 @@ class Instalador {
   DWORD Pid() const { return pid_; }
   HANDLE Proceso() const { return proceso_; }
   bool Vivo() const;
-  // The main window (class "TFrmInstalacion") once visible; nullptr on time-out.
+  // The main window (class ids::kClaseVentana) once visible; nullptr on time-out.
   HWND EsperarVentana(Milisegundos limite = kEspera) const;
   HWND VentanaPrincipal() const;
   // Visible top-level windows of the process other than the main window.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/texto_win32.hpp"
+#include "ui/identificadores.hpp"
 
 namespace vqx::e2e {
 using namespace interno;
@@ -143,7 +144,7 @@ void Instalador::Matar() {
 
 HWND Instalador::VentanaPrincipal() const {
   for (HWND h : VentanasDe(pid_))
-    if (EsClase(h, L"TFrmInstalacion")) return h;
+    if (EsClase(h, ids::kClaseVentana)) return h;
   return nullptr;
 }
 
@@ -159,7 +160,7 @@ HWND Instalador::EsperarVentana(Milisegundos limite) const {
 std::vector<HWND> Instalador::Emergentes() const {
   std::vector<HWND> r;
   for (HWND h : VentanasDe(pid_))
-    if (!EsClase(h, L"TFrmInstalacion")) r.push_back(h);
+    if (!EsClase(h, ids::kClaseVentana)) r.push_back(h);
   return r;
 }
 
@@ -174,7 +175,7 @@ std::optional<Dialogo> Instalador::EsperarDialogo(Milisegundos limite) const {
           const bool conocido = std::any_of(std::begin(kTitulos), std::end(kTitulos),
                                             [&](const char* t) { return Igual(d.titulo, t); });
           // A dialog counts once its buttons are there.
-          if ((conocido || EsClase(h, L"#32770")) && !d.botones.empty()) {
+          if ((conocido || EsClase(h, ids::kClaseDialogo)) && !d.botones.empty()) {
             Traza("diálogo [" + d.titulo + "] " + d.texto.substr(0, 60));
             hallado = std::move(d);
             return true;

@@ -2,6 +2,7 @@
 #include "tests/e2e/arnes.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 // GDI+ wants min and max, which NOMINMAX keeps out of windows.h.
 namespace Gdiplus {
@@ -12,6 +13,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include "platform/texto_win32.hpp"
+#include "ui/identificadores.hpp"
 
 namespace vqx::e2e {
 using namespace interno;
@@ -74,17 +76,27 @@ class Gdiplus_ {
   bool ok_ = false;
 };
 
+// Tells the test's output (stderr and a property of the test in the XML report) that a click on
+// a dialog's button had to be repeated.
+void AnotarClicRepetido(const Dialogo& d, const std::string& boton, int clic) {
+  static const ::testing::TestInfo* prueba = nullptr;
+  static int cuenta = 0;
+  const ::testing::TestInfo* actual = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (actual != prueba) {
+    prueba = actual;
+    cuenta = 0;
+  }
+  const std::string que = "[" + d.titulo + "] \"" + boton + "\": clic " + std::to_string(clic) +
+                          ", el anterior no cerró el diálogo";
+  std::fprintf(stderr, "[arnés] clic repetido: %s\n", que.c_str());
+  if (actual) ::testing::Test::RecordProperty("clic_repetido_" + std::to_string(++cuenta), que);
+}
+
 }  // namespace
 
 // ---- Windows and real input ------------------------------------------------------------------
 
-std::string TextoVentana(HWND h) {
-  const int n = GetWindowTextLengthW(h);
-  std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
-  const int m = GetWindowTextW(h, w.data(), n + 1);
-  w.resize(static_cast<std::size_t>(std::max(0, m)));
-  return Estrecho(w);
-}
+std::string TextoVentana(HWND h) { return Estrecho(TextoDeVentana(h)); }
 
 std::string ClaseVentana(HWND h) {
   wchar_t buffer[256] = {};
@@ -213,7 +225,7 @@ std::optional<fs::path> Capturar(HWND h, const std::string& nombre) {
 
 HWND Dialogo::Boton(const std::string& tituloBoton) const {
   for (HWND h : Hijos(hwnd))
-    if (EsClase(h, L"Button") && TextoVentana(h) == tituloBoton) return h;
+    if (EsClase(h, ids::kClaseBotonSistema) && TextoVentana(h) == tituloBoton) return h;
   return nullptr;
 }
 
@@ -223,12 +235,12 @@ Dialogo LeerDialogo(HWND h) {
   d.titulo = TextoVentana(h);
   for (HWND hijo : Hijos(h)) {
     if (GetParent(hijo) != h) continue;
-    if (EsClase(hijo, L"Static")) {
+    if (EsClase(hijo, ids::kClaseTextoSistema)) {
       const std::string t = TextoVentana(hijo);
       if (t.empty()) continue;
       if (!d.texto.empty()) d.texto += "\n";
       d.texto += t;
-    } else if (EsClase(hijo, L"Button")) {
+    } else if (EsClase(hijo, ids::kClaseBotonSistema)) {
       d.botones.push_back(TextoVentana(hijo));
     }
   }
@@ -245,8 +257,11 @@ bool PulsarBoton(const Dialogo& d, const std::string& titulo, std::string* porqu
     return false;
   }
   // Under Wine a click that lands while the new dialog is still being activated is now and then
-  // swallowed; as a user would, click again when the dialog stays.
-  for (int intento = 0; intento < 3; ++intento) {
+  // swallowed; as a user would, click again when the dialog stays. Only there, and each time in
+  // the test's output, so that a dialog that really ignores its button cannot hide behind it.
+  const int intentos = EsWine() ? 3 : 1;
+  for (int intento = 0; intento < intentos; ++intento) {
+    if (intento) AnotarClicRepetido(d, titulo, intento + 1);
     if (!Clic(b, porque)) return false;
     if (EsperarQue([&] { return !IsWindow(d.hwnd) || !IsWindowVisible(d.hwnd); },
                    Milisegundos(3000)))
