@@ -10,6 +10,7 @@ inline constexpr wchar_t kClasePanel[] = L"TPanelVantra";  // the panels of the 
 inline constexpr wchar_t kClaseDialogo[] = L"#32770";
 inline constexpr wchar_t kClaseBotonSistema[] = L"Button";
 inline constexpr wchar_t kClaseTextoSistema[] = L"Static";
+inline constexpr wchar_t kClaseMenuSistema[] = L"#32768";  // a shown pop-up menu
 inline constexpr int kContinuar = 100;    // "Continuar"
 inline constexpr int kCerrar = 101;       // the close button
 inline constexpr int kProgreso = 102;     // the line shown while a long step runs

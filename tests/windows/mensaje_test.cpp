@@ -106,9 +106,9 @@ Accion Secuencia(std::vector<Accion> pasos) {
 class DialogoReal : public ::testing::Test {
  protected:
   void SetUp() override {
-    propietario_ = CreateWindowExW(0, L"STATIC", L"Propietario", WS_POPUP | WS_CAPTION, 10, 10,
-                                   200, 100, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                   nullptr);
+    propietario_ = CreateWindowExW(0, ids::kClaseTextoSistema, L"Propietario",
+                                   WS_POPUP | WS_CAPTION, 10, 10, 200, 100, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(propietario_, nullptr);
     ShowWindow(propietario_, SW_SHOW);
   }

@@ -29,8 +29,8 @@ constexpr int kAlto = 601;
 class PanelGuia : public ::testing::Test {
  protected:
   void SetUp() override {
-    padre_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, kAncho, kAlto, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+    padre_ = CreateWindowExW(0, ids::kClaseTextoSistema, L"", WS_POPUP, 0, 0, kAncho, kAlto,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(padre_, nullptr);
     panel_ = std::make_unique<TPanelVantra>(padre_, 1, RECT{0, 0, kAncho, kAlto},
                                             GetModuleHandleW(nullptr));

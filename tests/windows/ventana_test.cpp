@@ -394,8 +394,8 @@ TEST_F(VentanaReal, ClicDerechoSobreLaImagenNoMuestraMenu) {
                          MAKELPARAM(r.left + 50, r.top + 50)),
             0);
   Bombear();
-  EXPECT_EQ(FindWindowW(L"#32768", nullptr) == nullptr ||
-                !IsWindowVisible(FindWindowW(L"#32768", nullptr)),
+  EXPECT_EQ(FindWindowW(ids::kClaseMenuSistema, nullptr) == nullptr ||
+                !IsWindowVisible(FindWindowW(ids::kClaseMenuSistema, nullptr)),
             true)
       << "no menu window shows";
   // Disabled, the picture takes no clicks: the point belongs to what lies under it.
