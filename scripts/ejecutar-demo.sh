@@ -3,12 +3,16 @@
 # With a DISPLAY the window opens there for you to use; without one it runs on a virtual
 # display, is driven through its whole job and leaves screenshots in build/capturas/demo-*.png.
 # The demo's Firebird setup program and client library are the test stand-ins of tests/fakes.
+# It runs the 64-bit build (win64): the one that ships is the 32-bit build (win32), but this
+# machine's kernel runs no 32-bit code. Both are built from the same sources.
 set -euo pipefail
 RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$RAIZ"
 export VQX_RAIZ=$RAIZ
 
 bash scripts/instalar-dependencias.sh
+echo "Demo con la compilación de 64 bits (win64): se entrega la de 32 bits (win32), pero esta"
+echo "máquina no ejecuta código de 32 bits."
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "${VQX_JOBS:-2}" --target InstalarTributa sembrar_demo gds32 \
   instalar_firebird_falso

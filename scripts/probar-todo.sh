@@ -2,7 +2,8 @@
 # Every test tier, from a fresh Debian 12 machine (run as root):
 #   native unit tests (ASan/UBSan), native integration tests against a real Firebird server,
 #   Windows tests and end-to-end tests of the real installer under Wine on a virtual display,
-#   and the 32-bit installer compiled and linked.
+#   the 32-bit installer compiled and linked, and both installer exes inspected as Windows loads
+#   them (machine, subsystem, manifest, imports).
 # Ends with one line "N passed, N failed" over all tiers; exits non-zero on any failure.
 set -uo pipefail
 RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,7 +23,12 @@ for preset in native win64 win32; do
   cmake --build --preset "$preset" -j "$JOBS" || exit 1
 done
 rm -rf build/*/informes
-mkdir -p build/native/informes build/win64/informes build/capturas
+mkdir -p build/native/informes build/win64/informes build/win32/informes build/capturas
+
+paso "Comprobación de los ejecutables"
+python3 scripts/comprobar-ejecutables.py --probar-deteccion \
+  --informe build/win32/informes/ejecutables.xml \
+  win32=build/win32/bin/InstalarTributa.exe win64=build/win64/bin/InstalarTributa.exe || fallos=1
 
 paso "Servidor Firebird"
 bash scripts/firebird-servidor.sh || exit 1
@@ -44,5 +50,5 @@ ctest --test-dir build/win64 --output-on-failure --timeout 1200 || fallos=1
 
 paso "Resumen"
 python3 scripts/resumen-pruebas.py build/native/informes/{unitarias,integracion}.xml \
-  build/win64/informes/{windows,e2e}.xml || fallos=1
+  build/win64/informes/{windows,e2e}.xml build/win32/informes/ejecutables.xml || fallos=1
 exit $fallos

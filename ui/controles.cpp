@@ -1,7 +1,5 @@
 #include "ui/controles.hpp"
 
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <algorithm>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/dpi.hpp"
+#include "ui/gdiplus.hpp"
 
 namespace vqx {
 namespace {
@@ -96,9 +95,10 @@ void Pulsar(HWND hwnd, EstadoControl& e) {
   Notificar(hwnd);
 }
 
-void BorrarGraficos(Gdiplus::GpGraphics* g) { Gdiplus::DllExports::GdipDeleteGraphics(g); }
-void BorrarPincelGdiPlus(Gdiplus::GpBrush* b) { Gdiplus::DllExports::GdipDeleteBrush(b); }
-void BorrarPlumaGdiPlus(Gdiplus::GpPen* p) { Gdiplus::DllExports::GdipDeletePen(p); }
+// Drawn only while a session is active, and freed before the drawing returns.
+void BorrarGraficos(Gdiplus::GpGraphics* g) { GdiPlus()->GdipDeleteGraphics(g); }
+void BorrarPincelGdiPlus(Gdiplus::GpBrush* b) { GdiPlus()->GdipDeleteBrush(b); }
+void BorrarPlumaGdiPlus(Gdiplus::GpPen* p) { GdiPlus()->GdipDeletePen(p); }
 using Graficos = Manejador<Gdiplus::GpGraphics*, BorrarGraficos>;
 using PincelGdiPlus = Manejador<Gdiplus::GpBrush*, BorrarPincelGdiPlus>;
 using PlumaGdiPlus = Manejador<Gdiplus::GpPen*, BorrarPlumaGdiPlus>;
@@ -112,23 +112,23 @@ Gdiplus::ARGB Argb(COLORREF c) {
 // GDI+; with plain GDI where GDI+ is not running.
 void DibujarAnillo(HDC dc, const RECT& r, int grosor, COLORREF borde, int margen,
                    COLORREF punto) {
-  namespace gp = Gdiplus::DllExports;
+  const FuncionesGdiPlus* gp = GdiPlus();
   Graficos g;
-  if (gp::GdipCreateFromHDC(dc, g.put()) == Gdiplus::Ok) {
-    gp::GdipSetSmoothingMode(g.get(), Gdiplus::SmoothingModeAntiAlias);
-    gp::GdipSetPixelOffsetMode(g.get(), Gdiplus::PixelOffsetModeHalf);
+  if (gp && gp->GdipCreateFromHDC(dc, g.put()) == Gdiplus::Ok) {
+    gp->GdipSetSmoothingMode(g.get(), Gdiplus::SmoothingModeAntiAlias);
+    gp->GdipSetPixelOffsetMode(g.get(), Gdiplus::PixelOffsetModeHalf);
     const float medio = static_cast<float>(grosor) / 2;
     PlumaGdiPlus pluma;
-    gp::GdipCreatePen1(Argb(borde), static_cast<float>(grosor), Gdiplus::UnitPixel, pluma.put());
-    gp::GdipDrawEllipse(g.get(), pluma.get(), static_cast<float>(r.left) + medio,
+    gp->GdipCreatePen1(Argb(borde), static_cast<float>(grosor), Gdiplus::UnitPixel, pluma.put());
+    gp->GdipDrawEllipse(g.get(), pluma.get(), static_cast<float>(r.left) + medio,
                         static_cast<float>(r.top) + medio,
                         static_cast<float>(r.right - r.left - grosor),
                         static_cast<float>(r.bottom - r.top - grosor));
     if (margen >= 0) {
       Gdiplus::GpSolidFill* relleno = nullptr;
-      gp::GdipCreateSolidFill(Argb(punto), &relleno);
+      gp->GdipCreateSolidFill(Argb(punto), &relleno);
       PincelGdiPlus pincel(relleno);
-      gp::GdipFillEllipseI(g.get(), pincel.get(), r.left + margen, r.top + margen,
+      gp->GdipFillEllipseI(g.get(), pincel.get(), r.left + margen, r.top + margen,
                            r.right - r.left - 2 * margen, r.bottom - r.top - 2 * margen);
     }
     return;

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "ui/gdi.hpp"
-
-namespace Gdiplus { class GpBitmap; }
+#include "ui/gdiplus.hpp"
 
 namespace vqx {
 
@@ -24,19 +23,6 @@ inline constexpr const wchar_t* kFuentes[] = {L"ROBOTO_REGULAR", L"ROBOTO_LIGHT"
 
 // The bytes of an RCDATA resource of the module; an error naming it when it is missing.
 std::span<const std::uint8_t> DatosDeRecurso(HMODULE modulo, const wchar_t* nombre);
-
-// GDI+ started for as long as this lives.
-class SesionGdiPlus {
- public:
-  SesionGdiPlus();
-  ~SesionGdiPlus();
-  SesionGdiPlus(const SesionGdiPlus&) = delete;
-  SesionGdiPlus& operator=(const SesionGdiPlus&) = delete;
-  bool Activa() const { return token_ != 0; }
-
- private:
-  ULONG_PTR token_ = 0;
-};
 
 // The embedded fonts, usable by this process (and only by it) for as long as this lives.
 class FuentesIncrustadas {

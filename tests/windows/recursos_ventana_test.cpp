@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/error.hpp"
+#include "platform/texto_win32.hpp"
 #include "ui/gdi.hpp"
 #include "ui/recursos_ventana.hpp"
 #include "ui/ventana_instalacion.hpp"
@@ -40,6 +41,31 @@ TEST(RecursosVentana, ImagenesIncrustadasYUnErrorClaroSiFaltan) {
   DcMemoria dc(CreateCompatibleDC(nullptr));
   Seleccion conMapa(dc.get(), doble.get());
   EXPECT_EQ(GetPixel(dc.get(), 230, 200), kTeal);
+}
+
+TEST(RecursosVentana, GdiPlusDeLaCarpetaDelSistemaYSinElUnErrorClaro) {
+  {
+    SesionGdiPlus gdiplus;
+    ASSERT_TRUE(gdiplus.Activa());
+    ASSERT_NE(GdiPlus(), nullptr);
+    // Loaded by its full path from the system folder, never found by a search.
+    const HMODULE modulo = GetModuleHandleW(L"gdiplus.dll");
+    ASSERT_NE(modulo, nullptr);
+    wchar_t ruta[MAX_PATH] = {};
+    GetModuleFileNameW(modulo, ruta, MAX_PATH);
+    wchar_t sistema[MAX_PATH] = {};
+    GetSystemDirectoryW(sistema, MAX_PATH);
+    EXPECT_EQ(_wcsicmp(ruta, (std::wstring(sistema) + L"\\gdiplus.dll").c_str()), 0)
+        << Estrecho(ruta);
+  }
+  // With no session the pictures are a clear error (the window then goes without them).
+  EXPECT_EQ(GdiPlus(), nullptr);
+  try {
+    Imagen sinGdiPlus(GetModuleHandleW(nullptr), recurso::kCabecera);
+    ADD_FAILURE() << "a picture needs GDI+";
+  } catch (const ErrorInstalador& e) {
+    EXPECT_NE(std::string(e.what()).find("GDI+"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

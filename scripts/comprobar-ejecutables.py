@@ -1,0 +1,321 @@
+#!/usr/bin/env python3
+"""Inspects the built installer exes as Windows would load them, before anyone ships one.
+
+    comprobar-ejecutables.py [--informe INFORME.xml] [--probar-deteccion] ARQ=EXE ...
+
+ARQ is win32 or win64. For each exe it checks:
+  - the PE machine (i386 for win32, AMD64 for win64) and the GUI subsystem;
+  - an embedded manifest that asks for administrator rights (requireAdministrator);
+  - no dependency on a runtime library that a clean Windows lacks (libstdc++, libgcc,
+    libwinpthread, the versioned C runtimes...);
+  - every static (and delay-loaded) import is a library that Windows protects from planting
+    (its KnownDLLs) on the oldest Windows the manifest declares. The installer runs elevated
+    from a download folder: an import resolved by the loader's search order, before the program
+    can restrict it, would be taken from beside the exe.
+--probar-deteccion also checks the checker: a copy of the first exe with one of its imports
+renamed to a library of no system (as a planted DLL would be imported) must fail, on that import
+alone.
+Writes a GoogleTest-style XML report (one test case per exe and check) so that the test summary
+counts it, prints each failure and exits non-zero on any.
+"""
+import argparse
+import re
+import struct
+import sys
+import xml.etree.ElementTree as ET
+from xml.sax.saxutils import escape
+
+MAQUINAS = {"win32": (0x014C, "i386"), "win64": (0x8664, "AMD64")}
+SUBSISTEMA_GUI = 2
+
+# supportedOS identifiers of the application manifest, oldest first.
+VERSIONES = [
+    ("{e2011457-1546-43c5-a5fe-008deee3d3f0}", "Windows Vista"),
+    ("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "Windows 7"),
+    ("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "Windows 8"),
+    ("{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "Windows 8.1"),
+    ("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "Windows 10"),
+]
+
+# Libraries in the KnownDLLs of a default Windows 7 (SP1, 32- and 64-bit, and its WOW64 side).
+# Only what the installer may import is listed; anything else has to be loaded at run time by
+# full path from the system folder.
+PROTEGIDAS_7 = {
+    "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
+    "oleaut32.dll", "comdlg32.dll", "shlwapi.dll", "msvcrt.dll", "ws2_32.dll", "rpcrt4.dll",
+}
+# Added to KnownDLLs by later versions (only used when the manifest declares nothing older).
+PROTEGIDAS_DESDE = {"Windows 10": {"gdiplus.dll"}}
+
+# The Common Controls are resolved through the manifest's side-by-side dependency, from the
+# system's assembly store, before any search order: allowed only with that dependency declared.
+CONTROLES_COMUNES = "comctl32.dll"
+ENSAMBLADO_CONTROLES = ("microsoft.windows.common-controls", "6595b64144ccf1df")
+
+# Runtime libraries that a clean Windows does not have.
+TIEMPO_DE_EJECUCION = re.compile(
+    r"^(libstdc\+\+|libgcc|libwinpthread|libgomp|libssp|libgcrypt|libgpg-error|mingwm10|"
+    r"msvcr\d|msvcp|vcruntime|concrt|ucrtbase|api-ms-win-crt-)", re.IGNORECASE)
+
+
+class Pe:
+    """Just enough of a PE reader: headers, sections, imports and resources."""
+
+    def __init__(self, ruta):
+        with open(ruta, "rb") as f:
+            self.d = f.read()
+        d = self.d
+        if d[:2] != b"MZ":
+            raise ValueError("no es un ejecutable (falta la cabecera MZ)")
+        pe = struct.unpack_from("<I", d, 0x3C)[0]
+        if d[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no es un ejecutable PE")
+        self.maquina, nsec, _, _, _, tam_opc, _ = struct.unpack_from("<HHIIIHH", d, pe + 4)
+        opc = pe + 24
+        magia = struct.unpack_from("<H", d, opc)[0]
+        if magia not in (0x10B, 0x20B):
+            raise ValueError(f"cabecera opcional desconocida 0x{magia:x}")
+        self.subsistema = struct.unpack_from("<H", d, opc + 68)[0]
+        base_dir = opc + (96 if magia == 0x10B else 112)
+        ndir = struct.unpack_from("<I", d, base_dir - 4)[0]
+        self.directorios = [struct.unpack_from("<II", d, base_dir + 8 * i) for i in range(ndir)]
+        self.secciones = []
+        s = opc + tam_opc
+        for i in range(nsec):
+            vtam, vdir, rtam, rptr = struct.unpack_from("<IIII", d, s + 40 * i + 8)
+            self.secciones.append((vdir, max(vtam, rtam), rptr))
+
+    def desplazamiento(self, rva):
+        for vdir, tam, rptr in self.secciones:
+            if vdir <= rva < vdir + tam:
+                return rptr + rva - vdir
+        raise ValueError(f"RVA 0x{rva:x} fuera de toda sección")
+
+    def cadena(self, rva):
+        o = self.desplazamiento(rva)
+        return self.d[o:self.d.index(b"\0", o)].decode("ascii", "replace")
+
+    def directorio(self, i):
+        return self.directorios[i] if i < len(self.directorios) else (0, 0)
+
+    def importaciones(self):
+        """Names of the libraries imported statically and delay-loaded."""
+        nombres = []
+        rva, _ = self.directorio(1)
+        if rva:
+            o = self.desplazamiento(rva)
+            while True:
+                ilt, _, _, nombre, iat = struct.unpack_from("<IIIII", self.d, o)
+                if not (ilt or nombre or iat):
+                    break
+                nombres.append(self.cadena(nombre))
+                o += 20
+        rva, _ = self.directorio(13)
+        if rva:
+            o = self.desplazamiento(rva)
+            while True:
+                campos = struct.unpack_from("<8I", self.d, o)
+                if not any(campos):
+                    break
+                nombres.append(self.cadena(campos[1]) + " (diferida)")
+                o += 32
+        return nombres
+
+    def recurso(self, tipo, ident):
+        """The bytes of resource tipo/ident (any language), or None."""
+        raiz, _ = self.directorio(2)
+        if not raiz:
+            return None
+        base = self.desplazamiento(raiz)
+
+        def entradas(o):
+            nnom, nid = struct.unpack_from("<HH", self.d, o + 12)
+            for i in range(nnom + nid):
+                nombre, dato = struct.unpack_from("<II", self.d, o + 16 + 8 * i)
+                yield nombre, dato
+
+        def buscar(o, clave):
+            for nombre, dato in entradas(o):
+                if clave is None or (not nombre & 0x80000000 and nombre == clave):
+                    return dato
+            return None
+
+        nivel = base
+        for clave in (tipo, ident, None):
+            dato = buscar(nivel, clave)
+            if dato is None:
+                return None
+            if dato & 0x80000000:
+                nivel = base + (dato & 0x7FFFFFFF)
+            else:
+                rva, tam = struct.unpack_from("<II", self.d, base + dato)
+                o = self.desplazamiento(rva)
+                return self.d[o:o + tam]
+        return None
+
+
+def sin_espacio(etiqueta):
+    return etiqueta.split("}")[-1]
+
+
+def leer_manifiesto(pe):
+    """(requested level, oldest declared Windows, declares Common Controls 6) or None."""
+    datos = pe.recurso(24, 1)  # RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID
+    if datos is None:
+        return None
+    raiz = ET.fromstring(datos)
+    nivel = None
+    versiones = set()
+    controles = False
+    for e in raiz.iter():
+        etiqueta = sin_espacio(e.tag)
+        if etiqueta == "requestedExecutionLevel":
+            nivel = e.get("level")
+        elif etiqueta == "supportedOS":
+            versiones.add((e.get("Id") or "").lower())
+        elif etiqueta == "dependentAssembly":
+            for a in e.iter():
+                if sin_espacio(a.tag) == "assemblyIdentity":
+                    ident = ((a.get("name") or "").lower(), (a.get("publicKeyToken") or "").lower())
+                    controles |= ident == ENSAMBLADO_CONTROLES
+    mas_antigua = next((n for g, n in VERSIONES if g in versiones), VERSIONES[0][1])
+    return nivel, mas_antigua, controles
+
+
+def protegidas(version):
+    lista = set(PROTEGIDAS_7)
+    orden = [n for _, n in VERSIONES]
+    for desde, extra in PROTEGIDAS_DESDE.items():
+        if orden.index(version) >= orden.index(desde):
+            lista |= extra
+    return lista
+
+
+def comprobar(arq, ruta):
+    """A list of (check name, failure message or None)."""
+    try:
+        pe = Pe(ruta)
+    except (OSError, ValueError, struct.error) as e:
+        return [("Leer", f"{ruta}: {e}")]
+    casos = []
+    codigo, nombre = MAQUINAS[arq]
+    casos.append(("Maquina", None if pe.maquina == codigo else
+                  f"{ruta}: máquina 0x{pe.maquina:04x}, se esperaba {nombre} (0x{codigo:04x})"))
+    casos.append(("SubsistemaGrafico", None if pe.subsistema == SUBSISTEMA_GUI else
+                  f"{ruta}: subsistema {pe.subsistema}, se esperaba GUI ({SUBSISTEMA_GUI})"))
+    try:
+        manifiesto = leer_manifiesto(pe)
+    except ET.ParseError as e:
+        manifiesto = None
+        casos.append(("ManifiestoAdministrador", f"{ruta}: manifiesto ilegible ({e})"))
+    if manifiesto is None:
+        casos.append(("ManifiestoAdministrador", f"{ruta}: sin manifiesto incrustado"))
+        nivel, version, controles = None, VERSIONES[0][1], False
+    else:
+        nivel, version, controles = manifiesto
+        casos.append(("ManifiestoAdministrador", None if nivel == "requireAdministrator" else
+                      f"{ruta}: el manifiesto pide el nivel {nivel!r}, no requireAdministrator"))
+    try:
+        imports = pe.importaciones()
+    except (ValueError, struct.error) as e:
+        return casos + [("Importaciones", f"{ruta}: tabla de importaciones ilegible ({e})")]
+    runtime = [i for i in imports if TIEMPO_DE_EJECUCION.match(i)]
+    casos.append(("SinBibliotecasDeTiempoDeEjecucion", None if not runtime else
+                  f"{ruta}: depende de {', '.join(runtime)}, que un Windows limpio no tiene"))
+    permitidas = protegidas(version)
+    if controles:
+        permitidas = permitidas | {CONTROLES_COMUNES}
+    fuera = [i for i in imports if i.lower() not in permitidas and i not in runtime]
+    casos.append(("ImportacionesProtegidas", None if not fuera else
+                  f"{ruta}: importa {', '.join(fuera)}, fuera de las bibliotecas protegidas de "
+                  f"{version} (cárguese en tiempo de ejecución con su ruta completa)"))
+    print(f"{ruta}: {nombre}, subsistema {pe.subsistema}, nivel {nivel}, desde {version}, "
+          f"importa {', '.join(imports)}")
+    return casos
+
+
+def plantar_importacion(origen, destino):
+    """Copies the exe with its first import other than kernel32 renamed to a non-system library
+    of the same name length; returns the new name."""
+    pe = Pe(origen)
+    datos = bytearray(pe.d)
+    rva, _ = pe.directorio(1)
+    o = pe.desplazamiento(rva)
+    while True:
+        ilt, _, _, nombre, iat = struct.unpack_from("<IIIII", datos, o)
+        if not (ilt or nombre or iat):
+            raise ValueError(f"{origen}: no hay importación que plantar")
+        actual = pe.cadena(nombre)
+        if actual.lower() != "kernel32.dll" and len(actual) > 4:
+            nuevo = ("planta" + "x" * len(actual))[:len(actual) - 4] + ".dll"
+            d = pe.desplazamiento(nombre)
+            datos[d:d + len(nuevo)] = nuevo.encode("ascii")
+            with open(destino, "wb") as f:
+                f.write(datos)
+            return nuevo
+        o += 20
+
+
+def probar_deteccion(arq, ruta):
+    import os
+    import tempfile
+    with tempfile.TemporaryDirectory() as carpeta:
+        copia = os.path.join(carpeta, "plantado.exe")
+        try:
+            plantada = plantar_importacion(ruta, copia)
+        except (OSError, ValueError, struct.error) as e:
+            return [("DetectaImportacionPlantada", f"{ruta}: no se pudo plantar ({e})")]
+        print(f"(copia con la importación {plantada} plantada)")
+        casos = comprobar(arq, copia)
+    fallidas = {n: m for n, m in casos if m}
+    bien = list(fallidas) == ["ImportacionesProtegidas"] and \
+        plantada in fallidas["ImportacionesProtegidas"]
+    return [("DetectaImportacionPlantada", None if bien else
+             f"una copia de {ruta} que importa {plantada} no falló solo por esa importación: "
+             f"{fallidas}")]
+
+
+def escribir_informe(ruta, resultados):
+    lineas = ['<?xml version="1.0" encoding="UTF-8"?>', "<testsuites>"]
+    for arq, casos in resultados:
+        fallos = sum(1 for _, m in casos if m)
+        lineas.append(f'  <testsuite name="Ejecutable_{arq}" tests="{len(casos)}" '
+                      f'failures="{fallos}">')
+        for nombre, mensaje in casos:
+            lineas.append(f'    <testcase name="{nombre}" status="run" classname="Ejecutable_{arq}"'
+                          + (f'>\n      <failure message="{escape(mensaje, {chr(34): "&quot;"})}"/>'
+                             "\n    </testcase>" if mensaje else "/>"))
+        lineas.append("  </testsuite>")
+    lineas.append("</testsuites>")
+    with open(ruta, "w", encoding="utf-8") as f:
+        f.write("\n".join(lineas) + "\n")
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--informe", help="GoogleTest-style XML report to write")
+    p.add_argument("--probar-deteccion", action="store_true",
+                   help="also check that a planted import in a copy of the first exe fails")
+    p.add_argument("exes", nargs="+", metavar="ARQ=EXE")
+    args = p.parse_args()
+    resultados = []
+    for par in args.exes:
+        arq, _, ruta = par.partition("=")
+        if arq not in MAQUINAS or not ruta:
+            p.error(f"{par}: se esperaba win32=RUTA o win64=RUTA")
+        resultados.append((arq, comprobar(arq, ruta)))
+    if args.probar_deteccion:
+        arq, _, ruta = args.exes[0].partition("=")
+        resultados.append(("comprobacion", probar_deteccion(arq, ruta)))
+    fallos = [m for _, casos in resultados for _, m in casos if m]
+    for m in fallos:
+        print("FALLO:", m)
+    if args.informe:
+        escribir_informe(args.informe, resultados)
+    total = sum(len(c) for _, c in resultados)
+    print(f"comprobación de ejecutables: {total - len(fallos)} correctas, {len(fallos)} fallidas")
+    return 1 if fallos else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
