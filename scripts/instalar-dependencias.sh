@@ -11,7 +11,7 @@ PAQUETES=(
   wine wine64
   firebird3.0-server firebird3.0-utils libfbclient2
   xvfb xauth xdotool x11-utils imagemagick
-  fonts-roboto-unhinted
+  fonts-roboto-unhinted fonttools
 )
 
 faltan=()

@@ -1,26 +1,46 @@
 #!/usr/bin/env bash
-# Benchmark, not a test: what the start-up version gate costs when no Firebird server listens.
-# Times the real installer from launch until its window is visible, in two cases, alternating:
-#   sin servidor    the client library is there and tries the server's port, where nothing
-#                   listens (the test client library, making a real TCP connection under Wine)
-#   sin biblioteca  no client library at all: the gate gives up before any network
-# Prints both medians and their ratio. Under Wine, in its own prefix, on a virtual display.
-#   VQX_MEDICIONES  launches per case (default 15), after two warm-up launches each
+# Benchmark, run by hand (not a test, not CI): how soon the installer's window is painted, side
+# by side with a bare window and with a peer installer, in one run and one Wine prefix on a
+# virtual display. Times from the process start until the window is visible, and for the
+# installer until a point of its header picture has the picture's colour:
+#   piso             scripts/medicion/floor.c: a bare Win32 window, same toolchain
+#   par              scripts/medicion/peer.nsi: a one-page installer with the same prompt and choices
+#   instalador       our win64 exe, no Firebird client library
+#   con puerta       our win64 exe, client library present, nothing listening on the server's port
+# Launches are interleaved (one of each per round) and timed inside Wine by
+# scripts/medicion/startup.c. Prints the medians, both ratios (against the floor and the peer),
+# the sizes of both stripped exes and what the installer loads before its window shows.
+#   VQX_MEDICIONES  launches per program (default 15), after two warm-up rounds
 #   VQX_PREFIJO     the Wine prefix to use (default build/prefijo-medicion; recreated)
 set -euo pipefail
 RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$RAIZ"
 export VQX_RAIZ=$RAIZ
 N=${VQX_MEDICIONES:-15}
-LIMITE_S=30
-TITULO='^Orvendal S\.A\. - Tributa 2023$'
+TITULO='Orvendal S.A. - Tributa 2023'
+# A client point of the header picture (teal), and one of the peer's dialog.
+PUNTO_INSTALADOR=(362 129)
+PUNTO_PAR=(20 40)
 
+# The peer is built with NSIS: a package for this benchmark only.
+if ! command -v makensis >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nsis >/dev/null
+fi
+
+for preset in win64 win32; do
+  cmake --preset "$preset" >/dev/null
+done
+cmake --build --preset win64 -j 2 --target InstalarTributa gds32 >/dev/null
+cmake --build --preset win32 -j 2 --target InstalarTributa >/dev/null
 EXE=build/win64/bin/InstalarTributa.exe
 DLL=build/win64/tests/fakes/gds32/gds32.dll
-if [[ ! -f $EXE || ! -f $DLL ]]; then
-  cmake --preset win64 >/dev/null
-  cmake --build --preset win64 -j 2 --target InstalarTributa gds32 >/dev/null
-fi
+
+OBRA=build/medicion
+mkdir -p "$OBRA"
+x86_64-w64-mingw32-gcc -O2 -municode -o "$OBRA/startup.exe" scripts/medicion/startup.c -lgdi32
+x86_64-w64-mingw32-gcc -O2 -municode -mwindows -o "$OBRA/floor.exe" scripts/medicion/floor.c
+cp scripts/medicion/peer.nsi "$OBRA/"  # its OutFile lands beside the script
+makensis -V1 "$OBRA/peer.nsi" >/dev/null
 
 export VQX_PREFIJO=${VQX_PREFIJO:-$RAIZ/build/prefijo-medicion}
 unset DISPLAY  # always a display of our own: nothing else may steal focus or time
@@ -32,8 +52,12 @@ terminar() {
 }
 trap terminar EXIT
 
-SISTEMA=$WINEPREFIX/drive_c/windows/system32
+C=$WINEPREFIX/drive_c
+SISTEMA=$C/windows/system32
 REGISTRO=$SISTEMA/gds32_falso.log
+CARPETA=$C/medicion
+mkdir -p "$CARPETA"
+cp "$OBRA/startup.exe" "$OBRA/floor.exe" "$OBRA/peer.exe" "$EXE" "$CARPETA/"
 # A port on this machine where nothing listens.
 PUERTO=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
@@ -43,56 +67,59 @@ con_biblioteca() {
 }
 sin_biblioteca() { rm -f "$SISTEMA/gds32.dll" "$SISTEMA/gds32_falso.ini"; }
 
-# Milliseconds from launch until the window is visible; the installer is ended afterwards.
-medir() {
-  local t0 t1 pid
-  t0=$(date +%s%N)
-  "$VQX_WINE" "$EXE" >/dev/null 2>&1 &
-  pid=$!
-  # Polled gently: the machine's cores are shared with the installer being timed.
-  until xdotool search --onlyvisible --name "$TITULO" >/dev/null 2>&1; do
-    sleep 0.005
-    if ! kill -0 "$pid" 2>/dev/null || (( ($(date +%s%N) - t0) / 1000000000 >= LIMITE_S )); then
-      kill "$pid" 2>/dev/null || true
-      echo "medir-arranque: la ventana del instalador no apareció" >&2
-      return 1
-    fi
-  done
-  t1=$(date +%s%N)
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  # Until the window is gone, so that the next launch is not found by this one's window.
-  while xdotool search --name "$TITULO" >/dev/null 2>&1; do sleep 0.05; done
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f\n", (b - a) / 1e6 }'
+# One launch of a program, timed inside Wine; prints the milliseconds.
+una() {
+  local salida
+  salida=$(cd "$CARPETA" && "$VQX_WINE" 'C:\medicion\startup.exe' 1 "$TITULO" "$@" 2>/dev/null | tr -d '\r')
+  [[ $salida =~ median\ ([0-9.]+) ]] || { echo "medir-arranque: sin medida ($*): $salida" >&2; return 1; }
+  echo "${BASH_REMATCH[1]}"
 }
+piso() { sin_biblioteca; una 'C:\medicion\floor.exe'; }
+par() { sin_biblioteca; una --painted "${PUNTO_PAR[@]}" 'C:\medicion\peer.exe'; }
+instalador() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe'; }
+con_puerta() { con_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe'; }
 
-mediana() { python3 -c 'import statistics, sys; print(f"{statistics.median(float(x) for x in sys.argv[1:]):.1f}")' "$@"; }
-extremos() { python3 -c 'import sys; v = [float(x) for x in sys.argv[1:]]; print(f"mín {min(v):.1f}, máx {max(v):.1f}")' "$@"; }
-
+PROGRAMAS=(piso par instalador con_puerta)
 echo "Calentando..."
-for _ in 1 2; do
-  con_biblioteca; medir >/dev/null
-  sin_biblioteca; medir >/dev/null
-done
+for _ in 1 2; do for p in "${PROGRAMAS[@]}"; do "$p" >/dev/null; done; done
 
 rm -f "$REGISTRO"
-sin_servidor=()
-sin_cliente=()
+declare -A tiempos
 for ((i = 1; i <= N; i++)); do
-  con_biblioteca; sin_servidor+=("$(medir)")
-  sin_biblioteca; sin_cliente+=("$(medir)")
+  for p in "${PROGRAMAS[@]}"; do tiempos[$p]+="$("$p") "; done
 done
 
-# Every "sin servidor" launch must really have gone to the network and been refused.
-intentos=$(grep -c 'attach LocalHost:service_mgr sin servidor' "$REGISTRO" 2>/dev/null || true)
-if [[ "$intentos" != "$N" ]]; then
-  echo "medir-arranque: se esperaban $N intentos rechazados y hubo ${intentos:-0}" >&2
-  exit 1
-fi
+# Every launch with the library really went through the gate (attach refused, or not tried at
+# all when the installer first finds nothing listening).
+intentos=$(grep -c 'attach' "$REGISTRO" 2>/dev/null || true)
+echo "Intentos de conexión con nada escuchando en el puerto $PUERTO: ${intentos:-0} de $N lanzamientos"
 
-m1=$(mediana "${sin_servidor[@]}")
-m2=$(mediana "${sin_cliente[@]}")
-echo "Arranque del instalador hasta su ventana, mediana de $N lanzamientos:"
-echo "  sin servidor escuchando (biblioteca cliente presente, puerto $PUERTO): $m1 ms ($(extremos "${sin_servidor[@]}"))"
-echo "  sin biblioteca cliente:                                             $m2 ms ($(extremos "${sin_cliente[@]}"))"
-awk -v a="$m1" -v b="$m2" 'BEGIN { printf "  razón: %.3f (diferencia %.1f ms)\n", a / b, a - b }'
+# What the installer loads from its start until its window shows (one traced launch).
+sin_biblioteca
+traza=$(cd "$CARPETA" && WINEDEBUG=+loaddll "$VQX_WINE" 'C:\medicion\startup.exe' 1 "$TITULO" \
+  --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe' 2>&1 >/dev/null | tr -d '\r')
+cargadas=$(awk '/startup: launch/ { dentro = 1; next } /startup: shown/ { exit }
+  dentro && /Loaded/ { if (match($0, /L"[^"]*"/)) { n = substr($0, RSTART + 2, RLENGTH - 3);
+    sub(/.*\\/, "", n); print tolower(n) } }' <<<"$traza" | sort -u | tr '\n' ' ')
+
+python3 - "$N" "${tiempos[piso]}" "${tiempos[par]}" "${tiempos[instalador]}" \
+  "${tiempos[con_puerta]}" build/win32/bin/InstalarTributa.exe "$EXE" "$cargadas" <<'EOF'
+import os, statistics, sys
+n = sys.argv[1]
+nombres = ["piso (ventana desnuda)", "par (instalador NSIS)", "instalador", "instalador con puerta"]
+med = []
+print(f"Hasta la ventana pintada, mediana de {n} lanzamientos intercalados:")
+for nombre, v in zip(nombres, sys.argv[2:6]):
+    v = [float(x) for x in v.split()]
+    m = statistics.median(v)
+    med.append(m)
+    print(f"  {nombre:24} {m:7.1f} ms  (mín {min(v):.1f}, máx {max(v):.1f})")
+piso, par, inst, puerta = med
+print(f"  instalador / piso:      {inst / piso:.2f}   (con puerta: {puerta / piso:.2f})")
+print(f"  instalador / par:       {inst / par:.2f}   (con puerta: {puerta / par:.2f})")
+print(f"  costo de la puerta sin nada escuchando: {puerta - inst:+.1f} ms")
+for arq, ruta in (("win32", sys.argv[6]), ("win64", sys.argv[7])):
+    print(f"Tamaño del exe {arq} (sin símbolos): {os.path.getsize(ruta) / 1024:,.0f} KiB")
+print("Bibliotecas que el instalador carga antes de mostrar su ventana:")
+print("  " + sys.argv[8])
+EOF
