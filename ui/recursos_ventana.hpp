@@ -18,7 +18,7 @@ inline constexpr wchar_t kCabecera[] = L"CABECERA";
 inline constexpr wchar_t kCerrarNormal[] = L"CERRAR_NORMAL";
 inline constexpr wchar_t kCerrarEncima[] = L"CERRAR_ENCIMA";
 inline constexpr wchar_t kCerrarDeshabilitado[] = L"CERRAR_DESHABILITADO";
-inline constexpr const wchar_t* kFuentes[] = {L"ROBOTO_REGULAR", L"ROBOTO_LIGHT", L"ROBOTO_BOLD"};
+inline constexpr const wchar_t* kFuentes[] = {L"ROBOTO_LIGHT", L"ROBOTO_BOLD"};
 }  // namespace recurso
 
 // The bytes of an RCDATA resource of the module; an error naming it when it is missing.

@@ -1,9 +1,11 @@
 // The installer window as a user sees it: screenshots with one and two host choices, at 96 and
-// at 144 dpi, read back from the saved PNG files and checked at known points.
+// at 144 dpi, read back from the saved PNG files, checked at known points and compared with the
+// reference look kept in tests/e2e/referencias.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -85,6 +87,36 @@ std::optional<Captura> LeerPng(const fs::path& ruta) {
     return std::nullopt;
   gp::GdipBitmapUnlockBits(imagen.get(), &datos);
   return c;
+}
+
+#ifndef VQX_E2E_REFERENCIAS_DEF
+#define VQX_E2E_REFERENCIAS_DEF ""
+#endif
+
+// The reference screenshot of a case (the source tree seen from Wine through Z:).
+fs::path Referencia(const std::string& caso) {
+  std::string carpeta = VQX_E2E_REFERENCIAS_DEF;
+  std::replace(carpeta.begin(), carpeta.end(), '/', '\\');
+  std::string nombre = "ventana_" + caso + ".png";
+  std::replace(nombre.begin(), nombre.end(), '-', '_');
+  return fs::path("Z:" + carpeta) / nombre;
+}
+
+// Pixels where some channel differs by more than `tolerancia`.
+int PixelesDistintos(const Captura& a, const Captura& b, int tolerancia) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.argb.size(); ++i) {
+    const std::uint32_t p = a.argb[i], q = b.argb[i];
+    for (int desplazamiento : {0, 8, 16}) {
+      const int d = static_cast<int>((p >> desplazamiento) & 0xFF) -
+                    static_cast<int>((q >> desplazamiento) & 0xFF);
+      if (std::abs(d) > tolerancia) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
 }
 
 bool Cerca(COLORREF a, COLORREF b, int tolerancia) {
@@ -226,6 +258,16 @@ TEST_P(VentanaComoSeVe, CapturaYPuntosDeColor) {
   EXPECT_EQ(Contar(*c, {472, 537, 580, 565}, kGris, 24), 0) << "Continuar is not grey";
   EXPECT_GT(Contar(*c, {228, 12, 576, 288}, kTeal, 0), 5000 * area) << "header picture";
   EXPECT_GT(Contar(*c, {754, 0, 790, 29}, kGris, 24), 5 * area) << "close button";
+
+  // The look is the reference look: the same size, and at most 0.2% of the pixels off by more
+  // than a faint anti-aliasing step (the text, the smooth rings and the scaled picture).
+  const std::optional<Captura> referencia = LeerPng(Referencia(caso.nombre));
+  ASSERT_TRUE(referencia) << Texto(Referencia(caso.nombre));
+  ASSERT_EQ(c->ancho, referencia->ancho);
+  ASSERT_EQ(c->alto, referencia->alto);
+  const int distintos = PixelesDistintos(*c, *referencia, 24);
+  EXPECT_LE(distintos, c->ancho * c->alto / 500)
+      << distintos << " pixels differ from " << Texto(Referencia(caso.nombre));
 
   // The choices inside the group: grey captions, the selected one's accent dot.
   const int slots = caso.dosOpciones ? 2 : 1;

@@ -141,7 +141,7 @@ TEST_F(VentanaReal, ControlesYPropiedades) {
 TEST_F(VentanaReal, FuentesIncrustadasYLaPropiaDelFabricanteCaeEnOtra) {
   if (!A96()) GTEST_SKIP() << "the prefix is not at 96 dpi";
   DosOpciones();
-  EXPECT_GE(ventana_->FuentesRegistradas(), 3);
+  EXPECT_EQ(ventana_->FuentesRegistradas(), 2) << "Roboto Light and Roboto Bold";
   struct Caso {
     int id;
     const wchar_t* cara;
