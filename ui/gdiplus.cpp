@@ -20,7 +20,7 @@ bool ResolverTodas(const BibliotecaDinamica& b, FuncionesGdiPlus& f) {
   bool ok = true;
   ok &= Resolver(b, f.GdiplusStartup, "GdiplusStartup");
   ok &= Resolver(b, f.GdiplusShutdown, "GdiplusShutdown");
-  ok &= Resolver(b, f.GdipCreateBitmapFromStream, "GdipCreateBitmapFromStream");
+  ok &= Resolver(b, f.GdipCreateBitmapFromScan0, "GdipCreateBitmapFromScan0");
   ok &= Resolver(b, f.GdipGetImageWidth, "GdipGetImageWidth");
   ok &= Resolver(b, f.GdipGetImageHeight, "GdipGetImageHeight");
   ok &= Resolver(b, f.GdipDisposeImage, "GdipDisposeImage");

@@ -13,7 +13,7 @@ namespace vqx {
 struct FuncionesGdiPlus {
   decltype(&Gdiplus::GdiplusStartup) GdiplusStartup = nullptr;
   decltype(&Gdiplus::GdiplusShutdown) GdiplusShutdown = nullptr;
-  decltype(&Gdiplus::DllExports::GdipCreateBitmapFromStream) GdipCreateBitmapFromStream = nullptr;
+  decltype(&Gdiplus::DllExports::GdipCreateBitmapFromScan0) GdipCreateBitmapFromScan0 = nullptr;
   decltype(&Gdiplus::DllExports::GdipGetImageWidth) GdipGetImageWidth = nullptr;
   decltype(&Gdiplus::DllExports::GdipGetImageHeight) GdipGetImageHeight = nullptr;
   decltype(&Gdiplus::DllExports::GdipDisposeImage) GdipDisposeImage = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/recursos_ventana.hpp"
 
-#include <shlwapi.h>
+#include <cstring>
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
@@ -8,11 +8,9 @@
 namespace vqx {
 namespace {
 
-void LiberarFlujo(IStream* s) { s->Release(); }
 void BorrarGraficos(Gdiplus::GpGraphics* g) {
   if (const FuncionesGdiPlus* gp = GdiPlus()) gp->GdipDeleteGraphics(g);
 }
-using Flujo = Manejador<IStream*, LiberarFlujo>;
 using Graficos = Manejador<Gdiplus::GpGraphics*, BorrarGraficos>;
 
 std::string Nombre(const wchar_t* nombre) { return Estrecho(nombre); }
@@ -49,17 +47,28 @@ Imagen::Imagen(HMODULE modulo, const wchar_t* nombre) {
     throw ErrorInstalador("No se pudo decodificar la imagen " + Nombre(nombre) +
                           " del instalador: GDI+ no está disponible.");
   const std::span<const std::uint8_t> datos = DatosDeRecurso(modulo, nombre);
-  Flujo flujo(SHCreateMemStream(datos.data(), static_cast<UINT>(datos.size())));
-  if (!flujo)
+  // "VQXP", width, height, then runs of (count, B, G, R, A) from the top row down.
+  const auto leer32 = [&](std::size_t o) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, datos.data() + o, 4);
+    return v;
+  };
+  const bool cabecera = datos.size() >= 12 && std::memcmp(datos.data(), "VQXP", 4) == 0;
+  const std::uint32_t ancho = cabecera ? leer32(4) : 0, alto = cabecera ? leer32(8) : 0;
+  if (!cabecera || ancho == 0 || alto == 0 || ancho > 4096 || alto > 4096)
     throw ErrorInstalador("No se pudo leer la imagen " + Nombre(nombre) + " del instalador.");
-  const Gdiplus::GpStatus estado = gp->GdipCreateBitmapFromStream(flujo.get(), &bitmap_);
+  pixeles_.reserve(static_cast<std::size_t>(ancho) * alto);
+  for (std::size_t o = 12; o + 5 <= datos.size() && pixeles_.size() < pixeles_.capacity(); o += 5)
+    pixeles_.insert(pixeles_.end(), datos[o], leer32(o + 1));
+  if (pixeles_.size() != static_cast<std::size_t>(ancho) * alto)
+    throw ErrorInstalador("No se pudo leer la imagen " + Nombre(nombre) + " del instalador.");
+  const Gdiplus::GpStatus estado = gp->GdipCreateBitmapFromScan0(
+      static_cast<INT>(ancho), static_cast<INT>(alto), static_cast<INT>(ancho * 4),
+      PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixeles_.data()), &bitmap_);
   if (estado != Gdiplus::Ok || !bitmap_)
     throw ErrorInstalador("No se pudo decodificar la imagen " + Nombre(nombre) +
                           " del instalador (GDI+ " + std::to_string(static_cast<int>(estado)) +
                           ").");
-  UINT ancho = 0, alto = 0;
-  gp->GdipGetImageWidth(bitmap_, &ancho);
-  gp->GdipGetImageHeight(bitmap_, &alto);
   ancho_ = static_cast<int>(ancho);
   alto_ = static_cast<int>(alto);
 }

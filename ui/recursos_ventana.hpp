@@ -1,5 +1,5 @@
 #pragma once
-// The window's embedded artwork and fonts: GDI+ for decoding the pictures, the Roboto fonts
+// The window's embedded artwork and fonts: the pictures as GDI+ bitmaps, the Roboto fonts
 // registered privately for the process, and the pictures themselves.
 #include <windows.h>
 
@@ -36,7 +36,8 @@ class FuentesIncrustadas {
   int cantidad_ = 0;
 };
 
-// A picture decoded from an embedded PNG (needs a live SesionGdiPlus: an error without it).
+// An embedded picture (its pixels, run-length coded; needs a live SesionGdiPlus: an error
+// without it).
 class Imagen {
  public:
   Imagen(HMODULE modulo, const wchar_t* nombre);
@@ -49,6 +50,7 @@ class Imagen {
   MapaBits Renderizar(int ancho, int alto, COLORREF fondo) const;
 
  private:
+  std::vector<std::uint32_t> pixeles_;  // the bitmap draws from these
   Gdiplus::GpBitmap* bitmap_ = nullptr;
   int ancho_ = 0;
   int alto_ = 0;
