@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "firebird/api_cliente.hpp"
-#include "firebird/biblioteca_dinamica.hpp"
+#include "platform/biblioteca_dinamica.hpp"
 #include "firebird/respuesta_servicio.hpp"
 #include "platform/error.hpp"
 

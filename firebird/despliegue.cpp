@@ -1,7 +1,7 @@
 #include "firebird/despliegue.hpp"
 
 #include "firebird/ruta_base.hpp"
-#include "installer/aplicativos.hpp"
+#include "platform/producto.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {

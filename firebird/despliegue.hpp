@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "firebird/servicios.hpp"
-#include "installer/entorno.hpp"
+#include "platform/entorno.hpp"
 
 namespace vqx {
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/entorno.hpp"
+#include "platform/entorno.hpp"
 #include "platform/registro.hpp"
 
 namespace vqx {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "firebird/servicios.hpp"
-#include "installer/entorno.hpp"
+#include "platform/entorno.hpp"
 
 namespace vqx {
 

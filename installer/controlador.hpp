@@ -5,16 +5,12 @@
 
 #include "firebird/servicios.hpp"
 #include "installer/aplicativos.hpp"
-#include "installer/entorno.hpp"
+#include "platform/entorno.hpp"
+#include "platform/producto.hpp"
 #include "platform/registro.hpp"
 
 namespace vqx {
 
-inline constexpr char kTituloAplicacion[] = "Vantra - Tributa 2023 (FB25)";
-inline constexpr char kTituloDisenio[] = "Orvendal S.A. - Tributa";
-inline constexpr char kEdicion[] = "2023";
-inline constexpr char kClaveVantra[] = "Software\\Vantra";
-inline constexpr char kSubclaveModulo[] = "Ravozo Qx 2023";
 inline constexpr unsigned kTeclaEscape = 27;
 
 inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";

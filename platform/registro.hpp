@@ -1,10 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 
 namespace vqx {
 
@@ -78,45 +75,6 @@ class RegistryStore {
   AccesoRegistro& acceso_;
   std::uint32_t mascara_;
   std::optional<std::string> abierta_;
-};
-
-// In-memory registry with both views, for tests. Paths compare without case, as in Windows.
-class RegistroMemoria final : public AccesoRegistro {
- public:
-  enum class Vista { V64, V32 };
-  // On 32-bit Windows both views are one registry.
-  explicit RegistroMemoria(bool windows64 = true) : windows64_(windows64) {}
-
-  bool AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
-  std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
-                                         const std::string& nombre) override;
-  void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
-                     const std::string& valor) override;
-
-  // Test helpers.
-  void Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
-               ValorRegistro valor);
-  void CrearClave(Vista vista, const std::string& ruta);
-  void Denegar(const std::string& ruta) { denegadas_.insert(Normalizar(ruta)); }
-  bool ExisteClave(Vista vista, const std::string& ruta) const;
-  std::optional<ValorRegistro> Valor(Vista vista, const std::string& ruta,
-                                     const std::string& nombre) const;
-  std::size_t CantidadValores(Vista vista, const std::string& ruta) const;
-
- private:
-  using Clave = std::pair<Vista, std::string>;
-  struct Nodo {
-    std::map<std::string, std::pair<std::string, ValorRegistro>> valores;  // lower name -> (name, value)
-  };
-  Vista VistaDe(std::uint32_t mascara) const;
-  Vista VistaReal(Vista v) const { return windows64_ ? v : Vista::V32; }
-  static std::string Normalizar(const std::string& ruta);
-  bool Denegada(const std::string& ruta) const;
-  void Crear(Vista vista, const std::string& ruta);
-
-  bool windows64_;
-  std::map<Clave, Nodo> claves_;
-  std::set<std::string> denegadas_;
 };
 
 }  // namespace vqx

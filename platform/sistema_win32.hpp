@@ -1,5 +1,5 @@
 #pragma once
-#include "installer/entorno.hpp"
+#include "platform/entorno.hpp"
 
 namespace vqx {
 

@@ -4,6 +4,7 @@
 #   Windows tests and end-to-end tests of the real installer under Wine on a virtual display,
 #   the 32-bit installer compiled and linked, and both installer exes inspected as Windows loads
 #   them (machine, subsystem, manifest, imports).
+# First checks that the product's includes point down its layers (scripts/comprobar-capas.py).
 # Ends with one line "N passed, N failed" over all tiers; exits non-zero on any failure.
 set -uo pipefail
 RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +16,10 @@ fallos=0
 
 paso "Dependencias"
 bash scripts/instalar-dependencias.sh || exit 1
+
+paso "Capas: las inclusiones apuntan hacia abajo"
+rm -rf build/capas
+python3 scripts/comprobar-capas.py --informe build/capas/informe.xml || fallos=1
 
 JOBS=${VQX_JOBS:-2}
 for preset in native win64 win32; do
@@ -49,6 +54,7 @@ trap limpiar EXIT
 ctest --test-dir build/win64 --output-on-failure --timeout 1200 || fallos=1
 
 paso "Resumen"
-python3 scripts/resumen-pruebas.py build/native/informes/{unitarias,integracion}.xml \
-  build/win64/informes/{windows,e2e}.xml build/win32/informes/ejecutables.xml || fallos=1
+python3 scripts/resumen-pruebas.py build/capas/informe.xml \
+  build/native/informes/{unitarias,integracion}.xml build/win64/informes/{windows,e2e}.xml \
+  build/win32/informes/ejecutables.xml || fallos=1
 exit $fallos

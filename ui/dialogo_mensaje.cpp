@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "installer/controlador.hpp"
+#include "platform/producto.hpp"
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/dpi.hpp"

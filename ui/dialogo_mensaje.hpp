@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "installer/entorno.hpp"
+#include "platform/entorno.hpp"
 #include "ui/gdi.hpp"
 
 namespace vqx {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "firebird/biblioteca_dinamica.hpp"
+#include "platform/biblioteca_dinamica.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "installer/entorno.hpp"
+#include "platform/entorno.hpp"
 
 namespace vqx {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "installer/controlador.hpp"
-#include "installer/entorno.hpp"
+#include "platform/entorno.hpp"
 #include "ui/UntControlesEditor.hpp"
 #include "ui/controles.hpp"
 #include "ui/gdi.hpp"

@@ -4,6 +4,7 @@
 
 #include "firebird/cliente_fbclient.hpp"
 #include "platform/error.hpp"
+#include "tests/unit/registro_memoria.hpp"
 
 namespace vqx::prueba {
 namespace {

@@ -5,6 +5,7 @@
 #include "installer/controlador.hpp"
 #include "platform/cifrado.hpp"
 #include "platform/registro.hpp"
+#include "tests/unit/registro_memoria.hpp"
 #include "dobles.hpp"
 
 namespace vqx::prueba {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "firebird/biblioteca_dinamica.hpp"
+#include "platform/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
 #include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"

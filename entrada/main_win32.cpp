@@ -1,4 +1,4 @@
-// Program entry: sets up the process, creates the installer window and runs it.
+// Program entry, above every layer: sets up the process, creates the window and runs it.
 #include <windows.h>
 
 #include "firebird/biblioteca_cliente.hpp"

@@ -1,6 +1,6 @@
 #include <dlfcn.h>
 
-#include "firebird/biblioteca_dinamica.hpp"
+#include "platform/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
 
 namespace vqx {

@@ -1,0 +1,86 @@
+#include "tests/unit/registro_memoria.hpp"
+
+#include "platform/error.hpp"
+#include "platform/texto.hpp"
+
+namespace vqx {
+
+std::string RegistroMemoria::Normalizar(const std::string& ruta) {
+  std::string r = AMinusculas(ruta);
+  while (!r.empty() && r.back() == '\\') r.pop_back();
+  while (!r.empty() && r.front() == '\\') r.erase(r.begin());
+  return r;
+}
+
+RegistroMemoria::Vista RegistroMemoria::VistaDe(std::uint32_t mascara) const {
+  return VistaReal((MascaraConVista(mascara) & kVista64) ? Vista::V64 : Vista::V32);
+}
+
+bool RegistroMemoria::Denegada(const std::string& ruta) const {
+  const std::string n = Normalizar(ruta);
+  for (const auto& d : denegadas_)
+    if (n == d || n.rfind(d + "\\", 0) == 0) return true;
+  return false;
+}
+
+void RegistroMemoria::Crear(Vista vista, const std::string& ruta) {
+  std::string n = Normalizar(ruta);
+  // Creating a key creates every missing level above it.
+  for (std::size_t p = n.find('\\'); p != std::string::npos; p = n.find('\\', p + 1))
+    claves_[{vista, n.substr(0, p)}];
+  claves_[{vista, n}];
+}
+
+bool RegistroMemoria::AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) {
+  if (Denegada(ruta)) return false;
+  const Vista v = VistaDe(mascara);
+  if (claves_.count({v, Normalizar(ruta)})) return true;
+  if (!crear) return false;
+  Crear(v, ruta);
+  return true;
+}
+
+std::optional<ValorRegistro> RegistroMemoria::LeerValor(const std::string& ruta,
+                                                        std::uint32_t mascara,
+                                                        const std::string& nombre) {
+  if (Denegada(ruta)) return std::nullopt;
+  return Valor(VistaDe(mascara), ruta, nombre);
+}
+
+void RegistroMemoria::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
+                                    const std::string& nombre, const std::string& valor) {
+  if (Denegada(ruta))
+    throw ErrorInstalador("No se pudo crear la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
+  Plantar(VistaDe(mascara), ruta, nombre, ValorRegistro{kRegSz, valor});
+}
+
+void RegistroMemoria::Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
+                              ValorRegistro valor) {
+  vista = VistaReal(vista);
+  Crear(vista, ruta);
+  claves_[{vista, Normalizar(ruta)}].valores[AMinusculas(nombre)] = {nombre, std::move(valor)};
+}
+
+void RegistroMemoria::CrearClave(Vista vista, const std::string& ruta) {
+  Crear(VistaReal(vista), ruta);
+}
+
+bool RegistroMemoria::ExisteClave(Vista vista, const std::string& ruta) const {
+  return claves_.count({VistaReal(vista), Normalizar(ruta)}) != 0;
+}
+
+std::optional<ValorRegistro> RegistroMemoria::Valor(Vista vista, const std::string& ruta,
+                                                    const std::string& nombre) const {
+  auto clave = claves_.find({VistaReal(vista), Normalizar(ruta)});
+  if (clave == claves_.end()) return std::nullopt;
+  auto valor = clave->second.valores.find(AMinusculas(nombre));
+  if (valor == clave->second.valores.end()) return std::nullopt;
+  return valor->second.second;
+}
+
+std::size_t RegistroMemoria::CantidadValores(Vista vista, const std::string& ruta) const {
+  auto clave = claves_.find({VistaReal(vista), Normalizar(ruta)});
+  return clave == claves_.end() ? 0 : clave->second.valores.size();
+}
+
+}  // namespace vqx

@@ -1,0 +1,54 @@
+#pragma once
+// Stands for the machine's registry below HKEY_LOCAL_MACHINE in the native unit tests: both
+// views, paths without case, keys that refuse access.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/registro.hpp"
+
+namespace vqx {
+
+// Paths compare without case, as in Windows.
+class RegistroMemoria final : public AccesoRegistro {
+ public:
+  enum class Vista { V64, V32 };
+  // On 32-bit Windows both views are one registry.
+  explicit RegistroMemoria(bool windows64 = true) : windows64_(windows64) {}
+
+  bool AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
+  std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
+                                         const std::string& nombre) override;
+  void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
+                     const std::string& valor) override;
+
+  // Test helpers.
+  void Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
+               ValorRegistro valor);
+  void CrearClave(Vista vista, const std::string& ruta);
+  void Denegar(const std::string& ruta) { denegadas_.insert(Normalizar(ruta)); }
+  bool ExisteClave(Vista vista, const std::string& ruta) const;
+  std::optional<ValorRegistro> Valor(Vista vista, const std::string& ruta,
+                                     const std::string& nombre) const;
+  std::size_t CantidadValores(Vista vista, const std::string& ruta) const;
+
+ private:
+  using Clave = std::pair<Vista, std::string>;
+  struct Nodo {
+    std::map<std::string, std::pair<std::string, ValorRegistro>> valores;  // lower name -> (name, value)
+  };
+  Vista VistaDe(std::uint32_t mascara) const;
+  Vista VistaReal(Vista v) const { return windows64_ ? v : Vista::V32; }
+  static std::string Normalizar(const std::string& ruta);
+  bool Denegada(const std::string& ruta) const;
+  void Crear(Vista vista, const std::string& ruta);
+
+  bool windows64_;
+  std::map<Clave, Nodo> claves_;
+  std::set<std::string> denegadas_;
+};
+
+}  // namespace vqx
