@@ -3,6 +3,7 @@
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/dpi.hpp"
+#include "ui/frontera.hpp"
 
 namespace vqx {
 
@@ -105,7 +106,9 @@ LRESULT CALLBACK TPanelVantra::ProcedimientoEstatico(HWND hwnd, UINT mensaje, WP
     self->hwnd_ = nullptr;
     return DefWindowProcW(hwnd, mensaje, w, l);
   }
-  return self->Procedimiento(mensaje, w, l);
+  LRESULT resultado = 0;
+  if (SinEscapar([&] { resultado = self->Procedimiento(mensaje, w, l); })) return resultado;
+  return DefWindowProcW(hwnd, mensaje, w, l);
 }
 
 LRESULT TPanelVantra::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {

@@ -8,6 +8,7 @@
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/dpi.hpp"
+#include "ui/frontera.hpp"
 #include "ui/gdiplus.hpp"
 
 namespace vqx {
@@ -220,7 +221,7 @@ void DibujarBoton(HWND hwnd, HDC dc, const EstadoControl& e) {
   }
 }
 
-LRESULT CALLBACK ProcedimientoControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+LRESULT AtenderControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   if (mensaje == WM_NCCREATE) {
     const auto* p =
         static_cast<const ParametrosCreacion*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
@@ -372,6 +373,12 @@ LRESULT CALLBACK ProcedimientoControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM 
     default:
       break;
   }
+  return DefWindowProcW(hwnd, mensaje, w, l);
+}
+
+LRESULT CALLBACK ProcedimientoControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+  LRESULT resultado = 0;
+  if (SinEscapar([&] { resultado = AtenderControl(hwnd, mensaje, w, l); })) return resultado;
   return DefWindowProcW(hwnd, mensaje, w, l);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/dpi.hpp"
+#include "ui/frontera.hpp"
 
 namespace vqx {
 namespace {
@@ -233,6 +234,12 @@ bool DialogoMensaje::Comando(int id) {
 }
 
 INT_PTR CALLBACK DialogoMensaje::Procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+  INT_PTR resultado = FALSE;
+  if (SinEscapar([&] { resultado = Atender(hwnd, mensaje, w, l); })) return resultado;
+  return FALSE;  // not handled: the dialog manager's default
+}
+
+INT_PTR DialogoMensaje::Atender(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   if (mensaje == WM_INITDIALOG) {
     auto* self = reinterpret_cast<DialogoMensaje*>(l);
     self->hwnd_.reset(hwnd);

@@ -47,6 +47,7 @@ class DialogoMensaje {
 
  private:
   static INT_PTR CALLBACK Procedimiento(HWND, UINT, WPARAM, LPARAM);
+  static INT_PTR Atender(HWND, UINT, WPARAM, LPARAM);
   bool Comando(int id);
   void Terminar(ResultadoModal resultado);
 

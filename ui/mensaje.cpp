@@ -5,6 +5,7 @@
 
 #include "platform/texto_win32.hpp"
 #include "ui/dialogo_mensaje.hpp"
+#include "ui/frontera.hpp"
 
 namespace vqx {
 namespace {
@@ -33,10 +34,12 @@ bool EsBotonDePulsar(HWND hwnd) {
 }
 
 BOOL CALLBACK Traducir(HWND hijo, LPARAM) {
-  if (EsBotonDePulsar(hijo)) {
+  // A button left in English is better than an exception through user32.
+  (void)SinEscapar([&] {
+    if (!EsBotonDePulsar(hijo)) return;
     const std::wstring espaniol = BotonEspaniol(TextoDeVentana(hijo));
     if (!espaniol.empty()) SetWindowTextW(hijo, espaniol.c_str());
-  }
+  });
   return TRUE;
 }
 

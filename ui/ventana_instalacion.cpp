@@ -6,6 +6,7 @@
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/dpi.hpp"
+#include "ui/frontera.hpp"
 #include "ui/identificadores.hpp"
 #include "ui/mensaje.hpp"
 
@@ -42,8 +43,14 @@ std::optional<T> SiSePuede(Argumentos&&... argumentos) {
   }
 }
 
+// A picture that cannot be rendered at this size leaves a plain area, as a missing one does.
 MapaBits Renderizar(const std::optional<Imagen>& imagen, SIZE tamanio) {
-  return imagen ? imagen->Renderizar(tamanio.cx, tamanio.cy, kBlanco) : MapaBits();
+  if (!imagen) return MapaBits();
+  try {
+    return imagen->Renderizar(tamanio.cx, tamanio.cy, kBlanco);
+  } catch (const std::exception&) {
+    return MapaBits();
+  }
 }
 
 HMENU IdHijo(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
@@ -240,7 +247,9 @@ LRESULT CALLBACK VentanaInstalacion::ProcedimientoEstatico(HWND hwnd, UINT mensa
     (void)self->hwnd_.release();
     return DefWindowProcW(hwnd, mensaje, w, l);
   }
-  return self->Procedimiento(mensaje, w, l);
+  LRESULT resultado = 0;
+  if (SinEscapar([&] { resultado = self->Procedimiento(mensaje, w, l); })) return resultado;
+  return DefWindowProcW(hwnd, mensaje, w, l);
 }
 
 LRESULT VentanaInstalacion::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {
