@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "platform/error.hpp"
-#include "platform/manejador.hpp"
+#include "platform/manejador_win32.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
 namespace {
-
-void CerrarClave(HKEY h) { RegCloseKey(h); }
-using ClaveRegistro = Manejador<HKEY, CerrarClave>;
 
 std::string Nombre(const std::string& ruta) { return "HKEY_LOCAL_MACHINE\\" + ruta; }
 

@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "platform/error.hpp"
-#include "platform/manejador.hpp"
+#include "platform/manejador_win32.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
 namespace {
-
-void CerrarHandle(HANDLE h) { CloseHandle(h); }
-using Handle = Manejador<HANDLE, CerrarHandle>;
 
 // Waits for the process while the window keeps painting; input stays off (window disabled).
 void EsperarBombeando(HANDLE proceso) {
@@ -93,8 +90,8 @@ ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
     resultado.error = GetLastError();
     return resultado;
   }
-  Handle proceso(pi.hProcess);
-  Handle hilo(pi.hThread);
+  HandleSistema proceso(pi.hProcess);
+  HandleSistema hilo(pi.hThread);
   resultado.iniciado = true;
   HWND hwnd = static_cast<HWND>(hwnd_);
   const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);

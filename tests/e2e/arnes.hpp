@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/manejador.hpp"
+#include "platform/manejador_win32.hpp"
 
 namespace vqx::e2e {
 
@@ -188,7 +188,7 @@ class Instalador {
   ~Instalador();
 
   DWORD Pid() const { return pid_; }
-  HANDLE Proceso() const { return proceso_; }
+  HANDLE Proceso() const { return proceso_.get(); }
   bool Vivo() const;
   // The main window (class ids::kClaseVentana) once visible; nullptr on time-out.
   HWND EsperarVentana(Milisegundos limite = kEspera) const;
@@ -204,8 +204,8 @@ class Instalador {
 
  private:
   Instalador() = default;
-  HANDLE proceso_ = nullptr;
-  HANDLE trabajo_ = nullptr;  // job object holding the installer and its children
+  HandleSistema proceso_;
+  HandleSistema trabajo_;  // job object holding the installer and its children
   DWORD pid_ = 0;
 };
 
@@ -245,10 +245,8 @@ class PruebaE2E : public ::testing::Test {
 // ---- Shared by the harness's own files, not for tests -----------------------------------------
 
 namespace interno {
-void CerrarClave(HKEY h);
-using Clave = Manejador<HKEY, CerrarClave>;
-void CerrarHandle(HANDLE h);
-using Handle = Manejador<HANDLE, CerrarHandle>;
+using Clave = ClaveRegistro;
+using Handle = HandleSistema;
 // An environment variable of this process; empty when it is not set.
 std::string Entorno(const char* nombre);
 // With VQX_E2E_TRAZA=1 the harness tells on stderr what it does and when.

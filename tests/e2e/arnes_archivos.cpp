@@ -24,9 +24,6 @@
 namespace vqx::e2e {
 using namespace interno;
 
-void interno::CerrarClave(HKEY h) { RegCloseKey(h); }
-void interno::CerrarHandle(HANDLE h) { CloseHandle(h); }
-
 std::string interno::Entorno(const char* nombre) {
   const std::wstring w = Amplio(nombre);
   const DWORD n = GetEnvironmentVariableW(w.c_str(), nullptr, 0);
@@ -88,12 +85,9 @@ bool ExisteCarpeta(const fs::path& p) {
 void EscribirArchivo(const fs::path& p, const std::string& contenido) {
   std::error_code e;
   fs::create_directories(p.parent_path(), e);
-  Handle h(CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr));
-  if (h.get() == INVALID_HANDLE_VALUE) {
-    h.release();
-    throw std::runtime_error("No se pudo crear " + Texto(p));
-  }
+  HandleArchivo h(CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) throw std::runtime_error("No se pudo crear " + Texto(p));
   DWORD escritos = 0;
   if (!WriteFile(h.get(), contenido.data(), static_cast<DWORD>(contenido.size()), &escritos,
                  nullptr) ||
@@ -102,12 +96,9 @@ void EscribirArchivo(const fs::path& p, const std::string& contenido) {
 }
 
 std::optional<std::string> LeerArchivo(const fs::path& p) {
-  Handle h(CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (h.get() == INVALID_HANDLE_VALUE) {
-    h.release();
-    return std::nullopt;
-  }
+  HandleArchivo h(CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) return std::nullopt;
   std::string contenido;
   char buffer[4096];
   DWORD leidos = 0;

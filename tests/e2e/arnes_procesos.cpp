@@ -105,41 +105,37 @@ Instalador Instalador::Lanzar(const Lanzamiento& l) {
     throw std::runtime_error("No se pudo iniciar " + Texto(l.exe) + " (" +
                              TextoErrorSistema(error) + ")");
   Instalador i;
-  i.proceso_ = pi.hProcess;
+  i.proceso_.reset(pi.hProcess);
+  const HandleSistema hilo(pi.hThread);
   i.pid_ = pi.dwProcessId;
   // Everything the installer starts (the setup program) goes with it when the test ends.
-  i.trabajo_ = CreateJobObjectW(nullptr, nullptr);
+  i.trabajo_.reset(CreateJobObjectW(nullptr, nullptr));
   if (i.trabajo_) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limites{};
     limites.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(i.trabajo_, JobObjectExtendedLimitInformation, &limites,
+    SetInformationJobObject(i.trabajo_.get(), JobObjectExtendedLimitInformation, &limites,
                             sizeof(limites));
-    AssignProcessToJobObject(i.trabajo_, pi.hProcess);
+    AssignProcessToJobObject(i.trabajo_.get(), pi.hProcess);
   }
-  ResumeThread(pi.hThread);
-  CloseHandle(pi.hThread);
+  ResumeThread(hilo.get());
   return i;
 }
 
 Instalador::Instalador(Instalador&& o) noexcept
-    : proceso_(std::exchange(o.proceso_, nullptr)),
-      trabajo_(std::exchange(o.trabajo_, nullptr)),
+    : proceso_(std::move(o.proceso_)),
+      trabajo_(std::move(o.trabajo_)),
       pid_(std::exchange(o.pid_, 0)) {}
 
-Instalador::~Instalador() {
-  Matar();
-  if (proceso_) CloseHandle(proceso_);
-  if (trabajo_) CloseHandle(trabajo_);
-}
+Instalador::~Instalador() { Matar(); }
 
 bool Instalador::Vivo() const {
-  return proceso_ && WaitForSingleObject(proceso_, 0) == WAIT_TIMEOUT;
+  return proceso_ && WaitForSingleObject(proceso_.get(), 0) == WAIT_TIMEOUT;
 }
 
 void Instalador::Matar() {
-  if (trabajo_) TerminateJobObject(trabajo_, 1);
-  if (Vivo()) TerminateProcess(proceso_, 1);
-  if (proceso_) WaitForSingleObject(proceso_, 5000);
+  if (trabajo_) TerminateJobObject(trabajo_.get(), 1);
+  if (Vivo()) TerminateProcess(proceso_.get(), 1);
+  if (proceso_) WaitForSingleObject(proceso_.get(), 5000);
 }
 
 HWND Instalador::VentanaPrincipal() const {
@@ -189,10 +185,10 @@ std::optional<Dialogo> Instalador::EsperarDialogo(Milisegundos limite) const {
 
 std::optional<DWORD> Instalador::EsperarFin(Milisegundos limite) const {
   if (!proceso_ ||
-      WaitForSingleObject(proceso_, static_cast<DWORD>(limite.count())) != WAIT_OBJECT_0)
+      WaitForSingleObject(proceso_.get(), static_cast<DWORD>(limite.count())) != WAIT_OBJECT_0)
     return std::nullopt;
   DWORD codigo = 0;
-  GetExitCodeProcess(proceso_, &codigo);
+  GetExitCodeProcess(proceso_.get(), &codigo);
   Traza("fin del instalador: " + std::to_string(codigo));
   return codigo;
 }
