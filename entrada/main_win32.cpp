@@ -4,19 +4,13 @@
 #include "firebird/biblioteca_cliente.hpp"
 #include "firebird/cliente_fbclient.hpp"
 #include "installer/controlador.hpp"
+#include "platform/funciones_sistema.hpp"
 #include "platform/registro_win32.hpp"
 #include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/ventana_instalacion.hpp"
 
 namespace {
-
-// Libraries load from the system folder only: the installer runs elevated from a download
-// folder, where anything could sit beside it.
-void RestringirCargaDeBibliotecas() {
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  SetDllDirectoryW(L"");
-}
 
 std::string CarpetaSistema() {
   wchar_t buffer[MAX_PATH];
@@ -27,8 +21,9 @@ std::string CarpetaSistema() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
-  RestringirCargaDeBibliotecas();
   try {
+    // Before anything can load a library; without the safe search the installer ends here.
+    vqx::RestringirBusquedaDeBibliotecas(vqx::FuncionesDelSistema());
     vqx::RegistroWin32 registro;
     vqx::SistemaWin32 sistema;
     vqx::ClienteFbClient servicios(

@@ -107,16 +107,10 @@ bool SistemaWin32::EsWindows64() {
 #ifdef _WIN64
   return true;
 #else
-  using FnIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  if (!kernel)
-    throw ErrorInstalador("No se pudo cargar kernel32.dll (" + TextoErrorSistema(GetLastError()) +
-                          ").");
-  auto fn = reinterpret_cast<FnIsWow64Process>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
-  if (!fn) return false;
+  // Without IsWow64Process the system predates 64-bit Windows.
+  if (!funciones_.isWow64Process) return false;
   BOOL wow64 = FALSE;
-  if (!fn(GetCurrentProcess(), &wow64))
+  if (!funciones_.isWow64Process(GetCurrentProcess(), &wow64))
     throw ErrorInstalador("IsWow64Process falló (" + TextoErrorSistema(GetLastError()) + ").");
   return wow64 != FALSE;
 #endif

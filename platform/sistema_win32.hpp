@@ -1,11 +1,15 @@
 #pragma once
 #include "platform/entorno.hpp"
+#include "platform/funciones_sistema.hpp"
 
 namespace vqx {
 
 // Files, processes and OS queries through kernel32 and shell32.
 class SistemaWin32 final : public Sistema {
  public:
+  explicit SistemaWin32(const FuncionesSistema& funciones = FuncionesDelSistema())
+      : funciones_(funciones) {}
+
   // The window that owns shell operations and is kept painted (and disabled) during waits.
   void FijarVentana(void* hwnd) { hwnd_ = hwnd; }
 
@@ -19,6 +23,7 @@ class SistemaWin32 final : public Sistema {
   bool ExisteArchivo(const std::string& ruta) override;
 
  private:
+  const FuncionesSistema& funciones_;
   void* hwnd_ = nullptr;
 };
 

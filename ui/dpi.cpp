@@ -1,36 +1,13 @@
 #include "ui/dpi.hpp"
 
+#include "platform/funciones_sistema.hpp"
 #include "ui/gdi.hpp"
 
 namespace vqx {
 namespace {
 
-// The per-monitor DPI functions exist from Windows 10 on: taken from user32 by name, each
-// checked for null (user32 is always loaded, so nothing is searched for).
-struct FuncionesDpi {
-  UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;
-  UINT(WINAPI* getDpiForSystem)() = nullptr;
-  BOOL(WINAPI* adjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
-  BOOL(WINAPI* systemParametersInfoForDpi)(UINT, UINT, void*, UINT, UINT) = nullptr;
-
-  FuncionesDpi() {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32) return;
-    Tomar(user32, "GetDpiForWindow", getDpiForWindow);
-    Tomar(user32, "GetDpiForSystem", getDpiForSystem);
-    Tomar(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
-    Tomar(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
-  }
-  template <typename F>
-  static void Tomar(HMODULE modulo, const char* nombre, F& destino) {
-    destino = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(modulo, nombre)));
-  }
-};
-
-const FuncionesDpi& Funciones() {
-  static const FuncionesDpi f;
-  return f;
-}
+// The per-monitor DPI functions exist from Windows 10 on; each call below has its fallback.
+const FuncionesSistema& Funciones() { return FuncionesDelSistema(); }
 
 }  // namespace
 

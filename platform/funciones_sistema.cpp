@@ -1,0 +1,44 @@
+#include "platform/funciones_sistema.hpp"
+
+#include "platform/error.hpp"
+#include "platform/texto_win32.hpp"
+
+namespace vqx {
+namespace {
+
+template <typename F>
+void Tomar(HMODULE modulo, const char* nombre, F& destino) {
+  destino = modulo ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(modulo, nombre)))
+                   : nullptr;
+}
+
+}  // namespace
+
+FuncionesSistema BuscarFuncionesSistema() {
+  FuncionesSistema f;
+  HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  Tomar(kernel32, "SetDefaultDllDirectories", f.setDefaultDllDirectories);
+  Tomar(kernel32, "IsWow64Process", f.isWow64Process);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  Tomar(user32, "GetDpiForWindow", f.getDpiForWindow);
+  Tomar(user32, "GetDpiForSystem", f.getDpiForSystem);
+  Tomar(user32, "AdjustWindowRectExForDpi", f.adjustWindowRectExForDpi);
+  Tomar(user32, "SystemParametersInfoForDpi", f.systemParametersInfoForDpi);
+  return f;
+}
+
+const FuncionesSistema& FuncionesDelSistema() {
+  static const FuncionesSistema funciones = BuscarFuncionesSistema();
+  return funciones;
+}
+
+void RestringirBusquedaDeBibliotecas(const FuncionesSistema& funciones) {
+  if (!funciones.setDefaultDllDirectories) throw ErrorInstalador(kSinCargaSegura);
+  if (!funciones.setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
+    throw ErrorInstalador("No se pudo limitar la carga de bibliotecas a la carpeta del sistema (" +
+                          TextoErrorSistema(GetLastError()) + ").");
+  // The installer's folder leaves the search of the older loading calls too.
+  SetDllDirectoryW(L"");
+}
+
+}  // namespace vqx

@@ -1,0 +1,45 @@
+#pragma once
+// The kernel32 and user32 functions that some supported Windows lacks: one table, looked up by
+// name once. Both libraries are in every process, so nothing is searched for on disk. An entry
+// is null where the system lacks the function; the fallback is written beside each entry and
+// kept by the code that calls it.
+#include <windows.h>
+
+namespace vqx {
+
+struct FuncionesSistema {
+  // kernel32, Windows 8; Windows 7 only with its 2011 security update. Fallback: none, the
+  // installer cannot load libraries safely and ends (RestringirBusquedaDeBibliotecas).
+  decltype(&::SetDefaultDllDirectories) setDefaultDllDirectories = nullptr;
+  // kernel32, every supported Windows. Fallback: not WOW64, the system is 32-bit.
+  decltype(&::IsWow64Process) isWow64Process = nullptr;
+
+  // user32, Windows 10 (declared here: the build targets Windows 7's headers).
+  // Fallback: the system's DPI.
+  UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;
+  // Fallback: LOGPIXELSY of the screen.
+  UINT(WINAPI* getDpiForSystem)() = nullptr;
+  // Fallback: AdjustWindowRectEx, at the system's DPI.
+  BOOL(WINAPI* adjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
+  // Fallback: SystemParametersInfoW, scaled from the system's DPI.
+  BOOL(WINAPI* systemParametersInfoForDpi)(UINT, UINT, void*, UINT, UINT) = nullptr;
+};
+
+// Looks every entry up in the running system.
+FuncionesSistema BuscarFuncionesSistema();
+
+// The running system's table, looked up on first use.
+const FuncionesSistema& FuncionesDelSistema();
+
+// What the installer says, and then ends, where libraries cannot be loaded safely.
+inline constexpr char kSinCargaSegura[] =
+    "Este Windows no puede cargar bibliotecas de forma segura: falta la actualización de "
+    "seguridad de Windows 7 del año 2011 (KB2533623). Instale las actualizaciones de Windows y "
+    "ejecute nuevamente la instalación de Tributa 2023.";
+
+// Libraries load from the system folder only, never from the installer's folder (a download
+// folder others can write to), the current folder or PATH. Throws ErrorInstalador with
+// kSinCargaSegura when the system lacks the safe search, before anything else is changed.
+void RestringirBusquedaDeBibliotecas(const FuncionesSistema& funciones);
+
+}  // namespace vqx
