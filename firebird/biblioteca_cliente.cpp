@@ -28,7 +28,7 @@ std::vector<std::string> CandidatasBibliotecaCliente(AccesoRegistro& registro,
     if (carpeta.back() != '\\') carpeta += '\\';
     Agregar(candidatas, carpeta + "gds32.dll");
   }
-  for (const std::uint32_t mascara : {kMascaraLectura64, kMascaraLectura32}) {
+  for (const std::uint32_t mascara : {kLectura64, kLectura32}) {
     std::string raiz;
     try {
       RegistryStore store(registro, mascara);

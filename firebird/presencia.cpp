@@ -7,7 +7,7 @@ namespace vqx {
 bool FirebirdInstalado(AccesoRegistro& registro, Sistema& sistema, Ventana& ventana) {
   std::optional<std::uint32_t> vistaConClave;
   for (std::uint32_t mascara :
-       {sistema.EsWindows64() ? kMascaraLectura64 : kMascaraVantra, kMascaraLectura32}) {
+       {sistema.EsWindows64() ? kLectura64 : kLecturaEscritura32, kLectura32}) {
     RegistryStore reg(registro, mascara);
     if (reg.KeyExists(kClaveFirebird)) {
       vistaConClave = mascara;

@@ -23,7 +23,7 @@ constexpr HostSoportado kHosts[] = {
 
 void TFrmInstalacion::DetectarAplicativos() {
   for (const HostSoportado& host : kHosts) {
-    RegistryStore reg(registro_, kMascaraVantra);
+    RegistryStore reg(registro_, kLecturaEscritura32);
     if (!reg.OpenKey(kClaveVantra, false) || !reg.KeyExists(host.subclave)) continue;
     TAplicativoHost& entrada =
         host.etiqueta == kEtiquetaContable ? FContable : FInmobiliario;

@@ -5,7 +5,7 @@
 namespace vqx {
 
 bool TFrmInstalacion::LeerConfiguracion() {
-  RegistryStore reg(registro_, kMascaraVantra);
+  RegistryStore reg(registro_, kLecturaEscritura32);
   if (!reg.OpenKey(kClaveVantra, true)) return false;
   // Read into locals first: a failing read leaves the fields as they were.
   std::string servidor = reg.ReadString(kSubclaveModulo, "Servidor", "localhost");
@@ -17,7 +17,7 @@ bool TFrmInstalacion::LeerConfiguracion() {
 }
 
 void TFrmInstalacion::GuardarConfiguracion() {
-  RegistryStore reg(registro_, kMascaraVantra);
+  RegistryStore reg(registro_, kLecturaEscritura32);
   if (!reg.OpenKey(kClaveVantra, true)) return;
   reg.WriteString(kSubclaveModulo, "Archivos", FArchivos);
   reg.WriteString(kSubclaveModulo, "Base de datos", FBaseDatos);

@@ -7,11 +7,6 @@
 
 namespace vqx {
 
-std::uint32_t MascaraConVista(std::uint32_t mascara) {
-  if ((mascara & (kVista64 | kVista32)) == 0) mascara |= kVista32;
-  return mascara;
-}
-
 RegistryStore::RegistryStore(AccesoRegistro& acceso, std::uint32_t mascara)
     : acceso_(acceso), mascara_(MascaraConVista(mascara)) {}
 
@@ -21,15 +16,19 @@ std::string RegistryStore::Debajo(const std::string& ruta) const {
   return *abierta_ + "\\" + ruta;
 }
 
-bool RegistryStore::OpenKey(const std::string& ruta, bool crear) {
+EstadoRegistro RegistryStore::AbrirClave(const std::string& ruta, bool crear) {
   CloseKey();
-  if (!acceso_.AbrirClave(ruta, mascara_, crear)) return false;
-  abierta_ = ruta;
-  return true;
+  const EstadoRegistro estado = acceso_.AbrirClave(ruta, mascara_, crear);
+  if (estado == kRegistroAbierto) abierta_ = ruta;
+  return estado;
+}
+
+bool RegistryStore::OpenKey(const std::string& ruta, bool crear) {
+  return AbrirClave(ruta, crear) == kRegistroAbierto;
 }
 
 bool RegistryStore::KeyExists(const std::string& ruta) const {
-  return acceso_.AbrirClave(Debajo(ruta), mascara_, false);
+  return acceso_.AbrirClave(Debajo(ruta), mascara_, false) == kRegistroAbierto;
 }
 
 void RegistryStore::CloseKey() { abierta_.reset(); }

@@ -5,14 +5,17 @@
 
 namespace vqx {
 
-// Access masks of the installer. The maker's mask carries no view flag; its keys live in the
-// 32-bit view, so the store adds KEY_WOW64_32KEY to it explicitly (see MascaraConVista).
-inline constexpr std::uint32_t kMascaraVantra = 0x2001F;
-inline constexpr std::uint32_t kMascaraLectura64 = 0x20119;  // KEY_READ | KEY_WOW64_64KEY
-inline constexpr std::uint32_t kMascaraLectura32 = 0x20219;  // KEY_READ | KEY_WOW64_32KEY
-inline constexpr std::uint32_t kLecturaSinVista = 0x20019;   // KEY_READ
+// Access masks, named by what they allow and the view they mean (registro_win32.cpp checks
+// them against the system's headers).
 inline constexpr std::uint32_t kVista64 = 0x0100;            // KEY_WOW64_64KEY
 inline constexpr std::uint32_t kVista32 = 0x0200;            // KEY_WOW64_32KEY
+inline constexpr std::uint32_t kLecturaSinVista = 0x20019;   // KEY_READ; the caller adds the view
+// Read in the 64-bit view, read in the 32-bit view.
+inline constexpr std::uint32_t kLectura64 = kLecturaSinVista | kVista64;
+inline constexpr std::uint32_t kLectura32 = kLecturaSinVista | kVista32;
+// Read and write in the 32-bit view: the maker's mask (KEY_READ | KEY_WRITE), which carries no
+// view flag; the store adds KEY_WOW64_32KEY to it explicitly (MascaraConVista).
+inline constexpr std::uint32_t kLecturaEscritura32 = 0x2001F;
 
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
@@ -20,7 +23,16 @@ inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
 
 // A mask always names its view: none given means the 32-bit view.
-std::uint32_t MascaraConVista(std::uint32_t mascara);
+constexpr std::uint32_t MascaraConVista(std::uint32_t mascara) {
+  return (mascara & (kVista64 | kVista32)) == 0 ? mascara | kVista32 : mascara;
+}
+
+// What opening a key answered: the system's status code (0 when it opened). The codes the
+// callers tell apart are named here.
+using EstadoRegistro = long;
+inline constexpr EstadoRegistro kRegistroAbierto = 0;    // ERROR_SUCCESS
+inline constexpr EstadoRegistro kRegistroNoExiste = 2;   // ERROR_FILE_NOT_FOUND
+inline constexpr EstadoRegistro kRegistroDenegado = 5;   // ERROR_ACCESS_DENIED
 
 struct ValorRegistro {
   std::uint32_t tipo = kRegSz;
@@ -32,9 +44,10 @@ struct ValorRegistro {
 class AccesoRegistro {
  public:
   virtual ~AccesoRegistro() = default;
-  // Whether the key can be opened with `mascara` (or created, with `crear`).
-  [[nodiscard]] virtual bool AbrirClave(const std::string& ruta, std::uint32_t mascara,
-                                        bool crear) = 0;
+  // Opens the key with `mascara` (creating it, with `crear`) and closes it again: the system's
+  // answer, so that a key that is missing and one that refuses access differ.
+  [[nodiscard]] virtual EstadoRegistro AbrirClave(const std::string& ruta, std::uint32_t mascara,
+                                                  bool crear) = 0;
   // The value, or nullopt when the key or the value is missing.
   [[nodiscard]] virtual std::optional<ValorRegistro> LeerValor(const std::string& ruta,
                                                                std::uint32_t mascara,
@@ -54,6 +67,8 @@ class RegistryStore {
   ~RegistryStore() = default;
 
   [[nodiscard]] bool OpenKey(const std::string& ruta, bool crear);
+  // As OpenKey, with the system's answer.
+  [[nodiscard]] EstadoRegistro AbrirClave(const std::string& ruta, bool crear);
   [[nodiscard]] bool KeyExists(const std::string& ruta) const;
   std::string ReadString(const std::string& nombre) const;
   std::string ReadString(const std::string& seccion, const std::string& nombre,

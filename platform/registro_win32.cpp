@@ -13,16 +13,29 @@ namespace {
 
 std::string Nombre(const std::string& ruta) { return "HKEY_LOCAL_MACHINE\\" + ruta; }
 
+// The portable names of masks and answers are the system's.
+static_assert(kVista64 == KEY_WOW64_64KEY && kVista32 == KEY_WOW64_32KEY);
+static_assert(kLecturaSinVista == KEY_READ);
+static_assert(kLectura64 == (KEY_READ | KEY_WOW64_64KEY));
+static_assert(kLectura32 == (KEY_READ | KEY_WOW64_32KEY));
+static_assert(kLecturaEscritura32 == (KEY_READ | KEY_WRITE));
+static_assert(MascaraConVista(kLecturaEscritura32) == (KEY_READ | KEY_WRITE | KEY_WOW64_32KEY));
+static_assert(kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ && kRegBinary == REG_BINARY &&
+              kRegDword == REG_DWORD);
+static_assert(kRegistroAbierto == ERROR_SUCCESS && kRegistroNoExiste == ERROR_FILE_NOT_FOUND &&
+              kRegistroDenegado == ERROR_ACCESS_DENIED);
+
 }  // namespace
 
-bool RegistroWin32::AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) {
+EstadoRegistro RegistroWin32::AbrirClave(const std::string& ruta, std::uint32_t mascara,
+                                         bool crear) {
   ClaveRegistro clave;
   const std::wstring w = Amplio(ruta);
   LSTATUS r = RegOpenKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, MascaraConVista(mascara), clave.put());
   if (r == ERROR_FILE_NOT_FOUND && crear)
     r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         MascaraConVista(mascara), nullptr, clave.put(), nullptr);
-  return r == ERROR_SUCCESS;
+  return r;
 }
 
 std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,

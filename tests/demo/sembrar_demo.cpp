@@ -18,7 +18,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   try {
     vqx::RegistroWin32 registro;
-    vqx::RegistryStore reg(registro, vqx::kMascaraVantra);
+    vqx::RegistryStore reg(registro, vqx::kLecturaEscritura32);
     if (!reg.OpenKey("Software\\Vantra", true)) {
       std::fputs("No se pudo crear HKLM\\Software\\Vantra.\n", stderr);
       return 1;

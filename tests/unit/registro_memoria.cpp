@@ -31,13 +31,14 @@ void RegistroMemoria::Crear(Vista vista, const std::string& ruta) {
   claves_[{vista, n}];
 }
 
-bool RegistroMemoria::AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) {
-  if (Denegada(ruta)) return false;
+EstadoRegistro RegistroMemoria::AbrirClave(const std::string& ruta, std::uint32_t mascara,
+                                           bool crear) {
+  if (Denegada(ruta)) return kRegistroDenegado;
   const Vista v = VistaDe(mascara);
-  if (claves_.count({v, Normalizar(ruta)})) return true;
-  if (!crear) return false;
+  if (claves_.count({v, Normalizar(ruta)})) return kRegistroAbierto;
+  if (!crear) return kRegistroNoExiste;
   Crear(v, ruta);
-  return true;
+  return kRegistroAbierto;
 }
 
 std::optional<ValorRegistro> RegistroMemoria::LeerValor(const std::string& ruta,

@@ -19,7 +19,7 @@ class RegistroMemoria final : public AccesoRegistro {
   // On 32-bit Windows both views are one registry.
   explicit RegistroMemoria(bool windows64 = true) : windows64_(windows64) {}
 
-  bool AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
+  EstadoRegistro AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
   std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
                                          const std::string& nombre) override;
   void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,

@@ -48,13 +48,13 @@ class RegistroReal : public ::testing::Test {
 };
 
 TEST_F(RegistroReal, VistasSeparadasYMascaraSinVistaEsLa32) {
-  RegistryStore vantra(acceso, kMascaraVantra);
+  RegistryStore vantra(acceso, kLecturaEscritura32);
   ASSERT_TRUE(vantra.OpenKey(kRaizPrueba, true));
   vantra.WriteString("S", "Valor", "treinta y dos");
   vantra.CloseKey();
 
-  RegistryStore v32(acceso, kMascaraLectura32);
-  RegistryStore v64(acceso, kMascaraLectura64);
+  RegistryStore v32(acceso, kLectura32);
+  RegistryStore v64(acceso, kLectura64);
   ASSERT_TRUE(v32.OpenKey(kRaizPrueba, false));
   EXPECT_EQ(v32.ReadString("S", "Valor", "no"), "treinta y dos");
   EXPECT_FALSE(v64.OpenKey(kRaizPrueba, false)) << "the 64-bit view must not see it";
@@ -62,8 +62,18 @@ TEST_F(RegistroReal, VistasSeparadasYMascaraSinVistaEsLa32) {
   EXPECT_TRUE(v32.KeyExists("S"));
 }
 
+// Wine keeps no access lists on keys, so "access denied" is shown with the in-memory registry.
+TEST_F(RegistroReal, AbrirDaLaRespuestaDelSistema) {
+  const std::string falta = std::string(kRaizPrueba) + "\\NoHay";
+  EXPECT_EQ(acceso.AbrirClave(falta, kLectura32, false), kRegistroNoExiste);
+  EXPECT_EQ(acceso.AbrirClave(falta, kLecturaEscritura32, true), kRegistroAbierto);
+  EXPECT_EQ(acceso.AbrirClave(falta, kLectura32, false), kRegistroAbierto);
+  EXPECT_EQ(acceso.AbrirClave(falta, kLectura64, false), kRegistroNoExiste)
+      << "created in the 32-bit view only";
+}
+
 TEST_F(RegistroReal, AbrirNoCreaYCrearSi) {
-  RegistryStore reg(acceso, kMascaraVantra);
+  RegistryStore reg(acceso, kLecturaEscritura32);
   EXPECT_FALSE(reg.OpenKey(kRaizPrueba, false));
   EXPECT_FALSE(reg.KeyExists(kRaizPrueba));
   EXPECT_TRUE(reg.OpenKey(kRaizPrueba, true));
@@ -79,7 +89,7 @@ TEST_F(RegistroReal, AbrirNoCreaYCrearSi) {
 }
 
 TEST_F(RegistroReal, EnterosComoTextoYTextoNoAscii) {
-  RegistryStore reg(acceso, kMascaraVantra);
+  RegistryStore reg(acceso, kLecturaEscritura32);
   ASSERT_TRUE(reg.OpenKey(kRaizPrueba, true));
   reg.WriteInteger("S", "Numero", 4);
   reg.WriteString("S", "Texto", "Instalación – Información ñ €");
@@ -112,7 +122,7 @@ TEST_F(RegistroReal, TiposYTextoSinNulo) {
   Plantar(KEY_WOW64_32KEY, L"S", L"Largo", REG_SZ, largo.c_str(),
           static_cast<DWORD>((largo.size() + 1) * sizeof(wchar_t)));
 
-  RegistryStore reg(acceso, kMascaraVantra);
+  RegistryStore reg(acceso, kLecturaEscritura32);
   ASSERT_TRUE(reg.OpenKey(kRaizPrueba, false));
   EXPECT_EQ(reg.ReadString("S", "SinNulo", ""), "abcdef");
   EXPECT_EQ(reg.ReadString("S", "Expandible", ""), "%TEMP%\\x");
