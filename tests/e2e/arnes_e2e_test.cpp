@@ -82,7 +82,9 @@ TEST(Arnes, ElClicRepetidoSoloBajoWineYQuedaAnotado) {
       anotados.push_back(r.GetTestProperty(i).value());
   if (EsWine()) {
     EXPECT_GE(clics.load(), 2);
-    EXPECT_FALSE(IsWindow(terco.Hwnd())) << "closed by the second click";
+    // The click's wait ends once the dialog is hidden; its thread then finishes destroying it.
+    EXPECT_TRUE(EsperarQue([&] { return !IsWindow(terco.Hwnd()); }, Milisegundos(2000)))
+        << "closed by the second click";
     ASSERT_GE(anotados.size(), 1u) << "the repeated click is told";
     EXPECT_NE(anotados.front().find("[Información] \"&Aceptar\": clic 2"), std::string::npos)
         << anotados.front();
