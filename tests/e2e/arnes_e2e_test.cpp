@@ -83,8 +83,10 @@ TEST(Arnes, ElClicRepetidoSoloBajoWineYQuedaAnotado) {
   if (EsWine()) {
     EXPECT_GE(clics.load(), 2);
     // The click's wait ends once the dialog is hidden; its thread then finishes destroying it.
-    EXPECT_TRUE(EsperarQue([&] { return !IsWindow(terco.Hwnd()); }, Milisegundos(2000)))
+    EXPECT_TRUE(EsperarQue([&] { return !IsWindow(terco.Hwnd()); }, Milisegundos(5000)))
         << "closed by the second click";
+    // Every click the dialog got after the first is a repeat the harness told.
+    EXPECT_LE(static_cast<std::size_t>(clics.load()), anotados.size() + 1);
     ASSERT_GE(anotados.size(), 1u) << "the repeated click is told";
     EXPECT_NE(anotados.front().find("[Información] \"&Aceptar\": clic 2"), std::string::npos)
         << anotados.front();

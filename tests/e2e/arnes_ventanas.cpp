@@ -79,17 +79,38 @@ class Gdiplus_ {
 // Tells the test's output (stderr and a property of the test in the XML report) that a click on
 // a dialog's button had to be repeated.
 void AnotarClicRepetido(const Dialogo& d, const std::string& boton, int clic) {
-  static const ::testing::TestInfo* prueba = nullptr;
-  static int cuenta = 0;
-  const ::testing::TestInfo* actual = ::testing::UnitTest::GetInstance()->current_test_info();
-  if (actual != prueba) {
-    prueba = actual;
-    cuenta = 0;
-  }
   const std::string que = "[" + d.titulo + "] \"" + boton + "\": clic " + std::to_string(clic) +
                           ", el anterior no cerró el diálogo";
   std::fprintf(stderr, "[arnés] clic repetido: %s\n", que.c_str());
-  if (actual) ::testing::Test::RecordProperty("clic_repetido_" + std::to_string(++cuenta), que);
+  const ::testing::TestInfo* actual = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!actual) return;
+  // Numbered after those this run of the test already holds (a repeated test starts afresh).
+  const ::testing::TestResult& r = *actual->result();
+  int cuenta = 0;
+  for (int i = 0; i < r.test_property_count(); ++i)
+    if (std::string(r.GetTestProperty(i).key()).rfind("clic_repetido_", 0) == 0) ++cuenta;
+  ::testing::Test::RecordProperty("clic_repetido_" + std::to_string(cuenta + 1), que);
+}
+
+// Nothing of the window or of its visible children waits to be painted.
+bool Pintada(HWND h) {
+  if (GetUpdateRect(h, nullptr, FALSE)) return false;
+  for (HWND hijo : Hijos(h))
+    if (IsWindowVisible(hijo) && GetUpdateRect(hijo, nullptr, FALSE)) return false;
+  return true;
+}
+
+// Whether a dialog takes a click now: shown, in the foreground, activated by its own thread (so
+// no activation is still on its way to steal the focus or the capture between the button's
+// press and release), through its pending sent messages and painted.
+bool ListoParaClic(HWND dialogo) {
+  if (!IsWindowVisible(dialogo) || GetForegroundWindow() != dialogo) return false;
+  GUITHREADINFO hilo{};
+  hilo.cbSize = sizeof(hilo);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialogo, nullptr), &hilo) ||
+      hilo.hwndActive != dialogo)
+    return false;
+  return Responde(dialogo, Milisegundos(1000)) && Pintada(dialogo);
 }
 
 }  // namespace
@@ -188,14 +209,7 @@ std::optional<fs::path> Capturar(HWND h, const std::string& nombre) {
   GetWindowThreadProcessId(h, &pid);
   if (Handle proceso{OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid)})
     WaitForInputIdle(proceso.get(), 2000);
-  EsperarQue(
-      [&] {
-        if (GetUpdateRect(h, nullptr, FALSE)) return false;
-        for (HWND hijo : Hijos(h))
-          if (IsWindowVisible(hijo) && GetUpdateRect(hijo, nullptr, FALSE)) return false;
-        return true;
-      },
-      Milisegundos(2000));
+  EsperarQue([&] { return Pintada(h); }, Milisegundos(2000));
   GdiFlush();
   RECT r{};
   if (!GetWindowRect(h, &r)) return std::nullopt;
@@ -262,6 +276,12 @@ bool PulsarBoton(const Dialogo& d, const std::string& titulo, std::string* porqu
   const int intentos = EsWine() ? 3 : 1;
   for (int intento = 0; intento < intentos; ++intento) {
     if (intento) AnotarClicRepetido(d, titulo, intento + 1);
+    // A click sent before the dialog is ready is the one Wine loses: each waits for it, as a
+    // user waits to see the dialog before clicking. One that never gets ready is still clicked,
+    // and the caller's own wait reports it.
+    TraerAlFrente(d.hwnd);
+    if (!EsperarQue([&] { return ListoParaClic(d.hwnd); }, Milisegundos(5000)))
+      Traza("[" + d.titulo + "] no quedó lista para el clic; se pulsa igual");
     if (!Clic(b, porque)) return false;
     if (EsperarQue([&] { return !IsWindow(d.hwnd) || !IsWindowVisible(d.hwnd); },
                    Milisegundos(3000)))
