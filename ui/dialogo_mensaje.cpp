@@ -9,6 +9,7 @@
 #include "platform/texto_win32.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
+#include "ui/identificadores.hpp"
 
 namespace vqx {
 namespace {
@@ -158,7 +159,7 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
   if (conIcono) {
     icono_.reset(static_cast<HICON>(
         LoadImageW(nullptr, IconoDe(tipo), IMAGE_ICON, px(kIcono), px(kIcono), 0)));
-    HWND estatico = Hijo(hwnd_.get(), L"STATIC", L"", SS_ICON, -1,
+    HWND estatico = Hijo(hwnd_.get(), ids::kClaseTextoSistema, L"", SS_ICON, -1,
                          {px(kMargen), px(kMargen), px(kMargen) + px(kIcono),
                           px(kMargen) + px(kIcono)},
                          fuente_.get());
@@ -166,7 +167,7 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
   }
   const int xTexto = px(kMargen) + anchoIcono;
   const int yTexto = px(kMargen) + (altoContenido - medidaTexto.cy) / 2;
-  Hijo(hwnd_.get(), L"STATIC", texto.c_str(), SS_LEFT | SS_NOPREFIX, -1,
+  Hijo(hwnd_.get(), ids::kClaseTextoSistema, texto.c_str(), SS_LEFT | SS_NOPREFIX, -1,
        {xTexto, yTexto, xTexto + medidaTexto.cx, yTexto + medidaTexto.cy}, fuente_.get());
 
   int x = (anchoCliente - anchoBotones) / 2;
@@ -174,9 +175,8 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
     const int id = static_cast<int>(e->resultado);
     DWORD estilo = WS_TABSTOP | (id == idDefecto_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     if (e == visibles.front()) estilo |= WS_GROUP;
-    Hijo(hwnd_.get(), L"BUTTON", e->titulo, estilo, id, {x, yBotones, x + anchoBoton,
-                                                   yBotones + px(kAltoBoton)},
-         fuente_.get());
+    Hijo(hwnd_.get(), ids::kClaseBotonSistema, e->titulo, estilo, id,
+         {x, yBotones, x + anchoBoton, yBotones + px(kAltoBoton)}, fuente_.get());
     x += anchoBoton + px(kEntreBotones);
   }
   SendMessageW(hwnd_.get(), DM_SETDEFID, static_cast<WPARAM>(idDefecto_), 0);

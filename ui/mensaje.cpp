@@ -6,6 +6,7 @@
 #include "platform/texto_win32.hpp"
 #include "ui/dialogo_mensaje.hpp"
 #include "ui/frontera.hpp"
+#include "ui/identificadores.hpp"
 
 namespace vqx {
 namespace {
@@ -28,7 +29,8 @@ constexpr std::array<std::pair<std::wstring_view, std::wstring_view>, 11> kBoton
 bool EsBotonDePulsar(HWND hwnd) {
   wchar_t clase[16] = {};
   GetClassNameW(hwnd, clase, 16);
-  if (CompareStringOrdinal(clase, -1, L"Button", -1, TRUE) != CSTR_EQUAL) return false;
+  if (CompareStringOrdinal(clase, -1, ids::kClaseBotonSistema, -1, TRUE) != CSTR_EQUAL)
+    return false;
   const LONG_PTR tipo = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
   return tipo == BS_PUSHBUTTON || tipo == BS_DEFPUSHBUTTON;
 }

@@ -56,8 +56,8 @@ MapaBits Renderizar(const std::optional<Imagen>& imagen, SIZE tamanio) {
 HMENU IdHijo(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
 HWND Estatico(HWND padre, int id, const wchar_t* texto, DWORD estilo, HINSTANCE instancia) {
-  HWND h = CreateWindowExW(0, L"STATIC", texto, kHijo | estilo, 0, 0, 0, 0, padre, IdHijo(id),
-                           instancia, nullptr);
+  HWND h = CreateWindowExW(0, ids::kClaseTextoSistema, texto, kHijo | estilo, 0, 0, 0, 0, padre,
+                           IdHijo(id), instancia, nullptr);
   if (!h)
     throw ErrorInstalador("No se pudo crear el control " + std::to_string(id) +
                           " de la ventana (" + TextoErrorSistema(GetLastError()) + ").");
