@@ -620,8 +620,11 @@ TEST_F(Instalacion, UnServidorQueNuncaRespondeNoDetieneAlInstalador) {
                  .claves = {kSysdbaContable, ajustes::kClaveFabrica},
                  .cuelga = true});
   Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
-  // The start-up gate's call never returns: the window comes after its deadline all the same.
-  HWND ventana = i.EsperarVentana();
+  // The start-up gate's call never returns: the window comes after its deadline all the same
+  // (until then its thread does not take messages, and it does not count as come).
+  ASSERT_TRUE(EsperarQue([] { return !LlamadasAlCliente().empty(); })) << "the gate asked nothing";
+  HWND ventana = nullptr;
+  EsperarQue([&] { return (ventana = i.EsperarVentana()) != nullptr || !i.Vivo(); });
   ASSERT_NE(ventana, nullptr) << "the window never came";
   ElegirYContinuar(ventana);
   if (HasFatalFailure()) return;
