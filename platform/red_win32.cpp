@@ -9,16 +9,13 @@
 
 #include "platform/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
-#include "platform/manejador.hpp"
+#include "platform/manejador_win32.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
 namespace {
 
 using FnGetExtendedTcpTable = decltype(&GetExtendedTcpTable);
-
-void CerrarHandle(HANDLE h) { CloseHandle(h); }
-using Handle = Manejador<HANDLE, CerrarHandle>;
 
 std::string CarpetaSistema() {
   wchar_t buffer[MAX_PATH];
@@ -127,10 +124,10 @@ void RedWin32::Pausa(std::chrono::milliseconds tiempo) {
 }
 
 std::optional<std::string> RedWin32::LeerArchivo(const std::string& ruta) {
-  HANDLE h = CreateFileW(Amplio(ruta).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  Handle archivo(h);
+  HandleArchivo archivo(CreateFileW(Amplio(ruta).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!archivo) return std::nullopt;
   std::string contenido;
   char bloque[4096];
   for (;;) {
