@@ -3,8 +3,10 @@
 
 #include "firebird/biblioteca_cliente.hpp"
 #include "firebird/cliente_fbclient.hpp"
+#include "firebird/servicios_con_plazo.hpp"
 #include "installer/controlador.hpp"
 #include "platform/funciones_sistema.hpp"
+#include "platform/red_win32.hpp"
 #include "platform/registro_win32.hpp"
 #include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
@@ -26,12 +28,15 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     vqx::RestringirBusquedaDeBibliotecas(vqx::FuncionesDelSistema());
     vqx::RegistroWin32 registro;
     vqx::SistemaWin32 sistema;
-    vqx::ClienteFbClient servicios(
-        [&registro] { return vqx::CandidatasBibliotecaCliente(registro, CarpetaSistema()); });
+    vqx::RedWin32 red;
+    // Each services call has its deadline; a client stuck past it is kept loaded to the end.
+    vqx::ServiciosConPlazo servicios(std::make_shared<vqx::ClienteFbClient>(
+        [&registro] { return vqx::CandidatasBibliotecaCliente(registro, CarpetaSistema()); }));
     vqx::VentanaInstalacion ventana(instancia);
-    vqx::TFrmInstalacion frm(ventana, ventana, registro, sistema, servicios);
+    vqx::TFrmInstalacion frm(ventana, ventana, registro, sistema, servicios, red);
     ventana.Conectar(frm);
     sistema.FijarVentana(ventana.Hwnd());
+    red.FijarVentana(ventana.Hwnd());
     frm.FormCreate();
     return ventana.Ejecutar();
   } catch (const std::exception& e) {

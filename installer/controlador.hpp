@@ -7,6 +7,7 @@
 #include "installer/aplicativos.hpp"
 #include "platform/entorno.hpp"
 #include "platform/producto.hpp"
+#include "platform/red.hpp"
 #include "platform/registro.hpp"
 
 namespace vqx {
@@ -29,7 +30,7 @@ std::string RutaPadre(std::string_view ruta);
 class TFrmInstalacion {
  public:
   TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, AccesoRegistro& registro,
-                  Sistema& sistema, ServiciosFirebird& servicios);
+                  Sistema& sistema, ServiciosFirebird& servicios, Red& red);
 
   // Event handlers.
   void FormCreate();
@@ -68,6 +69,7 @@ class TFrmInstalacion {
   AccesoRegistro& registro_;
   Sistema& sistema_;
   ServiciosFirebird& servicios_;
+  Red& red_;
 };
 
 }  // namespace vqx

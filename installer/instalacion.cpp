@@ -1,5 +1,6 @@
 // The installation run that "Continuar" starts.
 #include "firebird/despliegue.hpp"
+#include "firebird/escucha.hpp"
 #include "firebird/presencia.hpp"
 #include "installer/controlador.hpp"
 
@@ -65,9 +66,17 @@ void TFrmInstalacion::EjecutarInstalacion() {
 
     if (!FirebirdInstalado(registro_, sistema_, ventana_)) {
       if (auto problema = InstalarFirebird(sistema_, ventana_)) problemas.push_back(*problema);
-      ResultadoDespliegue despliegue = CopiarArchivosFirebird(servicios_, sistema_, FClaveSysDba);
-      FRutaFirebird = despliegue.rutaFirebird;
-      problemas.insert(problemas.end(), despliegue.problemas.begin(), despliegue.problemas.end());
+      // The server just installed may need a moment before it listens.
+      if (auto sinServidor = EsperarServidorFirebird(registro_, red_, ventana_)) {
+        problemas.push_back("No se pudieron copiar los archivos del servidor Firebird: " +
+                            *sinServidor);
+      } else {
+        ResultadoDespliegue despliegue =
+            CopiarArchivosFirebird(servicios_, sistema_, FClaveSysDba);
+        FRutaFirebird = despliegue.rutaFirebird;
+        problemas.insert(problemas.end(), despliegue.problemas.begin(),
+                         despliegue.problemas.end());
+      }
     }
   } catch (const std::exception& e) {
     Informar(ventana_, std::string("La instalación no se completó: ") + e.what(),

@@ -22,7 +22,7 @@ VISIBLE=0
 export VQX_PREFIJO=$RAIZ/build/demo-prefijo
 # shellcheck source=preparar-wine.sh
 source scripts/preparar-wine.sh
-trap 'wineserver -k 2>/dev/null || true; [[ -n "${VQX_XVFB_PID:-}" ]] && kill "$VQX_XVFB_PID" 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; [[ -n "${VQX_XVFB_PID:-}" ]] && kill "$VQX_XVFB_PID" 2>/dev/null || true; [[ -n "${ESCUCHA_PID:-}" ]] && kill "$ESCUCHA_PID" 2>/dev/null || true' EXIT
 
 C=$WINEPREFIX/drive_c
 SYSDBA=demo-sysdba
@@ -35,10 +35,25 @@ cp build/win64/tests/fakes/instalar_firebird/instalar_firebird_falso.exe \
 for f in vqxudfs.dll vqxudfsC.dll security2.fdb; do
   printf 'demo: %s\r\n' "$f" >"$DESCARGA/$f"
 done
+# The local server's port: a listener of ours on a free port (3050 may belong to a real server),
+# named gds_db in the prefix's services database, where the installer looks for it.
+PUERTO_FB=$(mktemp)
+python3 -c 'import socket, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(16)
+print(s.getsockname()[1], flush=True); time.sleep(3600)' >"$PUERTO_FB" &
+ESCUCHA_PID=$!
+for _ in $(seq 50); do [[ -s $PUERTO_FB ]] && break; sleep 0.1; done
+PUERTO=$(cat "$PUERTO_FB")
+rm -f "$PUERTO_FB"
+SERVICIOS=$C/windows/system32/drivers/etc/services
+mkdir -p "$(dirname "$SERVICIOS")"
+touch "$SERVICIOS"
+sed -i '/^[[:space:]]*gds_db[[:space:]]/d' "$SERVICIOS"
+printf 'gds_db %s/tcp\r\n' "$PUERTO" >>"$SERVICIOS"
 # A local Firebird client that answers like a freshly installed server.
 cp build/win64/tests/fakes/gds32/gds32.dll "$C/windows/system32/gds32.dll"
-printf 'version=WI-V2.5.9.27139 Firebird 2.5\r\nubicacion=C:\\Program Files\\Firebird\\Firebird_2_5/\r\nclave=%s\r\n' \
-  "$SYSDBA" >"$C/windows/system32/gds32_falso.ini"
+printf 'version=WI-V2.5.9.27139 Firebird 2.5\r\nubicacion=C:\\Program Files\\Firebird\\Firebird_2_5/\r\nclave=%s\r\npuerto=%s\r\n' \
+  "$SYSDBA" "$PUERTO" >"$C/windows/system32/gds32_falso.ini"
 "$VQX_WINE" build/win64/tests/demo/sembrar_demo.exe "$SYSDBA"
 
 mostrar_registro() {

@@ -58,8 +58,14 @@ REGISTRO=$SISTEMA/gds32_falso.log
 CARPETA=$C/medicion
 mkdir -p "$CARPETA"
 cp "$OBRA/startup.exe" "$OBRA/floor.exe" "$OBRA/peer.exe" "$EXE" "$CARPETA/"
-# A port on this machine where nothing listens.
+# A port on this machine where nothing listens, named gds_db in the prefix's services database:
+# the server's port as the installer finds it.
 PUERTO=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+SERVICIOS=$SISTEMA/drivers/etc/services
+mkdir -p "$(dirname "$SERVICIOS")"
+touch "$SERVICIOS"
+sed -i '/^[[:space:]]*gds_db[[:space:]]/d' "$SERVICIOS"
+printf 'gds_db %s/tcp\r\n' "$PUERTO" >>"$SERVICIOS"
 
 con_biblioteca() {
   cp "$DLL" "$SISTEMA/gds32.dll"

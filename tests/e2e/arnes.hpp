@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/puerto_firebird.hpp"
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -107,16 +109,21 @@ std::string Texto(const fs::path& p);
 // ---- The test client library in the system folder --------------------------------------------
 
 // What the test gds32.dll answers: the server version, its base location and the SYSDBA
-// passwords it accepts (any other login fails with the login-failure code).
+// passwords it accepts (any other login fails with the login-failure code). The library first
+// connects to the server's port for real: `escucha` says whether a listener is there, `cuelga`
+// whether the server then never answers (the attach call blocks).
 struct ServidorFalso {
   std::string version = "WI-V2.5.9.27139 Firebird 2.5";
   std::string ubicacion = "C:\\Program Files\\Firebird\\Firebird_2_5/";
   std::vector<std::string> claves{};
+  bool escucha = true;
+  bool cuelga = false;
 };
 // Puts gds32.dll and its fixture into the system folder; takes them out again when it goes.
 class Gds32Falsa {
  public:
-  explicit Gds32Falsa(const ServidorFalso& servidor);
+  // `puerto`: the port the library connects to before it answers.
+  Gds32Falsa(const ServidorFalso& servidor, std::uint16_t puerto);
   ~Gds32Falsa();
   Gds32Falsa(const Gds32Falsa&) = delete;
   Gds32Falsa& operator=(const Gds32Falsa&) = delete;
@@ -231,13 +238,20 @@ class PruebaE2E : public ::testing::Test {
   // Starts the installer; it is killed at the end of the test at the latest.
   Instalador& Lanzar(const Lanzamiento& l);
   // Puts the test client library in the system folder until the end of the test (a missing
-  // library is a failure of the test, which goes on without it).
+  // library is a failure of the test, which goes on without it), and the server's port with a
+  // listener on it when the server is to listen.
   void InstalarGds32(const ServidorFalso& servidor);
+  // A listener on the server's port, for a client library the test puts in place itself.
+  void EscucharServidor();
+  // The server's port in this test (a free one, where nothing listens unless InstalarGds32 or
+  // EscucharServidor put a listener there).
+  std::uint16_t PuertoServidor() const { return puerto_ ? puerto_->Numero() : 0; }
   // A name for screenshots of this test.
   std::string NombreCaptura(const std::string& sufijo) const;
 
  private:
   fs::path carpeta_;
+  std::optional<PuertoFirebird> puerto_;
   std::optional<Gds32Falsa> gds32_;
   std::deque<Instalador> lanzados_;  // a deque keeps the references handed out valid
 };

@@ -143,11 +143,12 @@ void Gds32Falsa::Quitar() {
   for (const fs::path& p : {RutaDll(), RutaFixture(), RutaBitacora()}) DeleteFileW(p.c_str());
 }
 
-Gds32Falsa::Gds32Falsa(const ServidorFalso& servidor) {
+Gds32Falsa::Gds32Falsa(const ServidorFalso& servidor, std::uint16_t puerto) {
   Quitar();
   Copiar(RutaGds32Falsa(), RutaDll());
   std::string fixture = "version=" + servidor.version + "\r\nubicacion=" + servidor.ubicacion +
-                        "\r\n";
+                        "\r\npuerto=" + std::to_string(puerto) + "\r\n";
+  if (servidor.cuelga) fixture += "cuelga=si\r\n";
   for (const std::string& c : servidor.claves) fixture += "clave=" + c + "\r\n";
   EscribirArchivo(RutaFixture(), fixture);
 }
@@ -176,6 +177,8 @@ void PruebaE2E::SetUp() {
   }
   LimpiarRegistro();
   Gds32Falsa::Quitar();
+  // No test depends on what holds 3050 on this machine: the server's port is our own.
+  puerto_.emplace(false);
 
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string nombre = std::string(info->test_suite_name()) + "." + info->name();
@@ -198,6 +201,7 @@ void PruebaE2E::TearDown() {
     CopyFileW(Gds32Falsa::RutaBitacora().c_str(), (carpeta_ / L"gds32_falso.log").c_str(), FALSE);
   gds32_.reset();
   Gds32Falsa::Quitar();
+  puerto_.reset();
   LimpiarRegistro();
   // A failed test keeps its folder to look at.
   if (!HasFailure() && !carpeta_.empty()) BorrarArbol(carpeta_);
@@ -224,7 +228,14 @@ void PruebaE2E::InstalarGds32(const ServidorFalso& servidor) {
                   << Texto(RutaGds32Falsa());
     return;
   }
-  gds32_.emplace(servidor);
+  puerto_.reset();
+  puerto_.emplace(servidor.escucha);
+  gds32_.emplace(servidor, puerto_->Numero());
+}
+
+void PruebaE2E::EscucharServidor() {
+  puerto_.reset();
+  puerto_.emplace(true);
 }
 
 std::string PruebaE2E::NombreCaptura(const std::string& sufijo) const {

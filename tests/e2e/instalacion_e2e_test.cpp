@@ -6,6 +6,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "ajustes_secretos.hpp"
 #include "platform/cifrado.hpp"
 #include "ui/identificadores.hpp"
 
@@ -23,6 +24,8 @@ constexpr char kNoCompletada[] = "La instalación no se completó";
 constexpr char kConProblemas[] = "La instalación terminó con problemas:";
 constexpr char kInstalandoFirebird[] = "Instalando Firebird, por favor espere...";
 constexpr char kSetup[] = "Instalar_Firebird_2.5.exe";
+constexpr char kEsperandoServidor[] =
+    "Esperando que el servidor Firebird atienda, por favor espere...";
 
 // The hosts' SYSDBA passwords (the trailing blank is part of the second one).
 constexpr char kSysdbaContable[] = "Contable#Clave 1";
@@ -551,6 +554,93 @@ TEST_F(Instalacion, MientrasCorreElSetupLaVentanaPintaAvisaYNoAceptaEntrada) {
   EsperarFinSinError(i);
   EXPECT_EQ(CorridasSetup().size(), 1u);
   VerificarArchivosServidor(true);
+}
+
+// ---- A server that does not listen, or never answers -----------------------------------------
+
+// The calls the test client library logged (its load line left out).
+std::vector<std::string> LlamadasAlCliente() {
+  std::vector<std::string> r;
+  std::istringstream s(LeerArchivo(Gds32Falsa::RutaBitacora()).value_or(""));
+  std::string l;
+  while (std::getline(s, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (!l.empty() && l.rfind("cargada ", 0) != 0) r.push_back(l);
+  }
+  return r;
+}
+
+TEST_F(Instalacion, SinNadaEscuchandoNoSeLlamaAlServidorYSeAvisa) {
+  Sembrar(Hosts::Contable, "S");
+  InstalarGds32({.ubicacion = Texto(firebird_) + "/",
+                 .claves = {kSysdbaContable, ajustes::kClaveFabrica},
+                 .escucha = false});
+  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ElegirYContinuar(ventana);
+  if (HasFatalFailure()) return;
+  std::optional<Dialogo> aviso = i.EsperarDialogo();
+  ASSERT_TRUE(aviso.has_value());
+  EXPECT_EQ(aviso->texto, kSinFirebird);
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*aviso, "&Aceptar", &porque)) << porque;
+
+  // After the setup the installer keeps looking for the server, with the window painted.
+  HWND progreso = Control(ventana, ids::kProgreso);
+  ASSERT_NE(progreso, nullptr);
+  EXPECT_TRUE(EsperarQue([&] {
+    return IsWindowVisible(progreso) && TextoVentana(progreso) == kEsperandoServidor;
+  })) << "progress line: \"" << TextoVentana(progreso) << "\"";
+  EXPECT_TRUE(Responde(ventana)) << "the window's thread does not take messages";
+  EXPECT_FALSE(IsWindowEnabled(ventana)) << "the window takes input while it waits";
+  Capturar(ventana, NombreCaptura("esperando"));
+
+  // About 30 seconds later it gives up and lists the problem.
+  std::optional<Dialogo> final = i.EsperarDialogo(Milisegundos(60000));
+  ASSERT_TRUE(final.has_value()) << "no final dialog";
+  Capturar(final->hwnd, NombreCaptura("final"));
+  EXPECT_EQ(final->titulo, "Advertencia");
+  EXPECT_EQ(final->texto.rfind(kConProblemas, 0), 0u) << final->texto;
+  const std::string falta = "El servidor Firebird no está atendiendo en LocalHost, puerto " +
+                            std::to_string(PuertoServidor()) + ".";
+  EXPECT_NE(final->texto.find(falta), std::string::npos) << final->texto;
+  ASSERT_TRUE(PulsarBoton(*final, "&Aceptar", &porque)) << porque;
+  EsperarFinSinError(i);
+
+  EXPECT_EQ(CorridasSetup().size(), 1u);
+  EXPECT_TRUE(LlamadasAlCliente().empty()) << "no attach call at all: "
+                                           << LeerArchivo(Gds32Falsa::RutaBitacora()).value_or("");
+  VerificarArchivosServidor(false);
+}
+
+TEST_F(Instalacion, UnServidorQueNuncaRespondeNoDetieneAlInstalador) {
+  Sembrar(Hosts::Contable, "S");
+  InstalarGds32({.ubicacion = Texto(firebird_) + "/",
+                 .claves = {kSysdbaContable, ajustes::kClaveFabrica},
+                 .cuelga = true});
+  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
+  // The start-up gate's call never returns: the window comes after its deadline all the same
+  // (until then its thread does not take messages, and it does not count as come).
+  ASSERT_TRUE(EsperarQue([] { return !LlamadasAlCliente().empty(); })) << "the gate asked nothing";
+  HWND ventana = nullptr;
+  EsperarQue([&] { return (ventana = i.EsperarVentana()) != nullptr || !i.Vivo(); });
+  ASSERT_NE(ventana, nullptr) << "the window never came";
+  ElegirYContinuar(ventana);
+  if (HasFatalFailure()) return;
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
+  EsperarFinSinError(i);
+  CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
+  if (vistos.size() == 2) {
+    EXPECT_NE(vistos[1].texto.find("El servidor Firebird de LocalHost no respondió a tiempo."),
+              std::string::npos)
+        << vistos[1].texto;
+  }
+  EXPECT_EQ(CorridasSetup().size(), 1u);
+  // One call, the gate's, which never came back; the deployment sent nothing more.
+  EXPECT_EQ(LlamadasAlCliente(),
+            std::vector<std::string>{"attach LocalHost:service_mgr cuelga"});
+  VerificarArchivosServidor(false);
 }
 
 }  // namespace

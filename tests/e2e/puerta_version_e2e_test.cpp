@@ -151,6 +151,7 @@ TEST_F(PuertaVersion, LaBibliotecaDeLaInstanciaRegistrada) {
                   std::string("version=WI-V2.1.7.18553 Firebird 2.1\r\nclave=") +
                       ajustes::kClaveFabrica + "\r\n");
   RegistrarFirebird(Vista::V64, Texto(raiz) + "\\");
+  EscucharServidor();
   ExpectRechazo(Iniciar(), "rechazo-instancia");
   const auto registro = Lineas(LeerArchivo(RegistroJunto(cliente)).value_or(""));
   ASSERT_FALSE(registro.empty());
@@ -175,7 +176,9 @@ TEST_F(PuertaVersion, NuncaSeCargaUnaBibliotecaPlantada) {
   const fs::path plantadas[] = {exe.parent_path() / L"gds32.dll", actual / L"gds32.dll",
                                 enRuta / L"gds32.dll"};
 
-  // With no library in the system folder, the gate finds none and stays silent.
+  // With no library in the system folder, the gate (a server listens) finds none and stays
+  // silent.
+  EscucharServidor();
   Instalador& sinSistema = Lanzar({.exe = exe, .carpetaActual = actual, .rutaAntes = {enRuta}});
   ExpectPasa(sinSistema);
   sinSistema.Matar();

@@ -81,7 +81,8 @@ TEST(Configuracion, SegundaEjecucionReescribeVersionYPartedeLoGuardado) {
 
   // Same registry, a new run of the program.
   VentanaFalsa ventana;
-  TFrmInstalacion segunda(ventana, ventana, primera.registro, primera.sistema, primera.servicios);
+  TFrmInstalacion segunda(ventana, ventana, primera.registro, primera.sistema, primera.servicios,
+                          primera.red);
   ASSERT_TRUE(segunda.LeerConfiguracion());
   EXPECT_EQ(segunda.FServidor, "SRV01");
   EXPECT_EQ(segunda.FPrograma, "C:\\Prog");

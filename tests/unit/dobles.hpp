@@ -1,6 +1,9 @@
 #pragma once
 // Test doubles for the controller's surroundings: the window and its radio group, the file and
 // process services and the Firebird services. Each records what the core asked of it.
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -9,6 +12,7 @@
 
 #include "firebird/servicios.hpp"
 #include "platform/entorno.hpp"
+#include "platform/red.hpp"
 
 namespace vqx::prueba {
 
@@ -124,6 +128,41 @@ class ServiciosFalsos final : public ServiciosFirebird {
                         "Your user name and password are not defined. Ask your database "
                         "administrator to set up a Firebird login.");
   }
+};
+
+// The machine's network: listeners by port (on 127.0.0.1 unless given), files by path, and
+// pauses that only count. `alPausar` lets time pass: a server may start listening meanwhile.
+class RedFalsa final : public Red {
+ public:
+  std::vector<EscuchaTcp> escuchas{Escucha(3050)};
+  std::map<std::string, std::string> archivos;
+  std::string rutaServicios = "C:\\Windows\\System32\\drivers\\etc\\services";
+  bool tablasIlegibles = false;
+  int consultas = 0;
+  std::vector<std::chrono::milliseconds> pausas;
+  std::function<void()> alPausar;
+
+  static EscuchaTcp Escucha(std::uint16_t puerto, std::array<std::uint8_t, 4> ip = {127, 0, 0, 1}) {
+    EscuchaTcp e;
+    std::copy(ip.begin(), ip.end(), e.direccion.begin());
+    e.puerto = puerto;
+    return e;
+  }
+  std::vector<EscuchaTcp> Escuchas() override {
+    ++consultas;
+    if (tablasIlegibles) throw ErrorInstalador("tablas ilegibles");
+    return escuchas;
+  }
+  void Pausa(std::chrono::milliseconds t) override {
+    pausas.push_back(t);
+    if (alPausar) alPausar();
+  }
+  std::optional<std::string> LeerArchivo(const std::string& ruta) override {
+    auto it = archivos.find(ruta);
+    if (it == archivos.end()) return std::nullopt;
+    return it->second;
+  }
+  std::string RutaBaseServicios() override { return rutaServicios; }
 };
 
 }  // namespace vqx::prueba

@@ -22,7 +22,8 @@ class EntornoPrueba {
   VentanaFalsa ventana;
   SistemaFalso sistema;
   ServiciosFalsos servicios;
-  TFrmInstalacion frm{ventana, ventana, registro, sistema, servicios};
+  RedFalsa red;
+  TFrmInstalacion frm{ventana, ventana, registro, sistema, servicios, red};
 
   void PlantarTexto(const std::string& ruta, const std::string& nombre, const std::string& v,
                     RegistroMemoria::Vista vista = RegistroMemoria::Vista::V32) {

@@ -212,6 +212,26 @@ TEST(Instalacion, ProblemasSeInformanEnLugarDelExito) {
   }
 }
 
+TEST(Instalacion, ServidorQueNoEscuchaTrasElSetupNoRecibeLlamadas) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.red.escuchas.clear();
+  c.Iniciar();
+  EXPECT_TRUE(c.red.pausas.empty()) << "the start-up gate does not wait";
+  c.Continuar();
+  EXPECT_EQ(c.sistema.ejecutados.size(), 1u);
+  EXPECT_TRUE(c.servicios.llamadas.empty());
+  EXPECT_TRUE(c.sistema.copiasShell.empty());
+  EXPECT_EQ(c.red.pausas.size(), 120u);
+  ASSERT_FALSE(c.ventana.mensajes.empty());
+  const Mensaje& final = c.ventana.mensajes.back();
+  EXPECT_NE(final.texto.find("\n- No se pudieron copiar los archivos del servidor Firebird: El "
+                             "servidor Firebird no está atendiendo en LocalHost, puerto 3050."),
+            std::string::npos)
+      << final.texto;
+  EXPECT_TRUE(c.ventana.cerrada);
+}
+
 TEST(Instalacion, CopiaRechazadaNoDetieneLasSiguientes) {
   Corrida c;
   c.PlantarHost("Almendra 2", kContable);

@@ -12,6 +12,9 @@
 //                                                      server's host on this port, as the real
 //                                                      client does; refused, the attachment
 //                                                      fails with the network error
+//     cuelga=si                                        optional: a server that accepts the
+//                                                      connection and never answers; the
+//                                                      attach call blocks (ten minutes)
 //
 // Without a fixture it behaves as a machine whose server is not running: every attachment fails
 // with the network error. A server name other than LocalHost fails the same way.
@@ -53,6 +56,7 @@ struct Servidor {
   std::string ubicacion = "C:\\Program Files\\Firebird\\Firebird_2_5/";
   std::vector<std::string> claves;
   std::string puerto;  // empty: no network at all
+  bool cuelga = false;
 };
 
 // Whether something accepts a TCP connection on the host's port, trying each of its addresses.
@@ -140,6 +144,7 @@ std::optional<Servidor> LeerFixture() {
       else if (nombre == "ubicacion") s.ubicacion = valor;
       else if (nombre == "clave") s.claves.push_back(valor);
       else if (nombre == "puerto") s.puerto = valor;
+      else if (nombre == "cuelga") s.cuelga = valor == "si";
     }
     inicio = fin + 1;
   }
@@ -238,6 +243,11 @@ EstadoIsc VQX_FB_API isc_service_attach(EstadoIsc* estado, unsigned short largoN
   if (!servidor || Minusculas(servicio) != "localhost:service_mgr" ||
       (!servidor->puerto.empty() && !Conecta(host, servidor->puerto))) {
     Registrar("attach " + servicio + " sin servidor");
+    return Fallar(estado, isc_network_error);
+  }
+  if (servidor->cuelga) {
+    Registrar("attach " + servicio + " cuelga");
+    Sleep(10 * 60 * 1000);
     return Fallar(estado, isc_network_error);
   }
   const auto& claves = servidor->claves;

@@ -1,0 +1,146 @@
+#include "firebird/escucha.hpp"
+
+#include <charconv>
+
+#include "firebird/presencia.hpp"
+#include "firebird/version_servidor.hpp"
+#include "platform/texto.hpp"
+
+namespace vqx {
+namespace {
+
+constexpr std::string_view kBlancos = " \t\r\f\v";
+
+std::string_view Recortar(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(kBlancos);
+  if (a == std::string_view::npos) return {};
+  return s.substr(a, s.find_last_not_of(kBlancos) - a + 1);
+}
+
+// Each line of a text without its comment ("#" to the end) and surrounding blanks.
+template <typename F>
+void PorLinea(std::string_view texto, F&& f) {
+  while (!texto.empty()) {
+    const std::size_t fin = texto.find('\n');
+    std::string_view linea = texto.substr(0, fin);
+    texto = fin == std::string_view::npos ? std::string_view() : texto.substr(fin + 1);
+    linea = Recortar(linea.substr(0, linea.find('#')));
+    if (!linea.empty()) f(linea);
+  }
+}
+
+// A port number 1..65535, all digits; nullopt otherwise (0 included).
+std::optional<std::uint16_t> Puerto(std::string_view s) {
+  unsigned valor = 0;
+  const auto [fin, error] = std::from_chars(s.data(), s.data() + s.size(), valor);
+  if (error != std::errc() || fin != s.data() + s.size() || valor == 0 || valor > 0xFFFF)
+    return std::nullopt;
+  return static_cast<std::uint16_t>(valor);
+}
+
+bool Iguales(std::string_view a, std::string_view b) { return AMinusculas(a) == AMinusculas(b); }
+
+std::string NoAtiende(std::uint16_t puerto) {
+  return "El servidor Firebird no está atendiendo en " + std::string(kServidorLocal) +
+         ", puerto " + std::to_string(puerto) + ".";
+}
+
+}  // namespace
+
+PuertoConfigurado LeerPuertoConfigurado(std::string_view firebirdConf) {
+  PuertoConfigurado r;
+  PorLinea(firebirdConf, [&r](std::string_view linea) {
+    const std::size_t igual = linea.find('=');
+    if (igual == std::string_view::npos) return;
+    const std::string_view nombre = Recortar(linea.substr(0, igual));
+    const std::string_view valor = Recortar(linea.substr(igual + 1));
+    if (Iguales(nombre, "RemoteServicePort")) {
+      r.puerto = Puerto(valor);  // 0 or nonsense: not set
+    } else if (Iguales(nombre, "RemoteServiceName")) {
+      if (valor.empty()) r.servicio.reset();
+      else r.servicio = std::string(valor);
+    }
+  });
+  return r;
+}
+
+std::optional<std::uint16_t> BuscarPuertoServicio(std::string_view baseServicios,
+                                                  std::string_view servicio) {
+  std::optional<std::uint16_t> encontrado;
+  PorLinea(baseServicios, [&](std::string_view linea) {
+    if (encontrado) return;
+    const std::size_t finNombre = linea.find_first_of(kBlancos);
+    if (finNombre == std::string_view::npos) return;
+    if (!Iguales(linea.substr(0, finNombre), servicio)) return;  // aliases do not count
+    std::string_view resto = Recortar(linea.substr(finNombre));
+    const std::string_view entrada = resto.substr(0, resto.find_first_of(kBlancos));
+    const std::size_t barra = entrada.find('/');
+    if (barra == std::string_view::npos || !Iguales(entrada.substr(barra + 1), "tcp")) return;
+    encontrado = Puerto(entrada.substr(0, barra));
+  });
+  return encontrado;
+}
+
+std::uint16_t PuertoCliente(const std::optional<std::string>& firebirdConf,
+                            const std::optional<std::string>& baseServicios) {
+  const PuertoConfigurado conf =
+      firebirdConf ? LeerPuertoConfigurado(*firebirdConf) : PuertoConfigurado{};
+  if (conf.puerto) return *conf.puerto;
+  const std::string servicio = conf.servicio.value_or(kServicioFirebird);
+  if (const auto numero = Puerto(servicio)) return *numero;
+  if (baseServicios)
+    if (const auto puerto = BuscarPuertoServicio(*baseServicios, servicio)) return *puerto;
+  return kPuertoFirebird;
+}
+
+std::uint16_t PuertoServidorFirebird(AccesoRegistro& registro, Red& red) {
+  std::optional<std::string> conf;
+  for (const std::uint32_t mascara : {kLectura64, kLectura32}) {
+    try {
+      RegistryStore store(registro, mascara);
+      std::string raiz = store.ReadString(kClaveFirebird, kValorInstancia, "");
+      if (!EsRutaCompleta(raiz)) continue;
+      if (raiz.back() != '\\') raiz += '\\';
+      conf = red.LeerArchivo(raiz + "firebird.conf");
+      break;
+    } catch (const std::exception&) {
+      // a registration that is not text is no registration
+    }
+  }
+  std::optional<std::string> servicios;
+  try {
+    servicios = red.LeerArchivo(red.RutaBaseServicios());
+  } catch (const std::exception&) {
+    // without the database the client falls back to its own port, and so do we
+  }
+  return PuertoCliente(conf, servicios);
+}
+
+bool ServidorFirebirdAtiende(AccesoRegistro& registro, Red& red) {
+  const std::uint16_t puerto = PuertoServidorFirebird(registro, red);
+  try {
+    return AtiendeLocal(red.Escuchas(), puerto);
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+std::optional<std::string> EsperarServidorFirebird(AccesoRegistro& registro, Red& red,
+                                                   Ventana& ventana,
+                                                   std::chrono::milliseconds limite,
+                                                   std::chrono::milliseconds paso) {
+  if (ServidorFirebirdAtiende(registro, red)) return std::nullopt;
+  ventana.MostrarProgreso(kProgresoEsperaServidor);
+  bool atiende = false;
+  // Counted in steps, not by the clock: the pauses are what the wait is made of.
+  for (auto esperado = std::chrono::milliseconds(0); esperado < limite && !atiende;
+       esperado += paso) {
+    red.Pausa(paso);
+    atiende = ServidorFirebirdAtiende(registro, red);
+  }
+  ventana.MostrarProgreso("");
+  if (atiende) return std::nullopt;
+  return NoAtiende(PuertoServidorFirebird(registro, red));
+}
+
+}  // namespace vqx

@@ -1,0 +1,36 @@
+#pragma once
+// A deadline for every services call: a server that accepts the connection and never answers
+// must not hold the installer.
+#include <chrono>
+#include <memory>
+
+#include "firebird/servicios.hpp"
+
+namespace vqx {
+
+inline constexpr std::chrono::seconds kPlazoServicios{5};
+
+// Runs each call of `interno` on a worker thread that owns copies of the call's inputs (the
+// password too, wiped when the worker ends) and a share of `interno`. A call that misses the
+// deadline is left running; it and every later call fail as for an unreachable server, and no
+// later call reaches `interno`, which is kept (with the client library it holds) until the
+// process ends: the stuck worker may still be inside it.
+class ServiciosConPlazo final : public ServiciosFirebird {
+ public:
+  explicit ServiciosConPlazo(std::shared_ptr<ServiciosFirebird> interno,
+                             std::chrono::milliseconds plazo = kPlazoServicios);
+
+  std::vector<std::uint8_t> Consultar(const std::string& servidor, const std::string& usuario,
+                                      const std::string& clave,
+                                      const std::vector<std::uint8_t>& items) override;
+
+  // Whether a call has missed its deadline.
+  bool Agotado() const { return agotado_; }
+
+ private:
+  std::shared_ptr<ServiciosFirebird> interno_;
+  std::chrono::milliseconds plazo_;
+  bool agotado_ = false;
+};
+
+}  // namespace vqx

@@ -1,0 +1,39 @@
+#pragma once
+// What the installer asks of the machine's network before it talks to the local server: which
+// TCP sockets listen, and the files that say which port the client would use.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vqx {
+
+// One listening TCP socket of the system's tables.
+struct EscuchaTcp {
+  bool ipv6 = false;
+  std::array<std::uint8_t, 16> direccion{};  // network order; IPv4 uses the first 4 bytes
+  std::uint16_t puerto = 0;                  // host order
+};
+
+// Whether a client on this machine that connects to "LocalHost" at `puerto` finds one of the
+// listeners: one bound to the any address or to loopback, IPv4 (0.0.0.0, 127.0.0.1) or IPv6
+// (::, ::1).
+bool AtiendeLocal(const std::vector<EscuchaTcp>& escuchas, std::uint16_t puerto);
+
+class Red {
+ public:
+  virtual ~Red() = default;
+  // Every listening TCP socket, IPv4 and IPv6. Throws ErrorInstalador when the system's tables
+  // cannot be read at all.
+  virtual std::vector<EscuchaTcp> Escuchas() = 0;
+  // Lets about `tiempo` pass with the window painted and its input off.
+  virtual void Pausa(std::chrono::milliseconds tiempo) = 0;
+  // The bytes of a file; nullopt when it cannot be read.
+  virtual std::optional<std::string> LeerArchivo(const std::string& ruta) = 0;
+  // The system's services database (...\System32\drivers\etc\services).
+  virtual std::string RutaBaseServicios() = 0;
+};
+
+}  // namespace vqx

@@ -1,0 +1,145 @@
+#include "platform/red_win32.hpp"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include <cstring>
+
+#include "platform/biblioteca_dinamica.hpp"
+#include "platform/error.hpp"
+#include "platform/manejador_win32.hpp"
+#include "platform/texto_win32.hpp"
+
+namespace vqx {
+namespace {
+
+using FnGetExtendedTcpTable = decltype(&GetExtendedTcpTable);
+
+std::string CarpetaSistema() {
+  wchar_t buffer[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH)
+    throw ErrorInstalador("No se pudo obtener la carpeta del sistema (" +
+                          TextoErrorSistema(GetLastError()) + ").");
+  return Estrecho(std::wstring(buffer, n));
+}
+
+// Loaded once and kept: the table is asked for again while the installer waits for a server.
+struct Iphlpapi {
+  BibliotecaDinamica biblioteca;
+  FnGetExtendedTcpTable tabla;
+};
+
+const Iphlpapi& CargarIphlpapi() {
+  static const Iphlpapi cargada = [] {
+    BibliotecaDinamica b = BibliotecaDinamica::Cargar(CarpetaSistema() + "\\iphlpapi.dll");
+    auto fn = reinterpret_cast<FnGetExtendedTcpTable>(b.Simbolo("GetExtendedTcpTable"));
+    if (!fn) throw ErrorInstalador("La biblioteca " + b.Ruta() + " no exporta GetExtendedTcpTable.");
+    return Iphlpapi{std::move(b), fn};
+  }();
+  return cargada;
+}
+
+std::uint16_t PuertoDeRed(DWORD puerto) {
+  // The low 16 bits, in network order.
+  return static_cast<std::uint16_t>(((puerto & 0xFF) << 8) | ((puerto >> 8) & 0xFF));
+}
+
+// The listeners table of one address family; false when the system could not give it.
+bool LeerTabla(FnGetExtendedTcpTable fn, ULONG familia, std::vector<EscuchaTcp>& escuchas,
+               DWORD& error) {
+  std::vector<unsigned char> buffer(4096);
+  for (int intento = 0; intento < 8; ++intento) {
+    DWORD tamano = static_cast<DWORD>(buffer.size());
+    error = fn(buffer.data(), &tamano, FALSE, familia, TCP_TABLE_OWNER_PID_LISTENER, 0);
+    if (error == ERROR_INSUFFICIENT_BUFFER) {
+      buffer.resize(tamano + 1024);  // the table may grow between the two calls
+      continue;
+    }
+    if (error != NO_ERROR) return false;
+    if (familia == AF_INET) {
+      const auto* t = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
+      for (DWORD i = 0; i < t->dwNumEntries; ++i) {
+        EscuchaTcp e;
+        std::memcpy(e.direccion.data(), &t->table[i].dwLocalAddr, 4);
+        e.puerto = PuertoDeRed(t->table[i].dwLocalPort);
+        escuchas.push_back(e);
+      }
+    } else {
+      const auto* t = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(buffer.data());
+      for (DWORD i = 0; i < t->dwNumEntries; ++i) {
+        EscuchaTcp e;
+        e.ipv6 = true;
+        std::memcpy(e.direccion.data(), t->table[i].ucLocalAddr, 16);
+        e.puerto = PuertoDeRed(t->table[i].dwLocalPort);
+        escuchas.push_back(e);
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<EscuchaTcp> RedWin32::Escuchas() {
+  const FnGetExtendedTcpTable fn = CargarIphlpapi().tabla;
+  std::vector<EscuchaTcp> escuchas;
+  DWORD error4 = 0, error6 = 0;
+  const bool v4 = LeerTabla(fn, AF_INET, escuchas, error4);
+  // A machine without IPv6 has no such table; its IPv4 table is the whole answer.
+  const bool v6 = LeerTabla(fn, AF_INET6, escuchas, error6);
+  if (!v4 && !v6)
+    throw ErrorInstalador("No se pudo leer la tabla de conexiones TCP del sistema (" +
+                          TextoErrorSistema(error4) + ").");
+  return escuchas;
+}
+
+void RedWin32::Pausa(std::chrono::milliseconds tiempo) {
+  HWND hwnd = static_cast<HWND>(hwnd_);
+  const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);
+  if (estabaHabilitada) EnableWindow(hwnd, FALSE);
+  const ULONGLONG fin = GetTickCount64() + static_cast<ULONGLONG>(tiempo.count());
+  bool salir = false;
+  int codigoSalir = 0;
+  for (ULONGLONG ahora = GetTickCount64(); ahora < fin; ahora = GetTickCount64()) {
+    const DWORD r = MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(fin - ahora),
+                                              QS_ALLINPUT);
+    if (r != WAIT_OBJECT_0) break;  // the time is up (or the wait failed)
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        salir = true;
+        codigoSalir = static_cast<int>(msg.wParam);
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  if (estabaHabilitada) EnableWindow(hwnd, TRUE);
+  if (salir) PostQuitMessage(codigoSalir);
+}
+
+std::optional<std::string> RedWin32::LeerArchivo(const std::string& ruta) {
+  HandleArchivo archivo(CreateFileW(Amplio(ruta).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!archivo) return std::nullopt;
+  std::string contenido;
+  char bloque[4096];
+  for (;;) {
+    DWORD leidos = 0;
+    if (!ReadFile(archivo.get(), bloque, sizeof bloque, &leidos, nullptr)) return std::nullopt;
+    if (leidos == 0) return contenido;
+    contenido.append(bloque, leidos);
+  }
+}
+
+std::string RedWin32::RutaBaseServicios() {
+  return CarpetaSistema() + "\\drivers\\etc\\services";
+}
+
+}  // namespace vqx
