@@ -18,9 +18,13 @@ ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema
       const std::string destino = resultado.rutaFirebird + archivo.destino;
       // A refused copy does not stop the next one.
       const int codigo = sistema.CopiarArchivoShell(origen, destino);
-      if (codigo != 0)
-        resultado.problemas.push_back("No se pudo copiar " + origen + " a " + destino +
-                                      " (código " + std::to_string(codigo) + ").");
+      if (codigo == 0) {
+        resultado.copiados.emplace_back(origen, destino);
+        continue;
+      }
+      resultado.fallidos.push_back(destino);
+      resultado.problemas.push_back("No se pudo copiar " + origen + " a " + destino +
+                                    " (código " + std::to_string(codigo) + ").");
     }
   } catch (const std::exception& e) {
     resultado.problemas.push_back(

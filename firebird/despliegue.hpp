@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "firebird/servicios.hpp"
@@ -22,6 +23,8 @@ inline constexpr ArchivoServidor kArchivosServidor[] = {
 struct ResultadoDespliegue {
   std::string rutaFirebird;             // the server's base folder, at most 255 characters
   std::vector<std::string> problemas;   // what was not deployed
+  std::vector<std::pair<std::string, std::string>> copiados;  // (source, target) deployed
+  std::vector<std::string> fallidos;    // targets whose copy failed
 };
 
 // Places the server files into the folder the local server reports as its base location.

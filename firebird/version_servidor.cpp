@@ -48,18 +48,26 @@ bool VersionIncompatible(std::string_view version) {
   return false;
 }
 
-void VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana) {
+ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana) {
+  ResultadoPuerta r;
   try {
     const std::string version =
         VersionServidor(servicios, kServidorLocal, kUsuarioSysDba, ajustes::kClaveFabrica);
+    r.detalle = "versión " + version;
     if (VersionIncompatible(version)) {
+      r.rechazada = true;
+      r.detalle += ", no compatible";
       ventana.MensajeSimple(kMensajeVersionIncompatible);
       ventana.TerminarAplicacion();
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
     // No client library, no server, wrong passwords, an answer that makes no sense: the
     // installation run deals with the server later; the gate only stops what it recognised.
+    r.detalle = std::string("sin comprobar: ") + e.what();
+  } catch (...) {
+    r.detalle = "sin comprobar";
   }
+  return r;
 }
 
 }  // namespace vqx

@@ -32,8 +32,13 @@ std::string VersionServidor(ServiciosFirebird& servicios, const std::string& ser
 // Whether the version is exactly one of the unsupported releases.
 bool VersionIncompatible(std::string_view version);
 
+struct ResultadoPuerta {
+  bool rechazada = false;  // the release is refused and the program's end was requested
+  std::string detalle;     // the release found, or why the gate skipped itself
+};
+
 // The start-up gate: refuses a local server whose release the module does not support.
-// Never fails: whatever goes wrong inside is swallowed.
-void VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana);
+// Never fails: whatever goes wrong inside is swallowed (and told in the result).
+ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana);
 
 }  // namespace vqx

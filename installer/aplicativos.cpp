@@ -36,6 +36,10 @@ void TFrmInstalacion::DetectarAplicativos() {
         CortarCaracteres(reg.ReadString(host.subclave, "Archivos", "XX"), kCapacidadRuta);
     // The last host found gives the password, even an empty one.
     FClaveSysDba = DesEncriptarCadena(reg.ReadString(host.subclave, "SYSDBA", ""));
+    bitacora_->Anotar(std::string("Aplicativo encontrado: ") + host.titulo + ": Archivos = \"" +
+                      entrada.Archivos + "\", Base de datos = \"" + entrada.BaseDatos +
+                      "\", instalación " + (entrada.EsCliente ? "cliente" : "servidor") +
+                      ", Servidor = \"" + entrada.Servidor + "\".");
     cxRdnVersion_.AgregarOpcion(host.titulo, host.etiqueta);
     if (host.seleccionar) cxRdnVersion_.SeleccionarOpcion(cxRdnVersion_.CantidadOpciones() - 1);
   }

@@ -28,6 +28,16 @@ void TFrmInstalacion::GuardarConfiguracion() {
   reg.WriteString(kSubclaveModulo, "Version Qx", std::to_string(FVersion));
   reg.WriteString(kSubclaveModulo, "Programa", FPrograma);
   reg.CloseKey();
+  // What was written, for the log; the password only as "(cifrada)".
+  const std::string clave =
+      std::string("HKEY_LOCAL_MACHINE\\") + kClaveVantra + "\\" + kSubclaveModulo;
+  const std::pair<const char*, std::optional<std::string>> escritos[] = {
+      {"Archivos", FArchivos}, {"Base de datos", FBaseDatos}, {"Clave SysDba", std::nullopt},
+      {"Tipo", FTipo}, {"Servidor", FServidor}, {"Version Qx", std::to_string(FVersion)},
+      {"Programa", FPrograma}};
+  for (const auto& [nombre, valor] : escritos)
+    bitacora_->Anotar("Registro: " + clave + " \"" + nombre + "\" = " +
+                      (valor ? "\"" + *valor + "\"" : std::string("(cifrada)")) + ".");
 }
 
 }  // namespace vqx

@@ -4,6 +4,13 @@
 #include "firebird/version_servidor.hpp"
 
 namespace vqx {
+namespace {
+
+const char* Titulo(int etiqueta) {
+  return etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
+}
+
+}  // namespace
 
 TFrmInstalacion::TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion,
                                  AccesoRegistro& registro, Sistema& sistema,
@@ -14,15 +21,67 @@ TFrmInstalacion::TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion,
 void TFrmInstalacion::FormCreate() {
   // The gate never stops the start-up: a missing or unreachable server is not an error here,
   // and a port where nothing listens is not even asked.
-  if (ServidorFirebirdAtiende(registro_, red_)) VerificarVersionServidor(servicios_, ventana_);
+  ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
+  if (ServidorFirebirdAtiende(registro_, red_))
+    puerta = VerificarVersionServidor(servicios_, ventana_);
+  bitacora_->Anotar("Servidor Firebird local: " + puerta.detalle + ".");
+  if (puerta.rechazada) FCodigoSalida = CodigoSalida::VersionRechazada;
   try {
     ventana_.FijarTitulo(std::string(kTituloDisenio) + " " + kEdicion);
     (void)LeerConfiguracion();
+    bitacora_->Anotar("Configuración anterior: Servidor = \"" + FServidor +
+                      "\", Programa = \"" + FPrograma + "\".");
     DetectarAplicativos();
+    if (cxRdnVersion_.CantidadOpciones() == 0)
+      bitacora_->Anotar("No se encontró ningún aplicativo compatible.");
+    if (!puerta.rechazada && aplicativoPedido_) (void)ElegirAplicativoPedido();
   } catch (const std::exception& e) {
+    arranqueFallido_ = true;
+    FCodigoSalida = CodigoSalida::NoCompletado;
     // As the application's default handler would: show the text; the window still appears.
     ventana_.MostrarError(e.what());
   }
+}
+
+bool TFrmInstalacion::ElegirAplicativoPedido() {
+  const int etiqueta =
+      *aplicativoPedido_ == AplicativoPedido::Contable ? kEtiquetaContable : kEtiquetaInmobiliario;
+  // Look for the choice by its tag; the selection stays as it was when it is not there.
+  const std::optional<int> antes = cxRdnVersion_.EtiquetaSeleccionada();
+  int indice = -1;
+  for (int i = 0; i < cxRdnVersion_.CantidadOpciones() && indice < 0; ++i) {
+    cxRdnVersion_.SeleccionarOpcion(i);
+    if (cxRdnVersion_.EtiquetaSeleccionada() == etiqueta) indice = i;
+  }
+  if (indice < 0) {
+    int previo = -1;
+    for (int i = 0; i < cxRdnVersion_.CantidadOpciones() && antes && previo < 0; ++i) {
+      cxRdnVersion_.SeleccionarOpcion(i);
+      if (cxRdnVersion_.EtiquetaSeleccionada() == antes) previo = i;
+    }
+    cxRdnVersion_.SeleccionarOpcion(previo);
+    FCodigoSalida = CodigoSalida::SinAplicativo;
+    ventana_.MostrarMensaje(std::string(kAplicativoPedidoAusente) + Titulo(etiqueta) + ".",
+                            TipoDialogo::Advertencia, static_cast<Botones>(Boton::Aceptar));
+    ventana_.Cerrar();
+    return false;
+  }
+  bitacora_->Anotar(std::string("Aplicativo indicado en la línea de comandos: ") +
+                    Titulo(etiqueta) + ".");
+  return true;
+}
+
+CodigoSalida TFrmInstalacion::EjecutarSilencioso() {
+  FormCreate();
+  if (FCodigoSalida == CodigoSalida::VersionRechazada ||
+      FCodigoSalida == CodigoSalida::SinAplicativo || arranqueFallido_)
+    return FCodigoSalida;
+  // Without a choice from the command line: the accounting host (selected by the detection),
+  // otherwise the only one installed.
+  if (!cxRdnVersion_.EtiquetaSeleccionada() && cxRdnVersion_.CantidadOpciones() == 1)
+    cxRdnVersion_.SeleccionarOpcion(0);
+  EjecutarInstalacion();
+  return FCodigoSalida;
 }
 
 void TFrmInstalacion::FormKeyDown(unsigned tecla) {

@@ -5,6 +5,10 @@
 
 #include "firebird/servicios.hpp"
 #include "installer/aplicativos.hpp"
+#include "installer/codigo_salida.hpp"
+#include "installer/linea_comandos.hpp"
+#include "installer/verificacion.hpp"
+#include "platform/bitacora.hpp"
 #include "platform/entorno.hpp"
 #include "platform/producto.hpp"
 #include "platform/red.hpp"
@@ -21,6 +25,8 @@ inline constexpr char kSinAplicativos[] =
     "Capulin/Aulas). Instale uno de ellos y ejecute nuevamente la instalación de Tributa 2023.";
 inline constexpr char kElijaAplicativo[] =
     "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
+inline constexpr char kAplicativoPedidoAusente[] =
+    "El aplicativo indicado en la línea de comandos no está instalado: ";
 
 // The part of `ruta` before its last backslash; empty when there is none.
 std::string RutaPadre(std::string_view ruta);
@@ -38,6 +44,17 @@ class TFrmInstalacion {
   void BtnCerrarClick();
   void BtnContinuarClick();
   bool FormCloseQuery() const { return true; }
+
+  // The run without a window (/S): the start-up sequence, then the run on the default or the
+  // asked-for host, as if "Continuar" had been pressed. The window given to the controller
+  // shows nothing.
+  CodigoSalida EjecutarSilencioso();
+
+  // What the run notes (nothing unless given) and the host the command line asks for.
+  void FijarBitacora(Bitacora& bitacora) { bitacora_ = &bitacora; }
+  void FijarAplicativoPedido(std::optional<AplicativoPedido> a) { aplicativoPedido_ = a; }
+  // The exit code the run has earned so far.
+  CodigoSalida FCodigoSalida = CodigoSalida::CerradoPorUsuario;
 
   // Module settings.
   bool LeerConfiguracion();
@@ -70,6 +87,14 @@ class TFrmInstalacion {
   Sistema& sistema_;
   ServiciosFirebird& servicios_;
   Red& red_;
+  BitacoraNula sinBitacora_;
+  Bitacora* bitacora_ = &sinBitacora_;
+  std::optional<AplicativoPedido> aplicativoPedido_;
+  bool arranqueFallido_ = false;
+
+  // Selects the host the command line asks for; false (told, and the window closed) when it
+  // is not installed.
+  bool ElegirAplicativoPedido();
 };
 
 }  // namespace vqx

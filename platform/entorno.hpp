@@ -67,6 +67,8 @@ struct ResultadoProceso {
   std::uint32_t error = 0;  // the system's error code when it did not start
 };
 
+enum class ComparacionArchivos { Iguales, Distintos, SinOrigen, SinDestino };
+
 // File, process and OS services.
 class Sistema {
  public:
@@ -85,6 +87,10 @@ class Sistema {
   // The folder of the running installer, without a trailing backslash.
   virtual std::string CarpetaInstalador() = 0;
   virtual bool ExisteArchivo(const std::string& ruta) = 0;
+  virtual bool ExisteCarpeta(const std::string& ruta) = 0;
+  // Whether `destino` holds the same bytes as `origen`.
+  virtual ComparacionArchivos CompararArchivos(const std::string& origen,
+                                               const std::string& destino) = 0;
 };
 
 }  // namespace vqx

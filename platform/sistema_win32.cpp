@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -135,6 +136,39 @@ std::string SistemaWin32::CarpetaInstalador() {
 bool SistemaWin32::ExisteArchivo(const std::string& ruta) {
   const DWORD a = GetFileAttributesW(Amplio(ruta).c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool SistemaWin32::ExisteCarpeta(const std::string& ruta) {
+  const DWORD a = GetFileAttributesW(Amplio(ruta).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+ComparacionArchivos SistemaWin32::CompararArchivos(const std::string& origen,
+                                                   const std::string& destino) {
+  const auto abrir = [](const std::string& ruta) {
+    HANDLE h = CreateFileW(Amplio(ruta).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // A file handle says "none" with INVALID_HANDLE_VALUE, the owner with null.
+    return Handle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+  };
+  Handle a = abrir(origen);
+  if (!a) return ComparacionArchivos::SinOrigen;
+  Handle b = abrir(destino);
+  if (!b) return ComparacionArchivos::SinDestino;
+  LARGE_INTEGER ta{}, tb{};
+  if (!GetFileSizeEx(a.get(), &ta) || !GetFileSizeEx(b.get(), &tb) ||
+      ta.QuadPart != tb.QuadPart)
+    return ComparacionArchivos::Distintos;
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  for (;;) {
+    DWORD la = 0, lb = 0;
+    if (!ReadFile(a.get(), ba.data(), static_cast<DWORD>(ba.size()), &la, nullptr) ||
+        !ReadFile(b.get(), bb.data(), static_cast<DWORD>(bb.size()), &lb, nullptr) || la != lb)
+      return ComparacionArchivos::Distintos;
+    if (la == 0) return ComparacionArchivos::Iguales;
+    if (std::memcmp(ba.data(), bb.data(), la) != 0) return ComparacionArchivos::Distintos;
+  }
 }
 
 }  // namespace vqx

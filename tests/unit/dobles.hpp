@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "firebird/servicios.hpp"
+#include "platform/bitacora.hpp"
 #include "platform/entorno.hpp"
 #include "platform/red.hpp"
 
@@ -89,6 +90,8 @@ class SistemaFalso final : public Sistema {
   }
   int CopiarArchivoShell(const std::string& o, const std::string& d) override {
     copiasShell.emplace_back(o, d);
+    if (auto it = archivos.find(o); resultadoShell == 0 && it != archivos.end())
+      archivos[d] = it->second;
     return resultadoShell;
   }
   ResultadoProceso EjecutarYEsperar(const std::string& p, const std::string& l) override {
@@ -99,6 +102,28 @@ class SistemaFalso final : public Sistema {
   bool EsWindows64() override { return windows64; }
   std::string CarpetaInstalador() override { return carpetaInstalador; }
   bool ExisteArchivo(const std::string& r) override { return archivos.count(r) != 0; }
+  bool ExisteCarpeta(const std::string& r) override {
+    return !fallarCarpetas && std::find(carpetas.begin(), carpetas.end(), r) != carpetas.end();
+  }
+  ComparacionArchivos CompararArchivos(const std::string& o, const std::string& d) override {
+    auto a = archivos.find(o), b = archivos.find(d);
+    if (a == archivos.end()) return ComparacionArchivos::SinOrigen;
+    if (b == archivos.end()) return ComparacionArchivos::SinDestino;
+    return a->second == b->second ? ComparacionArchivos::Iguales : ComparacionArchivos::Distintos;
+  }
+};
+
+// The log, kept in memory: one entry per note.
+class BitacoraMemoria final : public Bitacora {
+ public:
+  std::vector<std::string> lineas;
+  void Anotar(std::string_view texto) override { lineas.emplace_back(texto); }
+  // Every note, one per line.
+  std::string Todo() const {
+    std::string r;
+    for (const auto& l : lineas) r += l + "\n";
+    return r;
+  }
 };
 
 // Stands for a Firebird server behind the client library: answers with a canned buffer for

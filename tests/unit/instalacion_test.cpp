@@ -17,6 +17,8 @@ struct Corrida : EntornoPrueba {
     sistema.archivos["C:\\Tributa\\vantraxx.mqx"] = "semilla";
     PlantarTexto(kModulo, "Programa", "C:\\Tributa");
     sistema.archivos["C:\\Descargas\\Instalar_Firebird_2.5.exe"] = "setup";
+    for (const char* f : {"vqxudfs.dll", "vqxudfsC.dll", "security2.fdb"})
+      sistema.archivos[std::string("C:\\Descargas\\") + f] = std::string("archivo ") + f;
     ServidorConBase(kBase, "clave");
   }
   void Iniciar() {
@@ -67,9 +69,12 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
             (std::vector<P>{{"C:\\Descargas\\vqxudfs.dll", raiz + "udf\\vqxudfs.dll"},
                             {"C:\\Descargas\\vqxudfsC.dll", raiz + "udf\\vqxudfsC.dll"},
                             {"C:\\Descargas\\security2.fdb", raiz + "security2.fdb"}}));
-  ASSERT_EQ(c.servicios.llamadas.size(), 1u);
-  EXPECT_EQ(c.servicios.llamadas[0].servidor, "LocalHost");
-  EXPECT_EQ(c.servicios.llamadas[0].clave, "clave");
+  // The deployment's attach, then the check's login with the module's password.
+  ASSERT_EQ(c.servicios.llamadas.size(), 2u);
+  for (const auto& llamada : c.servicios.llamadas) {
+    EXPECT_EQ(llamada.servidor, "LocalHost");
+    EXPECT_TRUE(llamada.clave == "clave") << "not the module's password";
+  }
 
   EXPECT_EQ(c.Textos(), (std::vector<std::string>{kSinFirebird, kInstalacionExitosa}));
   EXPECT_EQ(c.ventana.mensajes[0].tipo, TipoDialogo::Informacion);
@@ -207,7 +212,8 @@ TEST(Instalacion, ProblemasSeInformanEnLugarDelExito) {
     EXPECT_EQ(c.sistema.ejecutados.size(), caso.firebirdEjecutado ? 1u : 0u);
     // The run goes on: settings saved and the deployment attempted all the same.
     EXPECT_EQ(c.Modulo("Version Qx"), "2");
-    EXPECT_EQ(c.servicios.llamadas.size(), 1u);
+    // The deployment's attach and the check's login.
+    EXPECT_EQ(c.servicios.llamadas.size(), 2u);
     EXPECT_TRUE(c.ventana.cerrada);
   }
 }

@@ -1,0 +1,26 @@
+#include "installer/codigo_salida.hpp"
+
+namespace vqx {
+
+const char* DescripcionCodigo(CodigoSalida codigo) {
+  switch (codigo) {
+    case CodigoSalida::Instalado: return "instalado, nada que informar";
+    case CodigoSalida::ConProblemas: return "instalado con problemas";
+    case CodigoSalida::NoCompletado: return "no completado: un error detuvo la instalación";
+    case CodigoSalida::VersionRechazada:
+      return "la versión del servidor Firebird local no es compatible";
+    case CodigoSalida::SinAplicativo:
+      return "no hay un aplicativo compatible instalado, o no está el indicado";
+    case CodigoSalida::LineaComandos: return "línea de comandos no reconocida";
+    case CodigoSalida::OtraEjecucion: return "ya hay otra instalación en curso";
+    case CodigoSalida::CerradoPorUsuario: return "cerrado por el usuario antes de instalar";
+  }
+  return "desconocido";
+}
+
+std::string LineaCodigoSalida(CodigoSalida codigo) {
+  return "Código de salida: " + std::to_string(static_cast<int>(codigo)) + " (" +
+         DescripcionCodigo(codigo) + ").";
+}
+
+}  // namespace vqx

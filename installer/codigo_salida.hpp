@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace vqx {
+
+// What a run of the installer ends with, for deployment tools: the process's exit code.
+enum class CodigoSalida : int {
+  Instalado = 0,          // installed, nothing to report
+  ConProblemas = 1,       // installed, with a list of problems
+  NoCompletado = 2,       // an error stopped the run
+  VersionRechazada = 3,   // the local Firebird server's release is not supported
+  SinAplicativo = 4,      // no compatible host, or not the one asked for
+  LineaComandos = 5,      // command line not understood
+  OtraEjecucion = 6,      // another run of the installer is in progress
+  CerradoPorUsuario = 7,  // closed before the run
+};
+
+// What the code means, in a few words (for the log's last line).
+const char* DescripcionCodigo(CodigoSalida codigo);
+
+// The log's last line: "Código de salida: N (…)."
+std::string LineaCodigoSalida(CodigoSalida codigo);
+
+}  // namespace vqx

@@ -1,0 +1,88 @@
+#include "installer/linea_comandos.hpp"
+
+#include <string_view>
+
+#include "platform/texto.hpp"
+
+namespace vqx {
+namespace {
+
+// The part after "NOMBRE=" when the switch has that name, compared without case.
+std::optional<std::string> Valor(std::string_view cuerpo, std::string_view nombre) {
+  if (cuerpo.size() < nombre.size() + 1 || cuerpo[nombre.size()] != '=') return std::nullopt;
+  if (AMinusculas(cuerpo.substr(0, nombre.size())) != nombre) return std::nullopt;
+  return std::string(cuerpo.substr(nombre.size() + 1));
+}
+
+}  // namespace
+
+const char kTextoUso[] =
+    "Uso: InstalarTributa.exe [/S] [/APLICATIVO=CONTABLE|INMOBILIARIO] [/LOG=<ruta>] [/?]\n"
+    "\n"
+    "/S o /SILENCIOSO: instala sin ventana ni mensajes, con el aplicativo indicado o, sin él, "
+    "con VANTRA Cobalto o VANTRA QX si está instalado, si no con el único aplicativo "
+    "instalado.\n"
+    "/APLICATIVO=CONTABLE: instala para VANTRA Cobalto o VANTRA QX.\n"
+    "/APLICATIVO=INMOBILIARIO: instala para Capulin/Aulas.\n"
+    "/LOG=<ruta>: escribe la bitácora de la instalación en ese archivo (su carpeta debe existir). "
+    "Sin /LOG, una instalación silenciosa la escribe en un archivo nuevo "
+    "%TEMP%\\InstalarTributa-<fecha>-<hora>-<proceso>.log.\n"
+    "/? o /AYUDA: muestra esta ayuda.\n"
+    "Los modificadores se escriben con / o -, en mayúsculas o minúsculas.\n"
+    "\n"
+    "Códigos de salida:\n"
+    "0: instalado, nada que informar.\n"
+    "1: instalado con problemas (la lista está en la bitácora y en el mensaje final).\n"
+    "2: no completado: un error detuvo la instalación.\n"
+    "3: la versión del servidor Firebird local no es compatible.\n"
+    "4: no hay un aplicativo compatible instalado, o no está el indicado.\n"
+    "5: línea de comandos no reconocida.\n"
+    "6: ya hay otra instalación en curso.\n"
+    "7: cerrado por el usuario antes de instalar.";
+
+OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) {
+  OpcionesLinea o;
+  const auto fallar = [&o](std::string texto) {
+    if (!o.error) o.error = std::move(texto);  // the first fault is the one worth reading
+  };
+  for (const std::string& a : argumentos) {
+    if (a.size() < 2 || (a[0] != '/' && a[0] != '-')) {
+      fallar("Argumento no reconocido: \"" + a + "\".");
+      continue;
+    }
+    const std::string_view cuerpo = std::string_view(a).substr(1);
+    const std::string nombre = AMinusculas(cuerpo);
+    if (nombre == "?" || nombre == "ayuda") {
+      o.ayuda = true;
+    } else if (nombre == "s" || nombre == "silencioso") {
+      o.silencioso = true;
+    } else if (auto v = Valor(cuerpo, "aplicativo")) {
+      if (v->empty()) {
+        fallar("Falta el valor en \"" + a + "\".");
+        continue;
+      }
+      const std::string valor = AMinusculas(*v);
+      std::optional<AplicativoPedido> pedido;
+      if (valor == "contable") pedido = AplicativoPedido::Contable;
+      if (valor == "inmobiliario") pedido = AplicativoPedido::Inmobiliario;
+      if (!pedido)
+        fallar("Valor no reconocido en \"" + a + "\": use CONTABLE o INMOBILIARIO.");
+      else if (o.aplicativo && *o.aplicativo != *pedido)
+        fallar("Se indicaron dos aplicativos distintos.");
+      else
+        o.aplicativo = pedido;
+    } else if (auto ruta = Valor(cuerpo, "log")) {
+      if (ruta->empty())
+        fallar("Falta el valor en \"" + a + "\".");
+      else if (o.log && *o.log != *ruta)
+        fallar("Se indicaron dos archivos de bitácora distintos.");
+      else
+        o.log = std::move(*ruta);
+    } else {
+      fallar("Argumento no reconocido: \"" + a + "\".");
+    }
+  }
+  return o;
+}
+
+}  // namespace vqx

@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vqx {
+
+enum class AplicativoPedido { Contable, Inmobiliario };
+
+// What the command line asks for. Switches start with "/" or "-" and ignore case.
+struct OpcionesLinea {
+  bool ayuda = false;        // /? or /AYUDA
+  bool silencioso = false;   // /S or /SILENCIOSO
+  std::optional<AplicativoPedido> aplicativo;  // /APLICATIVO=CONTABLE|INMOBILIARIO
+  std::optional<std::string> log;              // /LOG=<ruta>
+  // Why the command line was not understood; the switches that were understood are kept, so
+  // that a silent run can still say so in its log.
+  std::optional<std::string> error;
+};
+
+// Reads the arguments (without the program's own name), already split as Windows splits a
+// command line.
+OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos);
+
+// The usage, with the exit codes.
+extern const char kTextoUso[];
+
+}  // namespace vqx

@@ -1,0 +1,52 @@
+#include "platform/bitacora.hpp"
+
+#include <cstdio>
+
+namespace vqx {
+namespace {
+
+// Length of the UTF-8 sequence starting at `i`, or 0 when the bytes there are not one.
+std::size_t LargoUtf8(std::string_view t, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(t[k]); };
+  const unsigned char c = b(i);
+  std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                                : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || i + n > t.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+  // No overlong forms and nothing above U+10FFFF or in the surrogate range.
+  if (n == 2 && c < 0xC2) return 0;
+  if (n == 3 && ((c == 0xE0 && b(i + 1) < 0xA0) || (c == 0xED && b(i + 1) >= 0xA0))) return 0;
+  if (n == 4 && ((c == 0xF0 && b(i + 1) < 0x90) || c > 0xF4 || (c == 0xF4 && b(i + 1) >= 0x90)))
+    return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string LineasBitacora(const MarcaTiempo& m, std::string_view texto) {
+  char sello[32];
+  std::snprintf(sello, sizeof(sello), "%04d-%02d-%02d %02d:%02d:%02d.%03d  ", m.anio, m.mes,
+                m.dia, m.hora, m.minuto, m.segundo, m.milisegundo);
+  const std::string sangria(std::string_view(sello).size(), ' ');
+  std::string r = sello;
+  for (std::size_t i = 0; i < texto.size();) {
+    const char c = texto[i];
+    if (c == '\r' || c == '\n') {
+      i += (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ? 2 : 1;
+      r += "\r\n" + sangria;
+      continue;
+    }
+    const std::size_t n = LargoUtf8(texto, i);
+    if (n == 0) {
+      r += '?';
+      ++i;
+    } else {
+      r.append(texto.substr(i, n));
+      i += n;
+    }
+  }
+  return r + "\r\n";
+}
+
+}  // namespace vqx

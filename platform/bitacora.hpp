@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vqx {
+
+// Where a run notes what it does, one line per step, for the administrator and for support.
+// What goes in is never a password, a key or anything derived from one: callers write
+// "(cifrada)" in their place.
+class Bitacora {
+ public:
+  virtual ~Bitacora() = default;
+  virtual void Anotar(std::string_view texto) = 0;
+};
+
+// A run without a log file (the interactive run without /LOG).
+class BitacoraNula final : public Bitacora {
+ public:
+  void Anotar(std::string_view) override {}
+};
+
+struct MarcaTiempo {
+  int anio = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0, milisegundo = 0;
+};
+
+// The byte-order mark that starts the log file: Notepad then reads it as UTF-8 on every
+// Windows release.
+inline constexpr char kMarcaUtf8[] = "\xEF\xBB\xBF";
+
+// A note as the log file holds it: "AAAA-MM-DD hh:mm:ss.mmm  texto" and CRLF. A text of
+// several lines (any of CR, LF or CRLF) becomes several lines with the same time stamp, the
+// later ones indented under the first; bytes that are not UTF-8 become "?".
+std::string LineasBitacora(const MarcaTiempo& cuando, std::string_view texto);
+
+}  // namespace vqx
