@@ -24,7 +24,8 @@ void TFrmInstalacion::FormCreate() {
   ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
   if (ServidorFirebirdAtiende(registro_, red_))
     puerta = VerificarVersionServidor(servicios_, ventana_);
-  bitacora_->Anotar("Servidor Firebird local: " + puerta.detalle + ".");
+  const bool conPunto = !puerta.detalle.empty() && puerta.detalle.back() == '.';
+  bitacora_->Anotar("Servidor Firebird local: " + puerta.detalle + (conPunto ? "" : "."));
   if (puerta.rechazada) FCodigoSalida = CodigoSalida::VersionRechazada;
   try {
     ventana_.FijarTitulo(std::string(kTituloDisenio) + " " + kEdicion);
