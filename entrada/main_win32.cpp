@@ -1,11 +1,19 @@
-// Program entry, above every layer: sets up the process, creates the window and runs it.
+// Program entry, above every layer: reads the command line, takes the machine-wide lock, opens
+// the log, then runs the installer window, or the run without a window (/S).
 #include <windows.h>
+
+#include <memory>
+#include <optional>
 
 #include "firebird/biblioteca_cliente.hpp"
 #include "firebird/cliente_fbclient.hpp"
 #include "firebird/servicios_con_plazo.hpp"
 #include "installer/controlador.hpp"
+#include "installer/linea_comandos.hpp"
+#include "installer/ventana_anotada.hpp"
+#include "platform/bitacora_win32.hpp"
 #include "platform/funciones_sistema.hpp"
+#include "platform/proceso_win32.hpp"
 #include "platform/red_win32.hpp"
 #include "platform/registro_win32.hpp"
 #include "platform/sistema_win32.hpp"
@@ -14,34 +22,114 @@
 
 namespace {
 
+constexpr char kOtraEjecucion[] =
+    "La instalación de Tributa 2023 ya se está ejecutando en este equipo. Espere a que termine "
+    "y, si hace falta, vuelva a ejecutarla.";
+
 std::string CarpetaSistema() {
   wchar_t buffer[MAX_PATH];
   const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
   return vqx::Estrecho(std::wstring(buffer, n < MAX_PATH ? n : 0));
 }
 
+void Caja(const std::string& texto, UINT icono) {
+  MessageBoxW(nullptr, vqx::Amplio(texto).c_str(), vqx::Amplio(vqx::kTituloAplicacion).c_str(),
+              MB_OK | icono);
+}
+
+std::string Argumentos(const std::vector<std::string>& args) {
+  std::string r;
+  for (const std::string& a : args)
+    r += (r.empty() ? "" : " ") +
+         (a.find(' ') != std::string::npos || a.empty() ? "\"" + a + "\"" : a);
+  return r.empty() ? "(ninguno)" : r;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
+  using vqx::CodigoSalida;
+  // The command line first: shell32 is already loaded, and a silent run must not show the
+  // message of a system without the safe library search.
+  const std::vector<std::string> args = vqx::ArgumentosDelProceso();
+  const vqx::OpcionesLinea opciones = vqx::AnalizarLineaComandos(args);
+  // Before anything can load a library; without the safe search the installer ends here.
+  std::optional<std::string> sinCargaSegura;
   try {
-    // Before anything can load a library; without the safe search the installer ends here.
     vqx::RestringirBusquedaDeBibliotecas(vqx::FuncionesDelSistema());
+  } catch (const std::exception& e) {
+    sinCargaSegura = e.what();
+  }
+  if (opciones.ayuda && !sinCargaSegura) {
+    Caja(vqx::kTextoUso, MB_ICONINFORMATION);
+    return static_cast<int>(CodigoSalida::Instalado);
+  }
+  const bool silencioso = opciones.silencioso;
+
+  std::unique_ptr<vqx::Bitacora> archivo;
+  if (opciones.log)
+    archivo = vqx::BitacoraArchivo::Abrir(*opciones.log);
+  else if (silencioso)
+    archivo = vqx::BitacoraArchivo::CrearEnTemporal();
+  vqx::BitacoraNula sinArchivo;
+  vqx::Bitacora& log = archivo ? *archivo : sinArchivo;
+  log.Anotar(std::string("Instalador de Tributa 2023, versión " VQX_VERSION ", ") +
+             (sizeof(void*) == 8 ? "64" : "32") + " bits, en " + vqx::VersionWindows() + ".");
+  log.Anotar("Argumentos: " + Argumentos(args));
+  const auto terminar = [&log](CodigoSalida codigo) {
+    log.Anotar(vqx::LineaCodigoSalida(codigo));
+    return static_cast<int>(codigo);
+  };
+
+  if (sinCargaSegura) {
+    log.Anotar("Error: " + *sinCargaSegura);
+    if (!silencioso) Caja(*sinCargaSegura, MB_ICONERROR);
+    return terminar(CodigoSalida::NoCompletado);
+  }
+
+  if (opciones.error) {
+    log.Anotar("Línea de comandos no reconocida: " + *opciones.error);
+    if (!silencioso) Caja(*opciones.error + "\n\n" + vqx::kTextoUso, MB_ICONERROR);
+    return terminar(CodigoSalida::LineaComandos);
+  }
+
+  const vqx::CandadoInstalador candado;
+  if (candado.Estado() != vqx::EstadoCandado::Tomado) {
+    log.Anotar(kOtraEjecucion);
+    if (!silencioso) Caja(kOtraEjecucion, MB_ICONWARNING);
+    return terminar(CodigoSalida::OtraEjecucion);
+  }
+
+  try {
     vqx::RegistroWin32 registro;
     vqx::SistemaWin32 sistema;
     vqx::RedWin32 red;
     // Each services call has its deadline; a client stuck past it is kept loaded to the end.
     vqx::ServiciosConPlazo servicios(std::make_shared<vqx::ClienteFbClient>(
         [&registro] { return vqx::CandidatasBibliotecaCliente(registro, CarpetaSistema()); }));
+    if (silencioso) {
+      // No window and no dialog: what the window would show goes to the log.
+      vqx::VentanaAnotada sinVentana(log, nullptr);
+      vqx::OpcionesSinVentana opcionesHost;
+      vqx::TFrmInstalacion frm(sinVentana, opcionesHost, registro, sistema, servicios, red);
+      frm.FijarBitacora(log);
+      frm.FijarAplicativoPedido(opciones.aplicativo);
+      return terminar(frm.EjecutarSilencioso());
+    }
     vqx::VentanaInstalacion ventana(instancia);
-    vqx::TFrmInstalacion frm(ventana, ventana, registro, sistema, servicios, red);
+    vqx::VentanaAnotada anotada(log, &ventana);
+    vqx::TFrmInstalacion frm(anotada, ventana, registro, sistema, servicios, red);
+    frm.FijarBitacora(log);
+    frm.FijarAplicativoPedido(opciones.aplicativo);
     ventana.Conectar(frm);
     sistema.FijarVentana(ventana.Hwnd());
     red.FijarVentana(ventana.Hwnd());
     frm.FormCreate();
-    return ventana.Ejecutar();
+    ventana.Ejecutar();
+    return terminar(frm.FCodigoSalida);
   } catch (const std::exception& e) {
-    MessageBoxW(nullptr, vqx::Amplio(e.what()).c_str(), vqx::Amplio(vqx::kTituloAplicacion).c_str(),
-                MB_OK | MB_ICONERROR);
-    return 1;
+    log.Anotar(std::string("Error: ") + e.what());
+    if (!silencioso) Caja(e.what(), MB_ICONERROR);
+    return terminar(CodigoSalida::NoCompletado);
   }
 }

@@ -183,6 +183,8 @@ struct Lanzamiento {
   fs::path carpetaActual{};              // empty: the exe's folder
   std::vector<fs::path> rutaAntes{};     // folders put first on PATH
   std::map<std::string, std::string> entorno{};  // extra variables for the process
+  // Appended to the command line as written (UTF-8), after a space each: quote them yourself.
+  std::vector<std::string> argumentos{};
 };
 
 // A running installer. Killed, with every process it started, when the object goes.

@@ -83,6 +83,7 @@ std::wstring BloqueEntorno(const Lanzamiento& l) {
 Instalador Instalador::Lanzar(const Lanzamiento& l) {
   const std::wstring exe = l.exe.wstring();
   std::wstring linea = L"\"" + exe + L"\"";
+  for (const std::string& a : l.argumentos) linea += L" " + Amplio(a);
   const fs::path actual = l.carpetaActual.empty() ? l.exe.parent_path() : l.carpetaActual;
   std::wstring entorno = BloqueEntorno(l);
   STARTUPINFOW si{};

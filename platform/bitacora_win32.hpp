@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/bitacora.hpp"
+
+namespace vqx {
+
+// The log file: UTF-8 with a byte-order mark, CRLF, each line with the local time. A note that
+// cannot be written is lost; the run goes on.
+class BitacoraArchivo final : public Bitacora {
+ public:
+  // The file the administrator named; an existing one is replaced. Null when it cannot be
+  // created (its folder must exist: it is not created).
+  static std::unique_ptr<BitacoraArchivo> Abrir(const std::string& ruta);
+  // A new file %TEMP%\InstalarTributa-<fecha>-<hora>-<proceso>.log. The temporary folder of a
+  // run as SYSTEM is shared, so the file is always created new, never opened through a file or
+  // link that is already there. Null when none could be created.
+  static std::unique_ptr<BitacoraArchivo> CrearEnTemporal();
+
+  ~BitacoraArchivo() override;
+  BitacoraArchivo(const BitacoraArchivo&) = delete;
+  BitacoraArchivo& operator=(const BitacoraArchivo&) = delete;
+
+  const std::string& Ruta() const { return ruta_; }
+  void Anotar(std::string_view texto) override;
+
+ private:
+  BitacoraArchivo(void* archivo, std::string ruta);
+  void Escribir(std::string_view bytes);
+
+  void* archivo_;
+  std::string ruta_;
+};
+
+}  // namespace vqx

@@ -1,0 +1,58 @@
+#include "platform/proceso_win32.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/texto_win32.hpp"
+
+namespace vqx {
+namespace {
+
+// One name for every session of the machine.
+constexpr wchar_t kNombreCandado[] = L"Global\\Vantra.InstalarTributa2023";
+
+}  // namespace
+
+std::vector<std::string> ArgumentosDelProceso() {
+  int n = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
+  std::vector<std::string> r;
+  if (!argv) return r;
+  for (int i = 1; i < n; ++i) r.push_back(Estrecho(argv[i]));
+  LocalFree(argv);
+  return r;
+}
+
+std::string VersionWindows() {
+  // GetVersionEx answers what the manifest allows; the kernel's own function tells the truth.
+  struct Version {
+    ULONG tamanio, mayor, menor, compilacion, plataforma;
+    WCHAR servicio[128];
+  } v{};
+  v.tamanio = sizeof(v);
+  using Funcion = LONG(WINAPI*)(Version*);
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  auto f = ntdll ? reinterpret_cast<Funcion>(reinterpret_cast<void*>(
+                       GetProcAddress(ntdll, "RtlGetVersion")))
+                 : nullptr;
+  if (!f || f(&v) != 0) return "Windows (versión desconocida)";
+  return "Windows " + std::to_string(v.mayor) + "." + std::to_string(v.menor) + "." +
+         std::to_string(v.compilacion);
+}
+
+void CandadoInstalador::Cerrar(void* h) { CloseHandle(h); }
+
+CandadoInstalador::CandadoInstalador() {
+  HANDLE h = CreateMutexW(nullptr, FALSE, kNombreCandado);
+  const DWORD error = GetLastError();
+  mutex_.reset(h);
+  // A lock that cannot even be opened (another user's, say) means another run all the same.
+  if (!h)
+    estado_ = EstadoCandado::NoDisponible;
+  else if (error == ERROR_ALREADY_EXISTS)
+    estado_ = EstadoCandado::OtraEjecucion;
+  else
+    estado_ = EstadoCandado::Tomado;
+}
+
+}  // namespace vqx

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/manejador.hpp"
+
+namespace vqx {
+
+// The process's arguments as Windows splits its command line (CommandLineToArgvW), without the
+// program's own name, in UTF-8.
+std::vector<std::string> ArgumentosDelProceso();
+
+// "Windows 10.0.19045", as the system itself reports it.
+std::string VersionWindows();
+
+enum class EstadoCandado { Tomado, OtraEjecucion, NoDisponible };
+
+// The machine-wide lock that keeps a second installer from running beside this one. Held
+// until the object goes.
+class CandadoInstalador {
+ public:
+  CandadoInstalador();
+  EstadoCandado Estado() const { return estado_; }
+
+ private:
+  static void Cerrar(void* h);
+  Manejador<void*, &CandadoInstalador::Cerrar> mutex_;
+  EstadoCandado estado_ = EstadoCandado::NoDisponible;
+};
+
+}  // namespace vqx

@@ -1,0 +1,395 @@
+// The installer driven by its command line, as a deployment tool drives it: silent runs, exit
+// codes, the log, the check after the run and one run at a time.
+#include <regex>
+#include <sstream>
+
+#include "ajustes_secretos.hpp"
+#include "platform/cifrado.hpp"
+#include "tests/e2e/arnes.hpp"
+#include "ui/identificadores.hpp"
+
+namespace vqx::e2e {
+namespace {
+
+constexpr char kSetup[] = "Instalar_Firebird_2.5.exe";
+constexpr char kSysdbaContable[] = "Contable#Clave 1";
+constexpr char kSysdbaInmobiliaria[] = "Inmobiliaria Clave 2 ";
+constexpr char kTituloAplicacion[] = "Vantra - Tributa 2023 (FB25)";
+
+class Desatendida : public PruebaE2E {
+ public:
+  // (Public: the tables of cases call them.)
+  void SetUp() override {
+    PruebaE2E::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    datosContable_ = Carpeta() / L"Conta Datos" / L"Archivos";
+    datosInmobiliario_ = Carpeta() / L"Capulin Datos" / L"Datos";
+    programa_ = Carpeta() / L"Ravozo QX 2023";
+    firebird_ = Carpeta() / L"Program Files" / L"Firebird" / L"Firebird_2_5";
+    temporal_ = Carpeta() / L"temp";
+    fs::create_directories(temporal_);
+    EscribirArchivo(programa_ / L"vantraxx.mqx", "semilla del módulo");
+    EscribirTexto(Vista::V32, kClaveModulo, "Programa", Texto(programa_));
+  }
+
+  void Contable(const std::string& tipo) {
+    SembrarAnfitrion({.clave = kClaveContable, .servidor = "SRV01",
+                      .baseDatos = Texto(Carpeta() / L"Conta BD" / L"Base"), .tipo = tipo,
+                      .archivos = Texto(datosContable_), .claveSysdba = kSysdbaContable});
+  }
+  void Inmobiliario(const std::string& tipo) {
+    SembrarAnfitrion({.clave = kClaveInmobiliario, .servidor = "SRV02",
+                      .baseDatos = Texto(Carpeta() / L"Capulin BD" / L"BD"), .tipo = tipo,
+                      .archivos = Texto(datosInmobiliario_), .claveSysdba = kSysdbaInmobiliaria});
+  }
+  void FirebirdRegistrado(Vista vista) {
+    fs::create_directories(firebird_ / L"udf");
+    RegistrarFirebird(vista, Texto(firebird_) + "\\");
+  }
+  void Servidor(std::vector<std::string> claves,
+                const std::string& version = "WI-V2.5.9.27139 Firebird 2.5") {
+    InstalarGds32({.version = version, .ubicacion = Texto(firebird_) + "/",
+                   .claves = std::move(claves)});
+  }
+
+  // The installer with the fake setup program and the server files beside it, run with these
+  // arguments; its temporary folder is the test's own.
+  Instalador& Correr(std::vector<std::string> argumentos) {
+    if (exe_.empty()) {
+      const fs::path fuentes = Carpeta() / L"fuentes";
+      std::vector<std::pair<fs::path, std::string>> junto{{RutaSetupFalso(), kSetup}};
+      for (const char* f : {"vqxudfs.dll", "vqxudfsC.dll", "security2.fdb"}) {
+        EscribirArchivo(fuentes / Ruta(f), std::string("contenido de ") + f);
+        junto.push_back({fuentes / Ruta(f), f});
+      }
+      exe_ = PrepararInstalador(junto);
+    }
+    return Lanzar({.exe = exe_,
+                   .entorno = {{"TEMP", Texto(temporal_)}, {"TMP", Texto(temporal_)},
+                               {"VQX_SETUP_CARPETA", Texto(firebird_)}},
+                   .argumentos = std::move(argumentos)});
+  }
+
+  // Waits for the end of a run that must show nothing; every window of the process that became
+  // visible on the way is a failure.
+  std::optional<DWORD> FinSinVentanas(Instalador& i) {
+    std::vector<HWND> vistas;
+    EsperarQue([&] {
+      if (HWND h = i.VentanaPrincipal()) vistas.push_back(h);
+      for (HWND h : i.Emergentes()) vistas.push_back(h);
+      return !i.Vivo();
+    }, Milisegundos(60000));
+    EXPECT_TRUE(vistas.empty()) << "a window appeared: " << TextoVentana(vistas.front());
+    return i.EsperarFin();
+  }
+
+  // The logs a silent run without /LOG left in the temporary folder.
+  std::vector<fs::path> LogsTemporales() const {
+    std::vector<fs::path> r;
+    for (const auto& e : fs::directory_iterator(temporal_)) {
+      const std::string n = Texto(e.path().filename());
+      if (std::regex_match(n, std::regex(R"(InstalarTributa-\d{8}-\d{6}-\d+\.log)")))
+        r.push_back(e.path());
+    }
+    return r;
+  }
+
+  // The log's lines without their time stamps, after checking its form: BOM, CRLF only, a time
+  // stamp on every line that is not the continuation of the one before.
+  static std::vector<std::string> LeerLog(const fs::path& ruta) {
+    const std::optional<std::string> bytes = LeerArchivo(ruta);
+    EXPECT_TRUE(bytes) << "no log at " << Texto(ruta);
+    if (!bytes) return {};
+    EXPECT_EQ(bytes->rfind("\xEF\xBB\xBF", 0), 0u) << "no byte-order mark";
+    std::vector<std::string> lineas;
+    const std::regex sello(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  (.*))");
+    std::size_t i = 3;
+    while (i < bytes->size()) {
+      const std::size_t fin = bytes->find("\r\n", i);
+      EXPECT_NE(fin, std::string::npos) << "last line without CRLF";
+      const std::string l = bytes->substr(i, fin == std::string::npos ? fin : fin - i);
+      EXPECT_EQ(l.find('\n'), std::string::npos) << "a bare LF: " << l;
+      std::smatch m;
+      if (std::regex_match(l, m, sello)) lineas.push_back(m[1]);
+      else if (l.rfind("    ", 0) == 0 && !lineas.empty()) lineas.back() += "\n" + l;
+      else ADD_FAILURE() << "a line without time stamp: " << l;
+      if (fin == std::string::npos) break;
+      i = fin + 2;
+    }
+    return lineas;
+  }
+  static bool Contiene(const std::vector<std::string>& lineas, const std::string& texto) {
+    for (const std::string& l : lineas)
+      if (l.find(texto) != std::string::npos) return true;
+    return false;
+  }
+  static std::string Unir(const std::vector<std::string>& lineas, const char* antes = "\n  ") {
+    std::string r;
+    for (const std::string& l : lineas) r += (r.empty() && *antes == ' ' ? "" : antes) + l;
+    return r;
+  }
+
+  // Every password and key the tests use, in every form the installer could write it.
+  static std::vector<std::string> Secretos() {
+    std::vector<std::string> r;
+    for (const char* s : {kSysdbaContable, kSysdbaInmobiliaria, ajustes::kClaveFabrica,
+                          ajustes::kConstanteAlterna, ajustes::kClaveCifradoHex, "otra clave"}) {
+      r.push_back(s);
+      r.push_back(EncriptarCadena(s));
+    }
+    return r;
+  }
+  // No secret in any file below the test's folder (the log, the data folder, the server
+  // folder) but the installer itself, which holds the build's settings; nor in the module's
+  // record outside "Clave SysDba".
+  void SinSecretos() const {
+    std::error_code e;
+    for (auto it = fs::recursive_directory_iterator(Carpeta(), e);
+         it != fs::recursive_directory_iterator(); it.increment(e)) {
+      if (it->path() == exe_.parent_path()) it.disable_recursion_pending();
+      if (!it->is_regular_file()) continue;
+      const std::string contenido = LeerArchivo(it->path()).value_or("");
+      for (const std::string& s : Secretos())
+        EXPECT_EQ(contenido.find(s), std::string::npos)
+            << "a test secret in " << Texto(it->path());
+    }
+    for (const char* valor : {"Archivos", "Base de datos", "Tipo", "Servidor", "Version Qx",
+                              "Programa"}) {
+      const std::string v = LeerTexto(Vista::V32, kClaveModulo, valor).value_or("");
+      for (const std::string& s : Secretos())
+        EXPECT_EQ(v.find(s), std::string::npos) << "a test secret in \"" << valor << "\"";
+    }
+  }
+
+  std::string Modulo(const char* valor) const {
+    return LeerTexto(Vista::V32, kClaveModulo, valor).value_or("<falta>");
+  }
+  bool NadaEscrito() const {
+    return !LeerTexto(Vista::V32, kClaveModulo, "Archivos") &&
+           !ExisteCarpeta(datosContable_.parent_path() / L"Ravozo QX");
+  }
+
+  fs::path datosContable_, datosInmobiliario_, programa_, firebird_, temporal_, exe_;
+};
+
+struct CasoSilencioso {
+  const char* nombre;
+  bool contable, inmobiliario;
+  const char* tipo;
+  std::vector<std::string> argumentos;
+  bool firebirdRegistrado;
+  const char* version;  // "Version Qx"
+};
+void PrintTo(const CasoSilencioso& c, std::ostream* os) { *os << c.nombre; }
+
+class Silenciosa : public Desatendida, public ::testing::WithParamInterface<CasoSilencioso> {};
+
+TEST_P(Silenciosa, InstalaSinVentanaYLoAnota) {
+  const CasoSilencioso& c = GetParam();
+  if (c.contable) Contable(c.tipo);
+  if (c.inmobiliario) Inmobiliario(c.tipo);
+  if (c.firebirdRegistrado) FirebirdRegistrado(Vista::V64);
+  Servidor({c.inmobiliario ? kSysdbaInmobiliaria : kSysdbaContable});
+
+  Instalador& i = Correr(c.argumentos);
+  EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
+
+  const fs::path datos =
+      (std::string(c.version) == "2" ? datosContable_ : datosInmobiliario_).parent_path() /
+      L"Ravozo QX" / L"2023";
+  EXPECT_EQ(Modulo("Archivos"), Texto(datos));
+  EXPECT_EQ(Modulo("Tipo"), std::string(c.tipo) == "S" ? "S" : "C");
+  EXPECT_EQ(Modulo("Version Qx"), c.version);
+  EXPECT_EQ(LeerArchivo(datos / L"vantraxx.mqx"), "semilla del módulo");
+  EXPECT_EQ(ExisteArchivo(firebird_ / L"security2.fdb"), !c.firebirdRegistrado);
+
+  const std::vector<fs::path> logs = LogsTemporales();
+  ASSERT_EQ(logs.size(), 1u) << "one new log in %TEMP%";
+  const std::vector<std::string> log = LeerLog(logs[0]);
+  std::vector<std::string> pasos = {
+      "Instalador de Tributa 2023, versión ", "Argumentos: " + Unir(c.argumentos, " "),
+      "Servidor Firebird local: ", "Aplicativo encontrado: ", "Aplicativo elegido: ",
+      "Carpeta de datos: " + Texto(datos) + ".",
+      "Archivo inicial copiado: " + Texto(programa_ / L"vantraxx.mqx"),
+      "Registro: HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 \"Clave SysDba\" = "
+      "(cifrada).",
+      "\"Version Qx\" = \"" + std::string(c.version) + "\".",
+      "Comprobado: valor \"Archivos\"", "Comprobado: El archivo inicial ",
+      "Mensaje (Información): Instalación realizada exitosamente."};
+  if (!c.firebirdRegistrado)
+    for (const std::string& p :
+         {std::string("Firebird no está registrado"),
+          "Programa de instalación de Firebird: " + Texto(exe_.parent_path() / Ruta(kSetup)),
+          std::string("El programa de instalación de Firebird terminó con el código 0 en "),
+          "Carpeta base de Firebird: " + Texto(firebird_) + "\\.",
+          std::string("Archivo del servidor copiado: "),
+          std::string("Comprobado: El archivo del servidor ")})
+      pasos.push_back(p);
+  if (std::string(c.tipo) == "S")
+    pasos.push_back("Comprobado: el servidor Firebird local acepta la clave SYSDBA");
+  for (const std::string& p : pasos) EXPECT_TRUE(Contiene(log, p)) << p << Unir(log);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+  SinSecretos();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PorAplicativoYTipo, Silenciosa,
+    ::testing::Values(
+        CasoSilencioso{"ContableServidorSinFirebird", true, false, "S", {"/S"}, false, "2"},
+        CasoSilencioso{"ContableCliente", true, true, "C", {"/s", "-APLICATIVO=contable"}, true,
+                       "2"},
+        CasoSilencioso{"InmobiliarioServidor", false, true, "S", {"/SILENCIOSO"}, true, "4"},
+        CasoSilencioso{"InmobiliarioClienteSinFirebird", true, true, "C",
+                       {"-silencioso", "/APLICATIVO=INMOBILIARIO"}, false, "4"}),
+    [](const auto& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(Desatendida, LogConEspaciosYEnie) {
+  Contable("C");
+  FirebirdRegistrado(Vista::V32);
+  const fs::path carpeta = Carpeta() / L"Registros de año";
+  fs::create_directories(carpeta);
+  const fs::path log = carpeta / L"instalación ñ.log";
+  Instalador& i = Correr({"/S", "\"/LOG=" + Texto(log) + "\""});
+  EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
+  const std::vector<std::string> lineas = LeerLog(log);
+  EXPECT_TRUE(Contiene(lineas, "Argumentos: /S \"/LOG=" + Texto(log) + "\"")) << Unir(lineas);
+  EXPECT_TRUE(LogsTemporales().empty()) << "with /LOG, nothing in %TEMP%";
+  ASSERT_FALSE(lineas.empty());
+  EXPECT_EQ(lineas.back(), "Código de salida: 0 (instalado, nada que informar).");
+}
+
+TEST_F(Desatendida, ServidorQueNoAceptaLaClaveDelAplicativo) {
+  Contable("S");
+  FirebirdRegistrado(Vista::V64);
+  Servidor({"otra clave"});
+  Instalador& i = Correr({"/S"});
+  EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(1));
+  ASSERT_EQ(LogsTemporales().size(), 1u);
+  const std::vector<std::string> log = LeerLog(LogsTemporales()[0]);
+  const std::string problema =
+      "El servidor Firebird local no acepta la clave SYSDBA del aplicativo VANTRA Cobalto o "
+      "VANTRA QX: Tributa 2023 no podrá conectarse a sus bases de datos.";
+  EXPECT_TRUE(Contiene(log, "Problema: " + problema)) << Unir(log);
+  EXPECT_TRUE(Contiene(log, "Mensaje (Advertencia): La instalación terminó con problemas:\n"))
+      << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).");
+  EXPECT_EQ(Modulo("Version Qx"), "2") << "installed all the same";
+  SinSecretos();
+}
+
+TEST_F(Desatendida, CodigosPorSuCausa) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(Desatendida&)> preparar;
+    std::vector<std::string> argumentos;
+    DWORD codigo;
+    const char* enElLog;
+  };
+  const Caso casos[] = {
+      {"valor de otro tipo",
+       [](Desatendida& d) {
+         d.Contable("S");
+         EscribirDword(Vista::V32, kClaveContable, "Archivos", 7);
+       },
+       {"/S"}, 2, "Error: El valor \"Archivos\""},
+      {"versión rechazada",
+       [](Desatendida& d) {
+         d.Contable("S");
+         d.Servidor({ajustes::kClaveFabrica}, "WI-V1.5.6.5026 Firebird 1.5");
+       },
+       {"/S"}, 3, "Mensaje: La versión de Firebird no es compatible"},
+      {"aplicativo ausente", [](Desatendida& d) { d.Contable("S"); },
+       {"/S", "/APLICATIVO=INMOBILIARIO"}, 4,
+       "Mensaje (Advertencia): El aplicativo indicado en la línea de comandos no está instalado: "
+       "Capulin/Aulas."},
+      {"ningún aplicativo", [](Desatendida&) {}, {"/S"}, 4,
+       "No se encontró ningún aplicativo compatible instalado"},
+      {"línea no reconocida", [](Desatendida& d) { d.Contable("S"); }, {"/S", "/BORRAR"}, 5,
+       "Línea de comandos no reconocida: Argumento no reconocido: \"/BORRAR\"."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    Gds32Falsa::Quitar();
+    LimpiarRegistro();
+    EscribirTexto(Vista::V32, kClaveModulo, "Programa", Texto(programa_));
+    c.preparar(*this);
+    Instalador& i = Correr(c.argumentos);
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(c.codigo));
+    EXPECT_TRUE(NadaEscrito());
+    const std::vector<fs::path> logs = LogsTemporales();
+    ASSERT_EQ(logs.size(), 1u);
+    const std::vector<std::string> log = LeerLog(logs[0]);
+    EXPECT_TRUE(Contiene(log, c.enElLog)) << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("Código de salida: " + std::to_string(c.codigo) + " (", 0), 0u)
+        << log.back();
+  }
+}
+
+TEST_F(Desatendida, AyudaYErrorDeLineaEnLaVentana) {
+  Contable("S");
+  {
+    Instalador& i = Correr({"-Ayuda", "/BORRAR"});  // help wins over everything
+    const auto d = i.EsperarDialogo();
+    ASSERT_TRUE(d) << "no usage box";
+    EXPECT_EQ(d->titulo, kTituloAplicacion);
+    EXPECT_EQ(d->texto.rfind("Uso: InstalarTributa.exe [/S]", 0), 0u) << d->texto;
+    EXPECT_NE(d->texto.find("7: cerrado por el usuario antes de instalar."), std::string::npos);
+    EXPECT_EQ(i.VentanaPrincipal(), nullptr);
+    std::string porque;
+    ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+    EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(0));
+  }
+  {
+    Instalador& i = Correr({"/APLICATIVO=NOMINA"});
+    const auto d = i.EsperarDialogo();
+    ASSERT_TRUE(d) << "no usage box";
+    EXPECT_EQ(d->texto.rfind("Valor no reconocido en \"/APLICATIVO=NOMINA\": use CONTABLE o "
+                             "INMOBILIARIO.", 0), 0u) << d->texto;
+    EXPECT_NE(d->texto.find("Uso: InstalarTributa.exe"), std::string::npos);
+    std::string porque;
+    ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+    EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(5));
+  }
+  EXPECT_TRUE(NadaEscrito());
+  EXPECT_TRUE(LogsTemporales().empty()) << "a run in the window writes no log without /LOG";
+}
+
+TEST_F(Desatendida, UnaSolaEjecucionALaVez) {
+  Contable("S");
+  Instalador& primera = Correr({});
+  HWND ventana = primera.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+
+  // Silent: refused with code 6, only its log written.
+  Instalador& silenciosa = Correr({"/S", "/APLICATIVO=CONTABLE"});
+  EXPECT_EQ(FinSinVentanas(silenciosa), std::optional<DWORD>(6));
+  ASSERT_EQ(LogsTemporales().size(), 1u);
+  const std::vector<std::string> log = LeerLog(LogsTemporales()[0]);
+  EXPECT_TRUE(Contiene(log, "La instalación de Tributa 2023 ya se está ejecutando en este "
+                            "equipo.")) << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 6 (ya hay otra instalación en curso).");
+
+  // In the window: it says so and ends with the same code.
+  Instalador& segunda = Correr({});
+  const auto d = segunda.EsperarDialogo();
+  ASSERT_TRUE(d) << "the second run said nothing";
+  EXPECT_EQ(d->texto, "La instalación de Tributa 2023 ya se está ejecutando en este equipo. "
+                      "Espere a que termine y, si hace falta, vuelva a ejecutarla.");
+  EXPECT_EQ(segunda.VentanaPrincipal(), nullptr);
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+  EXPECT_EQ(segunda.EsperarFin(), std::optional<DWORD>(6));
+
+  EXPECT_TRUE(NadaEscrito());
+  EXPECT_TRUE(primera.Vivo());
+  // The first one, closed by its user before any run.
+  ASSERT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
+  EXPECT_EQ(primera.EsperarFin(), std::optional<DWORD>(7));
+}
+
+}  // namespace
+}  // namespace vqx::e2e
