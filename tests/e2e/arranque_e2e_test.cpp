@@ -93,7 +93,7 @@ TEST_F(Arranque, ElBotonDeCierreTerminaElPrograma) {
   ASSERT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
   auto fin = instalador_->EsperarFin();
   ASSERT_TRUE(fin.has_value());
-  EXPECT_EQ(*fin, 0u);
+  EXPECT_EQ(*fin, 7u) << "closed by the user before the run";
   EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo)) << "closing writes nothing";
 }
 

@@ -185,10 +185,12 @@ class Instalacion : public PruebaE2E {
     EXPECT_TRUE(iguales) << "dialogs shown:" << Describir(vistos) << "\nexpected:" << e.str();
   }
 
-  void EsperarFinSinError(Instalador& i) {
+  // The exit code says how the run ended: 0 installed, 1 with problems, 2 not completed,
+  // 4 no host, 7 closed before the run.
+  void EsperarFinConCodigo(Instalador& i, DWORD esperado) {
     const std::optional<DWORD> codigo = i.EsperarFin();
     ASSERT_TRUE(codigo.has_value()) << "the installer did not end";
-    EXPECT_EQ(*codigo, 0u);
+    EXPECT_EQ(*codigo, esperado);
   }
 
   std::string Modulo(const char* valor) const {
@@ -248,7 +250,7 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   ElegirYContinuar(ventana, c.opcion);
   if (HasFatalFailure()) return;
   const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 0);
 
   const bool instala = c.firebird == Firebird::NoRegistrado || c.firebird == Firebird::InstanciaVacia;
   std::vector<Esperado> esperados;
@@ -343,7 +345,7 @@ TEST_P(OpcionesDeLaVentana, MuestraUnaPorAplicativoEnSuOrden) {
   Capturar(ventana, NombreCaptura(""));
   std::string porque;
   ASSERT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 7);
   EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Archivos")) << "closing wrote settings";
 }
 
@@ -372,7 +374,7 @@ TEST_F(Instalacion, UnaSegundaCorridaParteDeLoQueDejoLaPrimera) {
     ElegirYContinuar(ventana, opcion);
     if (HasFatalFailure()) return;
     CompararDialogos(ResponderHastaElFin(i), {{"Información", kExito}});
-    EsperarFinSinError(i);
+    EsperarFinConCodigo(i, 0);
     EXPECT_EQ(Modulo("Version Qx"), version);
     EXPECT_EQ(Modulo("Servidor"), "SRVPREVIO");
     EXPECT_EQ(Modulo("Archivos"), DatosDelModulo(datos));
@@ -391,7 +393,7 @@ TEST_F(Instalacion, SinAplicativosAvisaYCierraSinEscribirNada) {
   // The notice may come at once or when "Continuar" is pressed.
   if (i.Emergentes().empty()) ElegirYContinuar(ventana);
   const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 4);
   CompararDialogos(vistos, {{"Advertencia", kSinAplicativos}});
   EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Archivos"));
   EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Version Qx"));
@@ -422,7 +424,7 @@ TEST_F(Instalacion, SinOpcionElegidaPideUnaYLaVentanaSigue) {
   ElegirYContinuar(ventana, kOpcionInmobiliario);
   if (HasFatalFailure()) return;
   CompararDialogos(ResponderHastaElFin(i), {{"Información", kExito}});
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 0);
   EXPECT_EQ(Modulo("Version Qx"), "4");
   EXPECT_EQ(Modulo("Archivos"), DatosDelModulo(datosInmobiliario_));
 }
@@ -440,7 +442,7 @@ TEST_F(Instalacion, UnFalloEnLaCorridaMuestraQueFalloYCierra) {
   ElegirYContinuar(ventana);
   if (HasFatalFailure()) return;
   const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 2);
   CompararDialogos(vistos, {{"Error", kNoCompletada}});
   if (!vistos.empty()) {
     EXPECT_NE(vistos[0].texto.find("DefaultInstance"), std::string::npos)
@@ -479,7 +481,7 @@ TEST_P(CorridaParcial, SigueYTerminaListandoLoQueNoFunciono) {
   ElegirYContinuar(ventana);
   if (HasFatalFailure()) return;
   const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 1);
   CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
   if (vistos.size() == 2) {
     EXPECT_EQ(LineasTrasLaPrimera(vistos[1].texto).size(), p.problemas)
@@ -551,7 +553,7 @@ TEST_F(Instalacion, MientrasCorreElSetupLaVentanaPintaAvisaYNoAceptaEntrada) {
 
   EscribirArchivo(liberar, "");
   CompararDialogos(ResponderHastaElFin(i), {{"Información", kExito}});
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 0);
   EXPECT_EQ(CorridasSetup().size(), 1u);
   VerificarArchivosServidor(true);
 }
