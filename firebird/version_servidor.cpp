@@ -26,8 +26,8 @@ std::string CorteVersion(std::string_view texto) {
   return CortarCaracteres(texto.substr(antes), 3);
 }
 
-std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
-                            const std::string& usuario, const std::string& clave) {
+std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+                                 const std::string& usuario, const std::string& clave) {
   std::vector<std::uint8_t> respuesta;
   try {
     respuesta = servicios.Consultar(servidor, usuario, clave, kItemsVersion);
@@ -39,7 +39,12 @@ std::string VersionServidor(ServiciosFirebird& servicios, const std::string& ser
       AnalizarRespuestaServicio(respuesta).Texto(fb::isc_info_svc_server_version);
   if (!version)
     throw ErrorInstalador("El servidor Firebird de " + servidor + " no informó su versión.");
-  return CorteVersion(*version);
+  return *version;
+}
+
+std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+                            const std::string& usuario, const std::string& clave) {
+  return CorteVersion(TextoVersionServidor(servicios, servidor, usuario, clave));
 }
 
 bool VersionIncompatible(std::string_view version) {
@@ -51,10 +56,10 @@ bool VersionIncompatible(std::string_view version) {
 ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana) {
   ResultadoPuerta r;
   try {
-    const std::string version =
-        VersionServidor(servicios, kServidorLocal, kUsuarioSysDba, ajustes::kClaveFabrica);
-    r.detalle = "versión " + version;
-    if (VersionIncompatible(version)) {
+    const std::string texto =
+        TextoVersionServidor(servicios, kServidorLocal, kUsuarioSysDba, ajustes::kClaveFabrica);
+    r.detalle = "\"" + texto + "\"";
+    if (VersionIncompatible(CorteVersion(texto))) {
       r.rechazada = true;
       r.detalle += ", no compatible";
       ventana.MensajeSimple(kMensajeVersionIncompatible);

@@ -24,6 +24,12 @@ std::string ClaveAlterna();
 // "WI-V2.5.9.27139 Firebird 2.5"; fewer when the text is shorter.
 std::string CorteVersion(std::string_view textoVersion);
 
+// The server's version text as it reports it, e.g. "WI-V2.5.9.27139 Firebird 2.5". When the
+// login fails with the login refusal, tries once more with ClaveAlterna(). Throws what the last
+// attempt failed with.
+std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+                                 const std::string& usuario, const std::string& clave);
+
 // The server's version as major, point, minor. When the login fails with the login refusal,
 // tries once more with ClaveAlterna(). Throws what the last attempt failed with.
 std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
@@ -34,7 +40,7 @@ bool VersionIncompatible(std::string_view version);
 
 struct ResultadoPuerta {
   bool rechazada = false;  // the release is refused and the program's end was requested
-  std::string detalle;     // the release found, or why the gate skipped itself
+  std::string detalle;     // the server's version text, or why the gate skipped itself
 };
 
 // The start-up gate: refuses a local server whose release the module does not support.

@@ -122,7 +122,7 @@ TEST(Silenciosa, CodigosDeLoQueLaDetiene) {
     EXPECT_EQ(s.Ejecutar(), CodigoSalida::VersionRechazada);
     EXPECT_TRUE(s.sinVentana.Terminada());
     EXPECT_FALSE(s.Modulo("Archivos"));
-    EXPECT_TRUE(s.Anotado("Servidor Firebird local: versión 1.5, no compatible."));
+    EXPECT_TRUE(s.Anotado("Servidor Firebird local: \"WI-V1.5.6.5026 Firebird 1.5\", no compatible."));
     EXPECT_TRUE(s.Anotado("Mensaje: La versión de Firebird no es compatible"));
   }
   {
