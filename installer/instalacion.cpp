@@ -76,7 +76,8 @@ void TFrmInstalacion::EjecutarInstalacion() {
     if (sistema_.CrearCarpetas(FArchivos + modulo))
       log.Anotar("Carpeta de datos: " + FArchivos + modulo + ".");
     else
-      listar(FArchivos + modulo, "No se pudo crear la carpeta de datos " + FArchivos + modulo + ".");
+      listar(FArchivos + modulo,
+             "No se pudo crear la carpeta de datos " + FArchivos + modulo + ".");
     FArchivos += modulo;
     FBaseDatos += modulo;
 

@@ -84,7 +84,7 @@ void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, V
 void VerificarCopia(const CopiaEsperada& c, const char* que, Sistema& sistema, Verificacion& v) {
   switch (sistema.CompararArchivos(c.origen, c.destino)) {
     case ComparacionArchivos::Iguales:
-      v.Bien(std::string(que) + " " + c.destino + " igual a " + c.origen + ".");
+      v.Bien(std::string(que) + " " + c.destino + " es igual a su origen " + c.origen + ".");
       return;
     case ComparacionArchivos::Distintos:
       v.Problema(c.destino, std::string(que) + " " + c.destino + " no es igual a su origen " +
