@@ -43,8 +43,8 @@ class Verificacion {
 void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, Verificacion& v) {
   const std::string ruta = RutaModulo();
   const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
-  const std::uint32_t lectura = MascaraConVista(kLecturaSinVista);
-  if (!registro.AbrirClave(ruta, lectura, false)) {
+  const std::uint32_t lectura = kLectura32;
+  if (registro.AbrirClave(ruta, lectura, false) != kRegistroAbierto) {
     v.Problema(clave, "No se pudo leer la clave " + clave + " para comprobarla.");
     return;
   }

@@ -10,25 +10,23 @@ namespace vqx {
 namespace {
 
 // Shared for reading, so that the log can be watched while the run goes on.
-HANDLE Crear(const std::wstring& ruta, DWORD disposicion) {
-  HANDLE h = CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposicion,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  return h == INVALID_HANDLE_VALUE ? nullptr : h;
+HandleArchivo Crear(const std::wstring& ruta, DWORD disposicion) {
+  return HandleArchivo(CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   disposicion,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 }  // namespace
 
-BitacoraArchivo::BitacoraArchivo(void* archivo, std::string ruta)
-    : archivo_(archivo), ruta_(std::move(ruta)) {
+BitacoraArchivo::BitacoraArchivo(HandleArchivo archivo, std::string ruta)
+    : archivo_(std::move(archivo)), ruta_(std::move(ruta)) {
   Escribir(kMarcaUtf8);
 }
 
-BitacoraArchivo::~BitacoraArchivo() { CloseHandle(static_cast<HANDLE>(archivo_)); }
-
 std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta) {
-  HANDLE h = Crear(Amplio(ruta), CREATE_ALWAYS);
+  HandleArchivo h = Crear(Amplio(ruta), CREATE_ALWAYS);
   if (!h) return nullptr;
-  return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(h, ruta));
+  return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), ruta));
 }
 
 std::unique_ptr<BitacoraArchivo> BitacoraArchivo::CrearEnTemporal() {
@@ -41,12 +39,13 @@ std::unique_ptr<BitacoraArchivo> BitacoraArchivo::CrearEnTemporal() {
   // A name that is already taken (by anything, a link included) is left alone: the next one.
   for (int intento = 0; intento < 20; ++intento) {
     char nombre[96];
-    std::snprintf(nombre, sizeof(nombre), "InstalarTributa-%04u%02u%02u-%02u%02u%02u-%lu%s%.0d.log",
-                  t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
-                  static_cast<unsigned long>(GetCurrentProcessId()), intento ? "-" : "", intento);
+    std::snprintf(nombre, sizeof(nombre),
+                  "InstalarTributa-%04u%02u%02u-%02u%02u%02u-%lu%s%.0d.log", t.wYear, t.wMonth,
+                  t.wDay, t.wHour, t.wMinute, t.wSecond, static_cast<unsigned long>(GetCurrentProcessId()), intento ? "-" : "", intento);
     const std::string ruta = carpeta + nombre;
-    if (HANDLE h = Crear(Amplio(ruta), CREATE_NEW))
-      return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(h, ruta));
+    HandleArchivo h = Crear(Amplio(ruta), CREATE_NEW);
+    if (h) return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), ruta));
+    // Nothing was opened, so the last error is CreateFileW's.
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
       return nullptr;
   }
@@ -63,7 +62,7 @@ void BitacoraArchivo::Anotar(std::string_view texto) {
 
 void BitacoraArchivo::Escribir(std::string_view bytes) {
   DWORD escritos = 0;
-  WriteFile(static_cast<HANDLE>(archivo_), bytes.data(), static_cast<DWORD>(bytes.size()),
+  WriteFile(archivo_.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
             &escritos, nullptr);
 }
 

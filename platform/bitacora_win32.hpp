@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/bitacora.hpp"
+#include "platform/manejador_win32.hpp"
 
 namespace vqx {
 
@@ -18,7 +19,6 @@ class BitacoraArchivo final : public Bitacora {
   // link that is already there. Null when none could be created.
   static std::unique_ptr<BitacoraArchivo> CrearEnTemporal();
 
-  ~BitacoraArchivo() override;
   BitacoraArchivo(const BitacoraArchivo&) = delete;
   BitacoraArchivo& operator=(const BitacoraArchivo&) = delete;
 
@@ -26,10 +26,10 @@ class BitacoraArchivo final : public Bitacora {
   void Anotar(std::string_view texto) override;
 
  private:
-  BitacoraArchivo(void* archivo, std::string ruta);
+  BitacoraArchivo(HandleArchivo archivo, std::string ruta);
   void Escribir(std::string_view bytes);
 
-  void* archivo_;
+  HandleArchivo archivo_;
   std::string ruta_;
 };
 

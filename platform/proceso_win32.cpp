@@ -40,8 +40,6 @@ std::string VersionWindows() {
          std::to_string(v.compilacion);
 }
 
-void CandadoInstalador::Cerrar(void* h) { CloseHandle(h); }
-
 CandadoInstalador::CandadoInstalador() {
   HANDLE h = CreateMutexW(nullptr, FALSE, kNombreCandado);
   const DWORD error = GetLastError();

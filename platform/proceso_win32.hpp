@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/manejador.hpp"
+#include "platform/manejador_win32.hpp"
 
 namespace vqx {
 
@@ -23,8 +23,7 @@ class CandadoInstalador {
   EstadoCandado Estado() const { return estado_; }
 
  private:
-  static void Cerrar(void* h);
-  Manejador<void*, &CandadoInstalador::Cerrar> mutex_;
+  HandleSistema mutex_;
   EstadoCandado estado_ = EstadoCandado::NoDisponible;
 };
 

@@ -146,15 +146,13 @@ bool SistemaWin32::ExisteCarpeta(const std::string& ruta) {
 ComparacionArchivos SistemaWin32::CompararArchivos(const std::string& origen,
                                                    const std::string& destino) {
   const auto abrir = [](const std::string& ruta) {
-    HANDLE h = CreateFileW(Amplio(ruta).c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    // A file handle says "none" with INVALID_HANDLE_VALUE, the owner with null.
-    return Handle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+    return HandleArchivo(CreateFileW(Amplio(ruta).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   };
-  Handle a = abrir(origen);
+  HandleArchivo a = abrir(origen);
   if (!a) return ComparacionArchivos::SinOrigen;
-  Handle b = abrir(destino);
+  HandleArchivo b = abrir(destino);
   if (!b) return ComparacionArchivos::SinDestino;
   LARGE_INTEGER ta{}, tb{};
   if (!GetFileSizeEx(a.get(), &ta) || !GetFileSizeEx(b.get(), &tb) ||
