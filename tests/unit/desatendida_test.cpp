@@ -19,7 +19,7 @@ struct Silenciosa : EntornoPrueba {
   BitacoraMemoria log;
   VentanaAnotada sinVentana{log, nullptr};
   OpcionesSinVentana opciones;
-  TFrmInstalacion silenciosa{sinVentana, opciones, registro, sistema, servicios};
+  TFrmInstalacion silenciosa{sinVentana, opciones, registro, sistema, servicios, red};
 
   Silenciosa() {
     sistema.archivos["C:\\Tributa\\vantraxx.mqx"] = "semilla";
