@@ -608,7 +608,7 @@ TEST_F(Instalacion, SinNadaEscuchandoNoSeLlamaAlServidorYSeAvisa) {
                             std::to_string(PuertoServidor()) + ".";
   EXPECT_NE(final->texto.find(falta), std::string::npos) << final->texto;
   ASSERT_TRUE(PulsarBoton(*final, "&Aceptar", &porque)) << porque;
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 1);
 
   EXPECT_EQ(CorridasSetup().size(), 1u);
   EXPECT_TRUE(LlamadasAlCliente().empty()) << "no attach call at all: "
@@ -631,7 +631,7 @@ TEST_F(Instalacion, UnServidorQueNuncaRespondeNoDetieneAlInstalador) {
   ElegirYContinuar(ventana);
   if (HasFatalFailure()) return;
   const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
-  EsperarFinSinError(i);
+  EsperarFinConCodigo(i, 1);
   CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
   if (vistos.size() == 2) {
     EXPECT_NE(vistos[1].texto.find("El servidor Firebird de LocalHost no respondió a tiempo."),
