@@ -12,6 +12,8 @@
 # the sizes of both stripped exes and what the installer loads before its window shows.
 #   VQX_MEDICIONES  launches per program (default 15), after two warm-up rounds
 #   VQX_PREFIJO     the Wine prefix to use (default build/prefijo-medicion; recreated)
+#   VQX_VARIANTES   other builds of the win64 exe to interleave with the rest, to weigh a change
+#                   in the same run: "name=path name=path" (each timed as "instalador")
 set -euo pipefail
 RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$RAIZ"
@@ -58,6 +60,13 @@ REGISTRO=$SISTEMA/gds32_falso.log
 CARPETA=$C/medicion
 mkdir -p "$CARPETA"
 cp "$OBRA/startup.exe" "$OBRA/floor.exe" "$OBRA/peer.exe" "$EXE" "$CARPETA/"
+VARIANTES=()
+for v in ${VQX_VARIANTES:-}; do
+  [[ $v == *=* && -f ${v#*=} ]] || { echo "medir-arranque: variante inválida: $v" >&2; exit 2; }
+  mkdir -p "$CARPETA/${v%%=*}"
+  cp "${v#*=}" "$CARPETA/${v%%=*}/InstalarTributa.exe"
+  VARIANTES+=("${v%%=*}")
+done
 # A port on this machine where nothing listens, named gds_db in the prefix's services database:
 # the server's port as the installer finds it.
 PUERTO=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -84,15 +93,18 @@ piso() { sin_biblioteca; una 'C:\medicion\floor.exe'; }
 par() { sin_biblioteca; una --painted "${PUNTO_PAR[@]}" 'C:\medicion\peer.exe'; }
 instalador() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe'; }
 con_puerta() { con_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe'; }
+variante() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" "C:\\medicion\\$1\\InstalarTributa.exe"; }
+medir() { if [[ $1 == v:* ]]; then variante "${1#v:}"; else "$1"; fi; }
 
 PROGRAMAS=(piso par instalador con_puerta)
+for v in "${VARIANTES[@]}"; do PROGRAMAS+=("v:$v"); done
 echo "Calentando..."
-for _ in 1 2; do for p in "${PROGRAMAS[@]}"; do "$p" >/dev/null; done; done
+for _ in 1 2; do for p in "${PROGRAMAS[@]}"; do medir "$p" >/dev/null; done; done
 
 rm -f "$REGISTRO"
 declare -A tiempos
 for ((i = 1; i <= N; i++)); do
-  for p in "${PROGRAMAS[@]}"; do tiempos[$p]+="$("$p") "; done
+  for p in "${PROGRAMAS[@]}"; do tiempos[$p]+="$(medir "$p") "; done
 done
 
 # Every launch with the library really went through the gate (attach refused, or not tried at
@@ -108,8 +120,11 @@ cargadas=$(awk '/startup: launch/ { dentro = 1; next } /startup: shown/ { exit }
   dentro && /Loaded/ { if (match($0, /L"[^"]*"/)) { n = substr($0, RSTART + 2, RLENGTH - 3);
     sub(/.*\\/, "", n); print tolower(n) } }' <<<"$traza" | sort -u | tr '\n' ' ')
 
+otras=()
+for v in "${VARIANTES[@]}"; do otras+=("$v" "${tiempos[v:$v]}"); done
 python3 - "$N" "${tiempos[piso]}" "${tiempos[par]}" "${tiempos[instalador]}" \
-  "${tiempos[con_puerta]}" build/win32/bin/InstalarTributa.exe "$EXE" "$cargadas" <<'EOF'
+  "${tiempos[con_puerta]}" build/win32/bin/InstalarTributa.exe "$EXE" "$cargadas" \
+  "${otras[@]}" <<'EOF'
 import os, statistics, sys
 n = sys.argv[1]
 nombres = ["piso (ventana desnuda)", "par (instalador NSIS)", "instalador", "instalador con puerta"]
@@ -124,6 +139,12 @@ piso, par, inst, puerta = med
 print(f"  instalador / piso:      {inst / piso:.2f}   (con puerta: {puerta / piso:.2f})")
 print(f"  instalador / par:       {inst / par:.2f}   (con puerta: {puerta / par:.2f})")
 print(f"  costo de la puerta sin nada escuchando: {puerta - inst:+.1f} ms")
+otras = sys.argv[9:]
+for nombre, v in zip(otras[::2], otras[1::2]):
+    v = [float(x) for x in v.split()]
+    m = statistics.median(v)
+    print(f"  variante {nombre:15} {m:7.1f} ms  (mín {min(v):.1f}, máx {max(v):.1f})"
+          f"  / piso {m / piso:.2f}  / par {m / par:.2f}  / instalador {m / inst:.2f}")
 for arq, ruta in (("win32", sys.argv[6]), ("win64", sys.argv[7])):
     print(f"Tamaño del exe {arq} (sin símbolos): {os.path.getsize(ruta) / 1024:,.0f} KiB")
 print("Bibliotecas que el instalador carga antes de mostrar su ventana:")

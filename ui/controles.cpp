@@ -2,6 +2,8 @@
 
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,7 +11,6 @@
 #include "platform/texto_win32.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
-#include "ui/gdiplus.hpp"
 
 namespace vqx {
 namespace {
@@ -96,43 +97,45 @@ void Pulsar(HWND hwnd, EstadoControl& e) {
   Notificar(hwnd);
 }
 
-// Drawn only while a session is active, and freed before the drawing returns.
-void BorrarGraficos(Gdiplus::GpGraphics* g) { GdiPlus()->GdipDeleteGraphics(g); }
-void BorrarPincelGdiPlus(Gdiplus::GpBrush* b) { GdiPlus()->GdipDeleteBrush(b); }
-void BorrarPlumaGdiPlus(Gdiplus::GpPen* p) { GdiPlus()->GdipDeletePen(p); }
-using Graficos = Manejador<Gdiplus::GpGraphics*, BorrarGraficos>;
-using PincelGdiPlus = Manejador<Gdiplus::GpBrush*, BorrarPincelGdiPlus>;
-using PlumaGdiPlus = Manejador<Gdiplus::GpPen*, BorrarPlumaGdiPlus>;
-
-Gdiplus::ARGB Argb(COLORREF c) {
-  return 0xFF000000u | (static_cast<Gdiplus::ARGB>(GetRValue(c)) << 16) |
-         (static_cast<Gdiplus::ARGB>(GetGValue(c)) << 8) | GetBValue(c);
+// How much of the pixel whose centre is `distancia` from a circle's centre lies inside a disc of
+// radio `radio`: a one-pixel ramp across the edge.
+float Cobertura(float distancia, float radio) {
+  return std::clamp(radio - distancia + 0.5f, 0.0f, 1.0f);
 }
 
-// A ring of `grosor` inside `r`, and a dot `margen` in from it when margen >= 0. Smooth with
-// GDI+; with plain GDI where GDI+ is not running.
+// A ring of `grosor` inside `r`, and a dot `margen` in from it when margen >= 0: anti-aliased
+// coverage into a premultiplied 32-bit bitmap, composed over what the DC has. With plain GDI
+// (hard edges) where that bitmap cannot be made.
 void DibujarAnillo(HDC dc, const RECT& r, int grosor, COLORREF borde, int margen,
                    COLORREF punto) {
-  const FuncionesGdiPlus* gp = GdiPlus();
-  Graficos g;
-  if (gp && gp->GdipCreateFromHDC(dc, g.put()) == Gdiplus::Ok) {
-    gp->GdipSetSmoothingMode(g.get(), Gdiplus::SmoothingModeAntiAlias);
-    gp->GdipSetPixelOffsetMode(g.get(), Gdiplus::PixelOffsetModeHalf);
-    const float medio = static_cast<float>(grosor) / 2;
-    PlumaGdiPlus pluma;
-    gp->GdipCreatePen1(Argb(borde), static_cast<float>(grosor), Gdiplus::UnitPixel, pluma.put());
-    gp->GdipDrawEllipse(g.get(), pluma.get(), static_cast<float>(r.left) + medio,
-                        static_cast<float>(r.top) + medio,
-                        static_cast<float>(r.right - r.left - grosor),
-                        static_cast<float>(r.bottom - r.top - grosor));
-    if (margen >= 0) {
-      Gdiplus::GpSolidFill* relleno = nullptr;
-      gp->GdipCreateSolidFill(Argb(punto), &relleno);
-      PincelGdiPlus pincel(relleno);
-      gp->GdipFillEllipseI(g.get(), pincel.get(), r.left + margen, r.top + margen,
-                           r.right - r.left - 2 * margen, r.bottom - r.top - 2 * margen);
+  const int lado = r.right - r.left;
+  if (lado <= 0) return;
+  try {
+    Lienzo anillo(lado, lado);
+    std::uint32_t* p = anillo.Pixeles();
+    const float centro = static_cast<float>(lado) / 2;
+    const float exterior = centro, interior = centro - static_cast<float>(grosor);
+    const float radioPunto = margen >= 0 ? centro - static_cast<float>(margen) : -1.0f;
+    const auto premultiplicado = [](COLORREF c, float a) {
+      const auto canal = [a](BYTE v) { return static_cast<std::uint32_t>(std::lround(a * v)); };
+      return static_cast<std::uint32_t>(std::lround(a * 255)) << 24 | canal(GetRValue(c)) << 16 |
+             canal(GetGValue(c)) << 8 | canal(GetBValue(c));
+    };
+    for (int y = 0; y < lado; ++y) {
+      for (int x = 0; x < lado; ++x) {
+        const float d = std::hypot(static_cast<float>(x) + 0.5f - centro,
+                                   static_cast<float>(y) + 0.5f - centro);
+        const float aro = Cobertura(d, exterior) - Cobertura(d, interior);
+        const float marca = radioPunto > 0 ? Cobertura(d, radioPunto) : 0.0f;
+        // The dot sits inside the ring's hole: where one covers, the other does not.
+        *p++ = marca > 0 ? premultiplicado(punto, marca) : premultiplicado(borde, aro);
+      }
     }
-    return;
+    const BLENDFUNCTION mezcla{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    if (GdiAlphaBlend(dc, r.left, r.top, lado, lado, anillo.dc(), 0, 0, lado, lado, mezcla))
+      return;
+  } catch (const std::exception&) {
+    // drawn with hard edges below
   }
   {
     Pluma pluma(CreatePen(PS_SOLID, grosor, borde));

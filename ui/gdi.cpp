@@ -19,7 +19,7 @@ Lienzo::Lienzo(int ancho, int alto) : ancho_(ancho), alto_(alto) {
   if (!mapa_ || !dc_)
     throw ErrorInstalador("No se pudo crear un mapa de bits de " + std::to_string(ancho) + " x " +
                           std::to_string(alto) + " (" + TextoErrorSistema(GetLastError()) + ").");
-  bits_ = static_cast<const std::uint32_t*>(bits);
+  bits_ = static_cast<std::uint32_t*>(bits);
   anterior_ = SelectObject(dc_.get(), mapa_.get());
 }
 
@@ -41,6 +41,11 @@ COLORREF Lienzo::Pixel(int x, int y) const {
   const std::uint32_t p = bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(ancho_) +
                                 static_cast<std::size_t>(x)];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+std::uint32_t* Lienzo::Pixeles() {
+  GdiFlush();
+  return bits_;
 }
 
 Fuente CrearFuente(const TFuente& f, int dpi) {

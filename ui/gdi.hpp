@@ -86,6 +86,8 @@ class Lienzo {
   int alto() const { return alto_; }
   // The pixel at (x, y) as a COLORREF.
   COLORREF Pixel(int x, int y) const;
+  // The pixels themselves, row by row from the top, 0xAARRGGBB; GDI has finished drawing.
+  std::uint32_t* Pixeles();
   // Hands the bitmap over, out of the DC; the canvas draws no more after this.
   MapaBits Soltar();
 
@@ -95,7 +97,7 @@ class Lienzo {
   DcMemoria dc_;
   MapaBits mapa_;
   HGDIOBJ anterior_ = nullptr;
-  const std::uint32_t* bits_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
 };
 
 // A font as the window describes it: face, height in pixels at 96 dpi, weight and colour.

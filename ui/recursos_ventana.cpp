@@ -1,5 +1,7 @@
 #include "ui/recursos_ventana.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/error.hpp"
@@ -8,12 +10,48 @@
 namespace vqx {
 namespace {
 
-void BorrarGraficos(Gdiplus::GpGraphics* g) {
-  if (const FuncionesGdiPlus* gp = GdiPlus()) gp->GdipDeleteGraphics(g);
-}
-using Graficos = Manejador<Gdiplus::GpGraphics*, BorrarGraficos>;
-
 std::string Nombre(const wchar_t* nombre) { return Estrecho(nombre); }
+
+// A colour with its alpha multiplied in, channels 0..255.
+struct Premultiplicado {
+  float a = 0, r = 0, g = 0, b = 0;
+};
+
+Premultiplicado Premultiplicar(std::uint32_t p) {
+  const float a = static_cast<float>(p >> 24) / 255.0f;
+  return {a * 255.0f, a * static_cast<float>((p >> 16) & 0xFF),
+          a * static_cast<float>((p >> 8) & 0xFF), a * static_cast<float>(p & 0xFF)};
+}
+
+// The colour over the opaque background, as a DIB pixel.
+std::uint32_t SobreFondo(const Premultiplicado& c, COLORREF fondo) {
+  const float resto = 1.0f - c.a / 255.0f;
+  const auto canal = [&](float v, BYTE f) {
+    return static_cast<std::uint32_t>(std::clamp(std::lround(v + resto * f), 0L, 255L));
+  };
+  return 0xFF000000u | canal(c.r, GetRValue(fondo)) << 16 | canal(c.g, GetGValue(fondo)) << 8 |
+         canal(c.b, GetBValue(fondo));
+}
+
+// Where a destination pixel's centre falls in the source: the two source pixels around it and
+// the weight of the second.
+struct Muestra {
+  int i0, i1;
+  float peso;
+};
+
+std::vector<Muestra> Muestras(int destino, int origen) {
+  std::vector<Muestra> m(static_cast<std::size_t>(destino));
+  const float escala = static_cast<float>(origen) / static_cast<float>(destino);
+  for (int i = 0; i < destino; ++i) {
+    const float x = (static_cast<float>(i) + 0.5f) * escala - 0.5f;
+    const float base = std::floor(x);
+    const int i0 = static_cast<int>(base);
+    m[static_cast<std::size_t>(i)] = {std::clamp(i0, 0, origen - 1),
+                                      std::clamp(i0 + 1, 0, origen - 1), x - base};
+  }
+  return m;
+}
 
 }  // namespace
 
@@ -42,10 +80,6 @@ FuentesIncrustadas::FuentesIncrustadas(HMODULE modulo) {
 }
 
 Imagen::Imagen(HMODULE modulo, const wchar_t* nombre) {
-  const FuncionesGdiPlus* gp = GdiPlus();
-  if (!gp)
-    throw ErrorInstalador("No se pudo decodificar la imagen " + Nombre(nombre) +
-                          " del instalador: GDI+ no está disponible.");
   const std::span<const std::uint8_t> datos = DatosDeRecurso(modulo, nombre);
   // "VQXP", width, height, then runs of (count, B, G, R, A) from the top row down.
   const auto leer32 = [&](std::size_t o) {
@@ -62,38 +96,35 @@ Imagen::Imagen(HMODULE modulo, const wchar_t* nombre) {
     pixeles_.insert(pixeles_.end(), datos[o], leer32(o + 1));
   if (pixeles_.size() != static_cast<std::size_t>(ancho) * alto)
     throw ErrorInstalador("No se pudo leer la imagen " + Nombre(nombre) + " del instalador.");
-  const Gdiplus::GpStatus estado = gp->GdipCreateBitmapFromScan0(
-      static_cast<INT>(ancho), static_cast<INT>(alto), static_cast<INT>(ancho * 4),
-      PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixeles_.data()), &bitmap_);
-  if (estado != Gdiplus::Ok || !bitmap_)
-    throw ErrorInstalador("No se pudo decodificar la imagen " + Nombre(nombre) +
-                          " del instalador (GDI+ " + std::to_string(static_cast<int>(estado)) +
-                          ").");
   ancho_ = static_cast<int>(ancho);
   alto_ = static_cast<int>(alto);
 }
 
-Imagen::~Imagen() {
-  const FuncionesGdiPlus* gp = GdiPlus();
-  if (bitmap_ && gp) gp->GdipDisposeImage(bitmap_);
-}
-
 MapaBits Imagen::Renderizar(int ancho, int alto, COLORREF fondo) const {
   Lienzo lienzo(ancho, alto);
-  {
-    Pincel pincel(CreateSolidBrush(fondo));
-    RECT r{0, 0, ancho, alto};
-    FillRect(lienzo.dc(), &r, pincel.get());
-    const FuncionesGdiPlus* gp = GdiPlus();
-    Graficos g;
-    if (gp && gp->GdipCreateFromHDC(lienzo.dc(), g.put()) == Gdiplus::Ok) {
-      // At its own size the picture is copied pixel for pixel; scaled, it is resampled smoothly.
-      const bool mismoTamanio = ancho == ancho_ && alto == alto_;
-      gp->GdipSetInterpolationMode(g.get(), mismoTamanio
-                                                ? Gdiplus::InterpolationModeNearestNeighbor
-                                                : Gdiplus::InterpolationModeHighQualityBicubic);
-      gp->GdipSetPixelOffsetMode(g.get(), Gdiplus::PixelOffsetModeHalf);
-      gp->GdipDrawImageRectI(g.get(), bitmap_, 0, 0, ancho, alto);
+  std::uint32_t* destino = lienzo.Pixeles();
+  if (ancho == ancho_ && alto == alto_) {
+    for (std::size_t i = 0; i < pixeles_.size(); ++i)
+      destino[i] = SobreFondo(Premultiplicar(pixeles_[i]), fondo);
+  } else {
+    // Interpolated premultiplied, so a transparent neighbour lends no colour to an edge.
+    const std::vector<Muestra> columnas = Muestras(ancho, ancho_), filas = Muestras(alto, alto_);
+    const auto en = [&](int x, int y) {
+      return Premultiplicar(pixeles_[static_cast<std::size_t>(y) * static_cast<std::size_t>(ancho_) +
+                                     static_cast<std::size_t>(x)]);
+    };
+    const auto mezcla = [](const Premultiplicado& p, const Premultiplicado& q, float t) {
+      return Premultiplicado{p.a + (q.a - p.a) * t, p.r + (q.r - p.r) * t,
+                             p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t};
+    };
+    for (int y = 0; y < alto; ++y) {
+      const Muestra& f = filas[static_cast<std::size_t>(y)];
+      for (int x = 0; x < ancho; ++x) {
+        const Muestra& c = columnas[static_cast<std::size_t>(x)];
+        const Premultiplicado arriba = mezcla(en(c.i0, f.i0), en(c.i1, f.i0), c.peso);
+        const Premultiplicado abajo = mezcla(en(c.i0, f.i1), en(c.i1, f.i1), c.peso);
+        *destino++ = SobreFondo(mezcla(arriba, abajo, f.peso), fondo);
+      }
     }
   }
   // The canvas lets its bitmap go; the caller owns it from here.

@@ -1,6 +1,6 @@
 #pragma once
-// The window's embedded artwork and fonts: the pictures as GDI+ bitmaps, the Roboto fonts
-// registered privately for the process, and the pictures themselves.
+// The window's embedded artwork and fonts: the pictures as pixels ready to draw, and the Roboto
+// fonts registered privately for the process.
 #include <windows.h>
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ui/gdi.hpp"
-#include "ui/gdiplus.hpp"
 
 namespace vqx {
 
@@ -36,22 +35,19 @@ class FuentesIncrustadas {
   int cantidad_ = 0;
 };
 
-// An embedded picture (its pixels, run-length coded; needs a live SesionGdiPlus: an error
-// without it).
+// An embedded picture: its pixels, run-length coded in the resource, decoded and scaled here
+// with no image library (none loads before the window's first paint).
 class Imagen {
  public:
   Imagen(HMODULE modulo, const wchar_t* nombre);
-  ~Imagen();
-  Imagen(const Imagen&) = delete;
-  Imagen& operator=(const Imagen&) = delete;
   int Ancho() const { return ancho_; }
   int Alto() const { return alto_; }
-  // The picture scaled to ancho x alto over an opaque background, as a DIB section.
+  // The picture over an opaque background, as a DIB section of ancho x alto: pixel for pixel at
+  // its own size, otherwise resampled bilinearly (pixel centres aligned, edges clamped).
   MapaBits Renderizar(int ancho, int alto, COLORREF fondo) const;
 
  private:
-  std::vector<std::uint32_t> pixeles_;  // the bitmap draws from these
-  Gdiplus::GpBitmap* bitmap_ = nullptr;
+  std::vector<std::uint32_t> pixeles_;  // 0xAARRGGBB, not premultiplied, from the top row down
   int ancho_ = 0;
   int alto_ = 0;
 };

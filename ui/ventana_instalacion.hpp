@@ -103,9 +103,8 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   };
 
   HINSTANCE instancia_;
-  // The look's resources live longer than the window that uses them. Without GDI+ or one of
-  // them the window still works, only without that picture or font.
-  SesionGdiPlus gdiplus_;
+  // The look's resources live longer than the window that uses them. Without one of them the
+  // window still works, only without that picture or font.
   std::optional<FuentesIncrustadas> fuentes_;
   std::optional<Imagen> cabecera_;
   std::optional<Imagen> cerrarNormal_;

@@ -1,12 +1,16 @@
 // The window's own controls as the window makes them: the button's look by state, the close
-// button's pictures and its refusal of the focus, and the "Continuar" link by mouse and keyboard.
+// button's pictures and its refusal of the focus, the "Continuar" link by mouse and keyboard, and
+// the choices' smooth rings.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/windows/pixeles.hpp"
 #include "tests/windows/ventana_real.hpp"
 #include "ui/controles.hpp"
+#include "ui/dpi.hpp"
 #include "ui/identificadores.hpp"
 #include "ui/ventana_instalacion.hpp"
 
@@ -35,6 +39,42 @@ TEST(BotonVantra, AspectoPorEstado) {
   for (const Caso& c : casos)
     EXPECT_EQ(ElegirAspecto(c.habilitado, c.presionado, c.encima, c.foco), c.esperado)
         << c.habilitado << c.presionado << c.encima << c.foco;
+}
+
+TEST_F(BotonesDeLaVentana, LasOpcionesTienenAnillosSuavesYElPuntoSoloLaMarcada) {
+  DosOpciones();
+  ventana_->SeleccionarOpcion(0);
+  const auto marcada = PintarControl(Hijo(ids::kPrimeraOpcion));
+  const auto otra = PintarControl(Hijo(ids::kPrimeraOpcion + 1));
+  // The ring: the group's grey where the circle covers whole pixels, and shades between it and
+  // the white background along its edges (anti-aliased, not stepped).
+  const int d = Escalar(14, ventana_->Dpi()) + Escalar(2, ventana_->Dpi());
+  const RECT anillo{0, 0, d, otra->alto()};
+  const auto entre = [&](const Lienzo& l) {
+    int n = 0;
+    for (int y = 0; y < l.alto(); ++y)
+      for (int x = 0; x < d; ++x) {
+        const COLORREF c = l.Pixel(x, y);
+        const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        n += r == g && std::abs(b - r) <= 4 && r > GetRValue(kGrisMedio) + 8 && r < 255 - 8;
+      }
+    return n;
+  };
+  EXPECT_GT(Contar(*otra, anillo, kGrisMedio, 8), 8);
+  EXPECT_GT(entre(*otra), 8);
+  EXPECT_EQ(Contar(*otra, anillo, kVerde, 8), 0);
+  // The selected one's accent dot, whole in its middle, with a soft edge of its own: shades
+  // between the green and the white.
+  EXPECT_GT(Contar(*marcada, anillo, kVerde), 4);
+  int bordeDelPunto = 0;
+  for (int y = 0; y < marcada->alto(); ++y)
+    for (int x = 0; x < d; ++x) {
+      const COLORREF c = marcada->Pixel(x, y);
+      bordeDelPunto += GetRValue(c) > GetRValue(kVerde) + 16 && GetRValue(c) < 240 &&
+                       GetGValue(c) > GetGValue(kVerde) + 8 && GetGValue(c) < GetRValue(c) + 70 &&
+                       GetRValue(c) < GetGValue(c);
+    }
+  EXPECT_GT(bordeDelPunto, 4);
 }
 
 TEST_F(BotonesDeLaVentana, BotonCerrarCambiaDeAspectoYNuncaTomaElFoco) {

@@ -28,7 +28,6 @@ void CambiarDpi(HWND v, int dpi) {
 TEST(Frontera, UnCambioDeDpiSinImagenesPosiblesDejaLaVentanaVivaYCerrable) {
   // At 0 dpi every picture would be 0 pixels wide, and no bitmap can be made at that size.
   {
-    SesionGdiPlus gdiplus;
     const Imagen cabecera(GetModuleHandleW(nullptr), recurso::kCabecera);
     ASSERT_THROW(cabecera.Renderizar(0, 0, RGB(255, 255, 255)), ErrorInstalador);
   }

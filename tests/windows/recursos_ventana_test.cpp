@@ -1,9 +1,11 @@
 // The window's embedded pictures: decoded from the resources at their sizes, scaled without
-// losing their look, and a clear error naming a picture that is missing.
+// losing their look and with no image library, and a clear error naming a picture that is
+// missing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/error.hpp"
@@ -18,8 +20,6 @@ namespace {
 using disenio::kTeal;
 
 TEST(RecursosVentana, ImagenesIncrustadasYUnErrorClaroSiFaltan) {
-  SesionGdiPlus gdiplus;
-  ASSERT_TRUE(gdiplus.Activa());
   const Imagen cabecera(GetModuleHandleW(nullptr), recurso::kCabecera);
   EXPECT_EQ(cabecera.Ancho(), 310);
   EXPECT_EQ(cabecera.Alto(), 242);
@@ -43,29 +43,36 @@ TEST(RecursosVentana, ImagenesIncrustadasYUnErrorClaroSiFaltan) {
   EXPECT_EQ(GetPixel(dc.get(), 230, 200), kTeal);
 }
 
-TEST(RecursosVentana, GdiPlusDeLaCarpetaDelSistemaYSinElUnErrorClaro) {
+TEST(RecursosVentana, APropioTamanioPixelAPixelYEscaladaSuaveSinBibliotecasDeImagen) {
+  const Imagen cabecera(GetModuleHandleW(nullptr), recurso::kCabecera);
+  const MapaBits propio = cabecera.Renderizar(cabecera.Ancho(), cabecera.Alto(), RGB(255, 255, 255));
+  const MapaBits escalada = cabecera.Renderizar(465, 363, RGB(255, 255, 255));  // 144 dpi
+  ASSERT_TRUE(propio);
+  ASSERT_TRUE(escalada);
+  DcMemoria dc(CreateCompatibleDC(nullptr));
+  const auto colores = [&](const MapaBits& m, int ancho, int alto) {
+    Seleccion conMapa(dc.get(), m.get());
+    std::set<COLORREF> distintos;
+    for (int y = 0; y < alto; ++y)
+      for (int x = 0; x < ancho; ++x) distintos.insert(GetPixel(dc.get(), x, y));
+    return distintos;
+  };
+  // At its own size, the picture's colours and the teal exactly; scaled, the teal stays and the
+  // edges are blended, not stepped: colours between the picture's own appear.
+  const std::set<COLORREF> originales = colores(propio, cabecera.Ancho(), cabecera.Alto());
+  const std::set<COLORREF> escalados = colores(escalada, 465, 363);
+  EXPECT_TRUE(originales.count(kTeal));
+  EXPECT_TRUE(escalados.count(kTeal));
+  EXPECT_GT(escalados.size(), originales.size() + 50);
   {
-    SesionGdiPlus gdiplus;
-    ASSERT_TRUE(gdiplus.Activa());
-    ASSERT_NE(GdiPlus(), nullptr);
-    // Loaded by its full path from the system folder, never found by a search.
-    const HMODULE modulo = GetModuleHandleW(L"gdiplus.dll");
-    ASSERT_NE(modulo, nullptr);
-    wchar_t ruta[MAX_PATH] = {};
-    GetModuleFileNameW(modulo, ruta, MAX_PATH);
-    wchar_t sistema[MAX_PATH] = {};
-    GetSystemDirectoryW(sistema, MAX_PATH);
-    EXPECT_EQ(_wcsicmp(ruta, (std::wstring(sistema) + L"\\gdiplus.dll").c_str()), 0)
-        << Estrecho(ruta);
+    Seleccion conMapa(dc.get(), propio.get());
+    EXPECT_EQ(GetPixel(dc.get(), 115, 100), kTeal);
   }
-  // With no session the pictures are a clear error (the window then goes without them).
-  EXPECT_EQ(GdiPlus(), nullptr);
-  try {
-    Imagen sinGdiPlus(GetModuleHandleW(nullptr), recurso::kCabecera);
-    ADD_FAILURE() << "a picture needs GDI+";
-  } catch (const ErrorInstalador& e) {
-    EXPECT_NE(std::string(e.what()).find("GDI+"), std::string::npos) << e.what();
-  }
+  Seleccion conMapa(dc.get(), escalada.get());
+  EXPECT_EQ(GetPixel(dc.get(), 172, 150), kTeal);
+  // No image library came in for it: the pictures are the program's own pixels.
+  EXPECT_EQ(GetModuleHandleW(L"gdiplus.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
 }
 
 }  // namespace
