@@ -33,8 +33,10 @@ std::uint32_t SobreFondo(const Premultiplicado& c, COLORREF fondo) {
          canal(c.b, GetBValue(fondo));
 }
 
-// Where a destination pixel's centre falls in the source: the two source pixels around it and
-// the weight of the second.
+// Where a destination pixel falls in the source: the two source pixels around it and the weight
+// of the second. Pixel i samples the source at i * escala, the placement the header has always
+// had (its reference screenshots); true centre alignment would move it by a sixth of a pixel at
+// 144 dpi.
 struct Muestra {
   int i0, i1;
   float peso;
@@ -44,7 +46,7 @@ std::vector<Muestra> Muestras(int destino, int origen) {
   std::vector<Muestra> m(static_cast<std::size_t>(destino));
   const float escala = static_cast<float>(origen) / static_cast<float>(destino);
   for (int i = 0; i < destino; ++i) {
-    const float x = (static_cast<float>(i) + 0.5f) * escala - 0.5f;
+    const float x = static_cast<float>(i) * escala;
     const float base = std::floor(x);
     const int i0 = static_cast<int>(base);
     m[static_cast<std::size_t>(i)] = {std::clamp(i0, 0, origen - 1),

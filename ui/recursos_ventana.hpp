@@ -43,7 +43,7 @@ class Imagen {
   int Ancho() const { return ancho_; }
   int Alto() const { return alto_; }
   // The picture over an opaque background, as a DIB section of ancho x alto: pixel for pixel at
-  // its own size, otherwise resampled bilinearly (pixel centres aligned, edges clamped).
+  // its own size, otherwise resampled bilinearly (edges clamped).
   MapaBits Renderizar(int ancho, int alto, COLORREF fondo) const;
 
  private:
