@@ -2,12 +2,13 @@
 
 #include <windows.h>
 #include <shellapi.h>
-#include <shlobj.h>
-#include <shlwapi.h>
 
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <vector>
 
+#include "platform/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
 #include "platform/texto_win32.hpp"
@@ -34,6 +35,36 @@ void EsperarBombeando(HANDLE proceso) {
     }
   }
   if (salir) PostQuitMessage(codigoSalir);
+}
+
+// A path from a drive's root (C:\...) or a network share (\\server\...): never resolved
+// against the current folder or drive.
+bool EsRutaCompleta(const std::wstring& ruta) {
+  const auto separador = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  const auto letra = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
+  if (ruta.size() < 3) return false;
+  return (letra(ruta[0]) && ruta[1] == L':' && separador(ruta[2])) ||
+         (separador(ruta[0]) && separador(ruta[1]));
+}
+
+// The shell is needed only for the copies of the installation run: loaded then, by its full
+// path, and kept. Imported, it would come (with shlwapi and shcore) before the window's first
+// paint. Null when it cannot be loaded.
+decltype(&::SHFileOperationW) OperacionDeArchivosShell() {
+  static std::optional<BibliotecaDinamica> shell;
+  static const auto funcion = []() -> decltype(&::SHFileOperationW) {
+    wchar_t carpeta[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(carpeta, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    try {
+      const std::wstring ruta = std::wstring(carpeta, n) + L"\\shell32.dll";
+      shell.emplace(BibliotecaDinamica::Cargar(Estrecho(ruta)));
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+    return reinterpret_cast<decltype(&::SHFileOperationW)>(shell->Simbolo("SHFileOperationW"));
+  }();
+  return funcion;
 }
 
 }  // namespace
@@ -69,7 +100,8 @@ int SistemaWin32::CopiarArchivoShell(const std::string& origen, const std::strin
   op.pFrom = de.c_str();
   op.pTo = a.c_str();
   op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
-  return SHFileOperationW(&op);
+  const auto operacion = OperacionDeArchivosShell();
+  return operacion ? operacion(&op) : ERROR_MOD_NOT_FOUND;
 }
 
 ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
@@ -77,7 +109,7 @@ ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
   ResultadoProceso resultado;
   const std::wstring app = Amplio(programa);
   // A full path only: CreateProcessW would take a bare or relative name from the current folder.
-  if (app.empty() || PathIsRelativeW(app.c_str())) {
+  if (!EsRutaCompleta(app)) {
     resultado.error = ERROR_BAD_PATHNAME;
     return resultado;
   }
