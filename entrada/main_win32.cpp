@@ -18,6 +18,7 @@
 #include "platform/registro_win32.hpp"
 #include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/controles_comunes.hpp"
 #include "ui/ventana_instalacion.hpp"
 
 namespace {
@@ -33,6 +34,7 @@ std::string CarpetaSistema() {
 }
 
 void Caja(const std::string& texto, UINT icono) {
+  const vqx::ConControlesComunes temaComun;
   MessageBoxW(nullptr, vqx::Amplio(texto).c_str(), vqx::Amplio(vqx::kTituloAplicacion).c_str(),
               MB_OK | icono);
 }

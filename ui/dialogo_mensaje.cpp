@@ -7,6 +7,7 @@
 #include "platform/producto.hpp"
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/controles_comunes.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
 #include "ui/identificadores.hpp"
@@ -119,6 +120,8 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
   } plantilla{};
   plantilla.t.style = kEstilo;
   plantilla.t.dwExtendedStyle = kEstiloExtendido;
+  // The dialog and its buttons are the themed ones, as in the system's message boxes.
+  const ConControlesComunes temaComun;
   CreateDialogIndirectParamW(nullptr, &plantilla.t, propietario, &DialogoMensaje::Procedimiento,
                              reinterpret_cast<LPARAM>(this));
   if (!hwnd_)

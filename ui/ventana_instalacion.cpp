@@ -5,6 +5,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/controles_comunes.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
 #include "ui/identificadores.hpp"
@@ -373,11 +374,13 @@ void VentanaInstalacion::TerminarAplicacion() {
 }
 
 void VentanaInstalacion::MostrarError(const std::string& texto) {
+  const ConControlesComunes temaComun;
   MessageBoxW(hwnd_.get(), Amplio(texto).c_str(), Amplio(kTituloAplicacion).c_str(),
               MB_OK | MB_ICONERROR);
 }
 
 void VentanaInstalacion::MensajeSimple(const std::string& texto) {
+  const ConControlesComunes temaComun;
   MessageBoxW(hwnd_.get(), Amplio(texto).c_str(), Amplio(kTituloAplicacion).c_str(), MB_OK);
 }
 

@@ -1,5 +1,7 @@
 // The Spanish message dialog, shown for real: a second thread finds the dialog among the
 // process's top-level windows, reads it, and presses a button or a key the way a user would.
+// It and the plain message boxes have the themed buttons of Common Controls 6, which the
+// process as a whole does not load.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,9 +14,11 @@
 
 #include "installer/controlador.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/controles_comunes.hpp"
 #include "ui/dialogo_mensaje.hpp"
 #include "ui/identificadores.hpp"
 #include "ui/mensaje.hpp"
+#include "ui/ventana_instalacion.hpp"
 
 namespace vqx {
 namespace {
@@ -26,9 +30,13 @@ struct Vista {
   std::vector<std::wstring> botones;  // left to right
   std::vector<std::wstring> textos;   // the static texts
   int iconos = 0;
+  int botonesComunes6 = 0;  // buttons that are Common Controls 6's
   HWND propietario = nullptr;
   bool propietarioHabilitado = true;
 };
+
+// Only a Common Controls 6 button tells its ideal size; the classic one knows no such message.
+constexpr UINT kBcmTamanioIdeal = 0x1601;  // BCM_GETIDEALSIZE
 
 std::wstring Clase(HWND h) {
   wchar_t b[64] = {};
@@ -66,6 +74,9 @@ void Observar(HWND dlg, Vista& v) {
       RECT r{};
       GetWindowRect(h, &r);
       botones.emplace_back(r.left, TextoDeVentana(h));
+      SIZE ideal{};
+      v.botonesComunes6 +=
+          SendMessageW(h, kBcmTamanioIdeal, 0, reinterpret_cast<LPARAM>(&ideal)) != 0 && ideal.cx > 0;
     } else if (es(ids::kClaseTextoSistema)) {
       if ((GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
         ++v.iconos;
@@ -121,6 +132,14 @@ class DialogoReal : public ::testing::Test {
   }
   ResultadoModal Conducir(HWND propietario, const std::string& texto, TipoDialogo tipo,
                           Botones botones, const Accion& accion, Vista& vista) {
+    ResultadoModal r = ResultadoModal::Ninguno;
+    Mostrar([&] { r = MostrarMensaje(propietario, texto, tipo, botones, 0); }, accion, vista);
+    return r;
+  }
+
+  // Runs `mostrar` on this thread while another thread finds the dialog it shows, observes it
+  // and acts on it.
+  void Mostrar(const std::function<void()>& mostrar, const Accion& accion, Vista& vista) {
     const DWORD hilo = GetCurrentThreadId();
     std::thread conductor([&] {
       // A safety bound only: the dialog appears at once.
@@ -133,9 +152,8 @@ class DialogoReal : public ::testing::Test {
       Observar(dlg, vista);
       accion(dlg, hilo);
     });
-    const ResultadoModal r = MostrarMensaje(propietario, texto, tipo, botones, 0);
+    mostrar();
     conductor.join();
-    return r;
   }
 
   HWND propietario_ = nullptr;
@@ -338,6 +356,40 @@ TEST_F(DialogoReal, SinPropietario) {
             ResultadoModal::No);
   EXPECT_EQ(v.propietario, nullptr);
   EXPECT_EQ(v.titulo, L"Confirmación");
+}
+
+TEST_F(DialogoReal, SusBotonesSonLosDeLosControlesComunes6) {
+  Vista v;
+  EXPECT_EQ(Conducir("Con tema", TipoDialogo::Confirmacion, kSiNoCancelar, Pulsar(L"&Si"), v),
+            ResultadoModal::Si);
+  ASSERT_EQ(v.botones.size(), 3u);
+  EXPECT_EQ(v.botonesComunes6, 3);
+}
+
+TEST_F(DialogoReal, LosMensajesSimplesDeLaVentanaTambienYSinActivarlosNo) {
+  VentanaInstalacion ventana(GetModuleHandleW(nullptr));
+  // The window's own error and plain messages (MessageBoxW), each closed with its OK.
+  const Accion aceptar = [](HWND dlg, DWORD) { PostMessageW(dlg, WM_COMMAND, IDOK, 0); };
+  Vista error, simple, sinActivar;
+  Mostrar([&] { ventana.MostrarError("Algo falló"); }, aceptar, error);
+  Mostrar([&] { ventana.MensajeSimple("Listo"); }, aceptar, simple);
+  EXPECT_EQ(error.botones.size(), 1u);
+  EXPECT_EQ(error.botonesComunes6, 1);
+  EXPECT_EQ(simple.botones.size(), 1u);
+  EXPECT_EQ(simple.botonesComunes6, 1);
+  // The process itself has not got them (its manifest does not ask): the same box without the
+  // activation has the classic button, so the check above tells the two apart.
+  Mostrar([&] { MessageBoxW(propietario_, L"Clásico", L"Prueba", MB_OK); }, aceptar, sinActivar);
+  EXPECT_EQ(sinActivar.botones.size(), 1u);
+  EXPECT_EQ(sinActivar.botonesComunes6, 0);
+  // And with it, a plain box has them too.
+  Vista activado;
+  {
+    const ConControlesComunes tema;
+    EXPECT_TRUE(tema.Activo());
+    Mostrar([&] { MessageBoxW(propietario_, L"Con tema", L"Prueba", MB_OK); }, aceptar, activado);
+  }
+  EXPECT_EQ(activado.botonesComunes6, 1);
 }
 
 }  // namespace
