@@ -112,21 +112,33 @@ done
 intentos=$(grep -c 'attach' "$REGISTRO" 2>/dev/null || true)
 echo "Intentos de conexión con nada escuchando en el puerto $PUERTO: ${intentos:-0} de $N lanzamientos"
 
-# What the installer loads from its start until its window shows (one traced launch).
+# What a program loads from its start until its window shows (one traced launch each): the
+# installer's list, and what it loads beyond the bare window's (Wine loads some libraries for
+# any window).
+cargadas() {
+  local traza
+  traza=$(cd "$CARPETA" && WINEDEBUG=+loaddll "$VQX_WINE" 'C:\medicion\startup.exe' 1 "$TITULO" "$@" \
+    2>&1 >/dev/null | tr -d '\r')
+  awk '/startup: launch/ { dentro = 1; next } /startup: shown/ { exit }
+    dentro && /Loaded/ { if (match($0, /L"[^"]*"/)) { n = substr($0, RSTART + 2, RLENGTH - 3);
+      sub(/.*\\/, "", n); print tolower(n) } }' <<<"$traza" | sort -u
+}
 sin_biblioteca
-traza=$(cd "$CARPETA" && WINEDEBUG=+loaddll "$VQX_WINE" 'C:\medicion\startup.exe' 1 "$TITULO" \
-  --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe' 2>&1 >/dev/null | tr -d '\r')
-cargadas=$(awk '/startup: launch/ { dentro = 1; next } /startup: shown/ { exit }
-  dentro && /Loaded/ { if (match($0, /L"[^"]*"/)) { n = substr($0, RSTART + 2, RLENGTH - 3);
-    sub(/.*\\/, "", n); print tolower(n) } }' <<<"$traza" | sort -u | tr '\n' ' ')
+cargadas_instalador=$(cargadas --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe')
+cargadas_piso=$(cargadas 'C:\medicion\floor.exe')
+cargadas=$(tr '\n' ' ' <<<"$cargadas_instalador")
+de_mas=$(comm -23 <(echo "$cargadas_instalador") <(echo "$cargadas_piso") | { grep -v '^instalartributa.exe$' || true; } | tr '\n' ' ')
 
 otras=()
 for v in "${VARIANTES[@]}"; do otras+=("$v" "${tiempos[v:$v]}"); done
 python3 - "$N" "${tiempos[piso]}" "${tiempos[par]}" "${tiempos[instalador]}" \
   "${tiempos[con_puerta]}" build/win32/bin/InstalarTributa.exe "$EXE" "$cargadas" \
-  "${otras[@]}" <<'EOF'
+  "$de_mas" "${otras[@]}" <<'EOF'
 import os, statistics, sys
 n = sys.argv[1]
+def cuartil(v):
+    # Under load the lower quartile shows a program's own cost better than the median.
+    return statistics.quantiles(v, n=4)[0] if len(v) > 1 else v[0]
 nombres = ["piso (ventana desnuda)", "par (instalador NSIS)", "instalador", "instalador con puerta"]
 med = []
 print(f"Hasta la ventana pintada, mediana de {n} lanzamientos intercalados:")
@@ -134,19 +146,21 @@ for nombre, v in zip(nombres, sys.argv[2:6]):
     v = [float(x) for x in v.split()]
     m = statistics.median(v)
     med.append(m)
-    print(f"  {nombre:24} {m:7.1f} ms  (mín {min(v):.1f}, máx {max(v):.1f})")
+    print(f"  {nombre:24} {m:7.1f} ms  (cuartil inferior {cuartil(v):.1f}, mín {min(v):.1f}, máx {max(v):.1f})")
 piso, par, inst, puerta = med
 print(f"  instalador / piso:      {inst / piso:.2f}   (con puerta: {puerta / piso:.2f})")
 print(f"  instalador / par:       {inst / par:.2f}   (con puerta: {puerta / par:.2f})")
 print(f"  costo de la puerta sin nada escuchando: {puerta - inst:+.1f} ms")
-otras = sys.argv[9:]
+otras = sys.argv[10:]
 for nombre, v in zip(otras[::2], otras[1::2]):
     v = [float(x) for x in v.split()]
     m = statistics.median(v)
-    print(f"  variante {nombre:15} {m:7.1f} ms  (mín {min(v):.1f}, máx {max(v):.1f})"
+    print(f"  variante {nombre:15} {m:7.1f} ms  (cuartil inferior {cuartil(v):.1f}, mín {min(v):.1f})"
           f"  / piso {m / piso:.2f}  / par {m / par:.2f}  / instalador {m / inst:.2f}")
 for arq, ruta in (("win32", sys.argv[6]), ("win64", sys.argv[7])):
     print(f"Tamaño del exe {arq} (sin símbolos): {os.path.getsize(ruta) / 1024:,.0f} KiB")
 print("Bibliotecas que el instalador carga antes de mostrar su ventana:")
 print("  " + sys.argv[8])
+print("De ellas, las que la ventana desnuda no carga:")
+print("  " + (sys.argv[9] or "ninguna"))
 EOF
