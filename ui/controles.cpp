@@ -98,7 +98,7 @@ void Pulsar(HWND hwnd, EstadoControl& e) {
 }
 
 // How much of the pixel whose centre is `distancia` from a circle's centre lies inside a disc of
-// radio `radio`: a one-pixel ramp across the edge.
+// radius `radio`: a one-pixel ramp across the edge.
 float Cobertura(float distancia, float radio) {
   return std::clamp(radio - distancia + 0.5f, 0.0f, 1.0f);
 }
