@@ -4,6 +4,7 @@
 #include "firebird/api_cliente.hpp"
 #include "firebird/respuesta_servicio.hpp"
 #include "platform/cifrado.hpp"
+#include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
@@ -33,7 +34,8 @@ std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string
     respuesta = servicios.Consultar(servidor, usuario, clave, kItemsVersion);
   } catch (const ErrorFirebird& e) {
     if (!EsFalloLogin(e)) throw;
-    respuesta = servicios.Consultar(servidor, usuario, ClaveAlterna(), kItemsVersion);
+    const Secreto alterna(ClaveAlterna());
+    respuesta = servicios.Consultar(servidor, usuario, alterna.Texto(), kItemsVersion);
   }
   const std::optional<std::string> version =
       AnalizarRespuestaServicio(respuesta).Texto(fb::isc_info_svc_server_version);
@@ -56,8 +58,9 @@ bool VersionIncompatible(std::string_view version) {
 ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana) {
   ResultadoPuerta r;
   try {
+    const Secreto fabrica{std::string(ajustes::kClaveFabrica)};
     const std::string texto =
-        TextoVersionServidor(servicios, kServidorLocal, kUsuarioSysDba, ajustes::kClaveFabrica);
+        TextoVersionServidor(servicios, kServidorLocal, kUsuarioSysDba, fabrica.Texto());
     r.detalle = "\"" + texto + "\"";
     if (VersionIncompatible(CorteVersion(texto))) {
       r.rechazada = true;

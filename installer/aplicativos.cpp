@@ -1,6 +1,7 @@
 // Host application detection: the maker's host applications installed on this machine.
 #include "installer/controlador.hpp"
 #include "platform/cifrado.hpp"
+#include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
@@ -34,8 +35,10 @@ void TFrmInstalacion::DetectarAplicativos() {
     entrada.EsCliente = reg.ReadString(host.subclave, "Tipo", "S") != "S";
     entrada.Archivos =
         CortarCaracteres(reg.ReadString(host.subclave, "Archivos", "XX"), kCapacidadRuta);
-    // The last host found gives the password, even an empty one.
-    FClaveSysDba = DesEncriptarCadena(reg.ReadString(host.subclave, "SYSDBA", ""));
+    // The last host found gives the password, even an empty one; the one it replaces is wiped.
+    std::string clave = DesEncriptarCadena(reg.ReadString(host.subclave, "SYSDBA", ""));
+    BorrarSecreto(FClaveSysDba);
+    FClaveSysDba = std::move(clave);
     bitacora_->Anotar(std::string("Aplicativo encontrado: ") + host.titulo + ": Archivos = \"" +
                       entrada.Archivos + "\", Base de datos = \"" + entrada.BaseDatos +
                       "\", instalación " + (entrada.EsCliente ? "cliente" : "servidor") +

@@ -2,6 +2,7 @@
 
 #include "firebird/escucha.hpp"
 #include "firebird/version_servidor.hpp"
+#include "platform/secreto.hpp"
 
 namespace vqx {
 namespace {
@@ -17,6 +18,8 @@ TFrmInstalacion::TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion,
                                  ServiciosFirebird& servicios, Red& red)
     : ventana_(ventana), cxRdnVersion_(cxRdnVersion), registro_(registro), sistema_(sistema),
       servicios_(servicios), red_(red) {}
+
+TFrmInstalacion::~TFrmInstalacion() { BorrarSecreto(FClaveSysDba); }
 
 void TFrmInstalacion::FormCreate() {
   // The gate never stops the start-up: a missing or unreachable server is not an error here,

@@ -37,6 +37,10 @@ class TFrmInstalacion {
  public:
   TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, AccesoRegistro& registro,
                   Sistema& sistema, ServiciosFirebird& servicios, Red& red);
+  // The password in the clear does not outlive the controller.
+  ~TFrmInstalacion();
+  TFrmInstalacion(const TFrmInstalacion&) = delete;
+  TFrmInstalacion& operator=(const TFrmInstalacion&) = delete;
 
   // Event handlers.
   void FormCreate();

@@ -8,6 +8,7 @@
 
 #include "ajustes_secretos.hpp"
 #include "platform/error.hpp"
+#include "platform/secreto.hpp"
 
 namespace vqx {
 namespace {
@@ -95,13 +96,18 @@ std::optional<Bytes> SivDescifrar(const Bytes& clave, const std::vector<Bytes>& 
   Bytes texto(cifrado.size() - kEtiqueta);
   gcry_error_t e = gcry_cipher_decrypt(h.get(), texto.data(), texto.size(),
                                        cifrado.data() + kEtiqueta, texto.size());
-  if (gcry_err_code(e) == GPG_ERR_CHECKSUM) return std::nullopt;
-  Verificar(e, "gcry_cipher_decrypt");
+  if (e) {
+    // What was decrypted before the tag was refused goes too.
+    BorrarSecreto(texto);
+    if (gcry_err_code(e) == GPG_ERR_CHECKSUM) return std::nullopt;
+    Verificar(e, "gcry_cipher_decrypt");
+  }
   return texto;
 }
 
 std::string EncriptarCadena(std::string_view texto) {
-  const Bytes claro(texto.begin(), texto.end());
+  Bytes claro(texto.begin(), texto.end());
+  const BorrarAlSalir borrar(claro);
   return std::string(kPrefijo) +
          Base64SinRelleno(SivCifrar(ClaveProducto(), EncabezadosProducto(), nullptr, claro));
 }
@@ -118,6 +124,7 @@ std::string DesEncriptarCadena(std::string_view cifrado) {
   if (!bytes) throw no_valido();
   auto claro = SivDescifrar(ClaveProducto(), EncabezadosProducto(), nullptr, *bytes);
   if (!claro) throw no_valido();
+  const BorrarAlSalir borrar(*claro);
   return std::string(claro->begin(), claro->end());
 }
 

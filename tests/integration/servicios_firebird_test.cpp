@@ -188,10 +188,12 @@ TEST_F(ServidorReal, ConLaClaveAlternaElSegundoIntentoEntra) {
   ServiciosObservados observados(cliente);
   EXPECT_EQ(VersionServidor(observados, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
   ASSERT_EQ(observados.intentos.size(), 2u);
-  EXPECT_EQ(observados.intentos[0].clave, ajustes::kClaveFabrica);
+  EXPECT_TRUE(observados.intentos[0].clave == ajustes::kClaveFabrica)
+      << "first attempt: not the factory password";
   EXPECT_EQ(observados.intentos[0].codigo, fb::isc_login);
   EXPECT_EQ(observados.intentos[0].mensaje, kMensajeLogin);
-  EXPECT_EQ(observados.intentos[1].clave, ClaveAlterna());
+  EXPECT_TRUE(observados.intentos[1].clave == ClaveAlterna())
+      << "second attempt: not the fallback password";
   EXPECT_EQ(observados.intentos[1].codigo, 0);
 
   observados.intentos.clear();

@@ -35,7 +35,7 @@ TEST(Aplicativos, OpcionesOrdenSeleccionYClave) {
     e.frm.DetectarAplicativos();
     EXPECT_EQ(e.ventana.opciones, c.opciones);
     EXPECT_EQ(e.ventana.seleccionada, c.seleccionada);
-    EXPECT_EQ(e.frm.FClaveSysDba, c.clave);
+    EXPECT_TRUE(e.frm.FClaveSysDba == c.clave) << "FClaveSysDba is not the expected host's";
   }
 }
 
@@ -54,7 +54,7 @@ TEST(Aplicativos, EntradasCortesYPredeterminados) {
   EXPECT_EQ(e.frm.FInmobiliario.BaseDatos, "");
   EXPECT_FALSE(e.frm.FInmobiliario.EsCliente);
   EXPECT_EQ(e.frm.FInmobiliario.Archivos, "D:\\ñandú\\" + std::string(255 - 9, 'n'));
-  EXPECT_EQ(e.frm.FClaveSysDba, "") << "a host without SYSDBA leaves the password empty";
+  EXPECT_TRUE(e.frm.FClaveSysDba.empty()) << "a host without SYSDBA leaves the password empty";
 }
 
 TEST(Aplicativos, SoloVista32YSinCrearNada) {

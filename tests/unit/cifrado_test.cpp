@@ -58,11 +58,12 @@ TEST(Cifrado, IdaYVueltaYDeterminista) {
               std::string::npos)
         << "safe in a REG_SZ value";
     // A text of four characters or more never shows in clear; a shorter one can turn up in the
-    // Base64 by chance.
+    // Base64 by chance. Neither text is printed: they stand for passwords.
     if (claro.size() >= 4) {
-      EXPECT_EQ(c.find(claro), std::string::npos) << "'" << claro << "' shows in " << c;
+      EXPECT_TRUE(c.find(claro) == std::string::npos)
+          << "a clear text of " << claro.size() << " bytes shows in its encrypted form";
     }
-    EXPECT_EQ(DesEncriptarCadena(c), claro);
+    EXPECT_TRUE(DesEncriptarCadena(c) == claro) << "the round trip changed the text";
   }
   EXPECT_NE(EncriptarCadena("a"), EncriptarCadena("b"));
 }

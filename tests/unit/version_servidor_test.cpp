@@ -49,9 +49,11 @@ TEST(VersionIncompatible, SoloLasDeLaLista) {
 }
 
 TEST(ClaveAlterna, LaConstanteCifrada) {
-  EXPECT_EQ(ClaveAlterna(), EncriptarCadena(ajustes::kConstanteAlterna));
-  EXPECT_NE(ClaveAlterna(), ajustes::kClaveFabrica);
-  EXPECT_NE(ClaveAlterna(), ajustes::kConstanteAlterna);
+  // Compared without printing: these are passwords.
+  EXPECT_TRUE(ClaveAlterna() == EncriptarCadena(ajustes::kConstanteAlterna))
+      << "the fallback password is not the encrypted constant";
+  EXPECT_TRUE(ClaveAlterna() != ajustes::kClaveFabrica) << "fallback equals the factory password";
+  EXPECT_TRUE(ClaveAlterna() != ajustes::kConstanteAlterna) << "fallback is the constant itself";
 }
 
 struct Puerta : ::testing::Test {
@@ -118,7 +120,7 @@ TEST_F(Puerta, PreguntaAlServidorLocalComoSysdbaConLaClaveDeFabrica) {
   const auto& l = servicios.llamadas[0];
   EXPECT_EQ(l.servidor, "LocalHost");
   EXPECT_EQ(l.usuario, "SYSDBA");
-  EXPECT_EQ(l.clave, ajustes::kClaveFabrica);
+  EXPECT_TRUE(l.clave == ajustes::kClaveFabrica) << "not the factory password";
   EXPECT_EQ(l.items, kItemsVersion);
 }
 
@@ -127,8 +129,10 @@ TEST_F(Puerta, ConLaClaveAlternaSeRechazaIgual) {
   VerificarVersionServidor(servicios, ventana);
   ExpectRechazo();
   ASSERT_EQ(servicios.llamadas.size(), 2u);
-  EXPECT_EQ(servicios.llamadas[0].clave, ajustes::kClaveFabrica);
-  EXPECT_EQ(servicios.llamadas[1].clave, ClaveAlterna());
+  EXPECT_TRUE(servicios.llamadas[0].clave == ajustes::kClaveFabrica)
+      << "first attempt: not the factory password";
+  EXPECT_TRUE(servicios.llamadas[1].clave == ClaveAlterna())
+      << "second attempt: not the fallback password";
   EXPECT_EQ(servicios.llamadas[1].servidor, "LocalHost");
   EXPECT_EQ(servicios.llamadas[1].usuario, "SYSDBA");
   EXPECT_EQ(servicios.llamadas[1].items, kItemsVersion);
