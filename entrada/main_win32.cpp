@@ -33,10 +33,11 @@ std::string CarpetaSistema() {
   return vqx::Estrecho(std::wstring(buffer, n < MAX_PATH ? n : 0));
 }
 
+// What is shown never fails on its characters: an error's text may come from outside.
 void Caja(const std::string& texto, UINT icono) {
   const vqx::ConControlesComunes temaComun;
-  MessageBoxW(nullptr, vqx::Amplio(texto).c_str(), vqx::Amplio(vqx::kTituloAplicacion).c_str(),
-              MB_OK | icono);
+  MessageBoxW(nullptr, vqx::AmplioParaMostrar(texto).c_str(),
+              vqx::Amplio(vqx::kTituloAplicacion).c_str(), MB_OK | icono);
 }
 
 std::string Argumentos(const std::vector<std::string>& args) {

@@ -6,6 +6,11 @@
 #include "platform/biblioteca_dinamica.hpp"
 #include "firebird/respuesta_servicio.hpp"
 #include "platform/error.hpp"
+#include "platform/secreto.hpp"
+#include "platform/texto.hpp"
+#if defined(_WIN32)
+#include "platform/texto_win32.hpp"
+#endif
 
 namespace vqx {
 
@@ -48,6 +53,17 @@ constexpr std::size_t kTamanoMensaje = 1024;
 
 using Estado = fb::EstadoIsc[fb::kLongitudEstado];
 
+// The client library's texts (interpreted errors, the base location) in UTF-8. On Windows the
+// library writes the system's ANSI code page (Windows-1252 on a Spanish Windows, ending a
+// network error with the system's own message); the Linux client writes UTF-8.
+std::string TextoDelCliente(std::string_view texto) {
+#if defined(_WIN32)
+  return DesdeAnsi(texto);
+#else
+  return Utf8Tolerante(texto);
+#endif
+}
+
 bool Fallo(const Estado& estado) { return estado[0] == fb::isc_arg_gds && estado[1] != 0; }
 
 // The status vector as an error: its first code and every text the library makes of it.
@@ -60,7 +76,8 @@ ErrorFirebird Error(const BibliotecaCliente& cliente, const Estado& estado) {
     const fb::EnteroIsc largo = cliente.interpret(mensaje, sizeof mensaje, &posicion);
     if (largo <= 0) break;
     if (!texto.empty()) texto += '\n';
-    texto.append(mensaje, std::min(static_cast<std::size_t>(largo), sizeof mensaje - 1));
+    texto += TextoDelCliente(
+        std::string_view(mensaje, std::min(static_cast<std::size_t>(largo), sizeof mensaje - 1)));
   }
   if (texto.empty()) texto = "sin texto";
   return ErrorFirebird(codigo, texto);
@@ -71,12 +88,6 @@ unsigned short Largo(std::size_t n, const char* que) {
     throw ErrorInstalador(std::string("El ") + que +
                           " para el servicio de Firebird es demasiado largo.");
   return static_cast<unsigned short>(n);
-}
-
-// The password lives in the parameter block only for the attach call.
-void Borrar(std::vector<std::uint8_t>& bytes) {
-  volatile std::uint8_t* p = bytes.data();
-  for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
 }
 
 // An attachment to a service manager, detached when it goes, whatever happened meanwhile.
@@ -142,7 +153,8 @@ std::vector<std::uint8_t> ClienteFbClient::Consultar(const std::string& servidor
     cliente.attach(estado, largoServicio, servicio.c_str(), &manejador,
                    Largo(bloque.size(), "bloque de parámetros"),
                    reinterpret_cast<const char*>(bloque.data()));
-    Borrar(bloque);
+    // The password lives in the parameter block only for the attach call.
+    BorrarSecreto(bloque);
   }
   if (Fallo(estado)) throw Error(cliente, estado);
 
@@ -153,7 +165,7 @@ std::vector<std::uint8_t> ClienteFbClient::Consultar(const std::string& servidor
                 reinterpret_cast<const char*>(items.data()), kTamanoRespuesta,
                 reinterpret_cast<char*>(respuesta.data()));
   if (Fallo(estadoConsulta)) throw Error(cliente, estadoConsulta);
-  return respuesta;
+  return RecodificarTextos(respuesta, TextoDelCliente);
 }
 
 }  // namespace vqx

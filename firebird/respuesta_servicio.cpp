@@ -66,13 +66,17 @@ std::optional<std::uint32_t> RespuestaServicio::Entero(std::uint8_t item) const 
   return it->second;
 }
 
-RespuestaServicio AnalizarRespuestaServicio(std::span<const std::uint8_t> r) {
-  RespuestaServicio respuesta;
+namespace {
+
+// Walks an answer up to its end marker, handing each item to `entero(item, value)` or
+// `texto(item, text)`. Every read is checked against the buffer's size.
+template <typename AlEntero, typename AlTexto>
+void Recorrer(std::span<const std::uint8_t> r, AlEntero entero, AlTexto texto) {
   std::size_t p = 0;
   while (p < r.size()) {
     const std::size_t inicio = p;
     const std::uint8_t item = r[p++];
-    if (item == fb::isc_info_end) return respuesta;
+    if (item == fb::isc_info_end) return;
     if (item == fb::isc_info_truncated)
       throw ErrorInstalador(
           "La respuesta del servicio de Firebird está truncada: no cupo en el búfer.");
@@ -89,7 +93,7 @@ RespuestaServicio AnalizarRespuestaServicio(std::span<const std::uint8_t> r) {
                                   static_cast<std::uint32_t>(r[p + 2]) << 16 |
                                   static_cast<std::uint32_t>(r[p + 3]) << 24;
       p += 4;
-      respuesta.enteros[item] = valor;
+      entero(item, valor);
     } else {
       // A two-byte little-endian length, then the text.
       if (r.size() - p < 2) Corta(item, inicio);
@@ -97,12 +101,47 @@ RespuestaServicio AnalizarRespuestaServicio(std::span<const std::uint8_t> r) {
                                 static_cast<std::size_t>(r[p + 1]) << 8;
       p += 2;
       if (r.size() - p < largo) Corta(item, inicio);
-      respuesta.textos[item] =
-          std::string(reinterpret_cast<const char*>(r.data() + p), largo);
+      texto(item, std::string_view(reinterpret_cast<const char*>(r.data() + p), largo));
       p += largo;
     }
   }
   throw ErrorInstalador("La respuesta del servicio de Firebird no tiene marca de fin.");
+}
+
+}  // namespace
+
+RespuestaServicio AnalizarRespuestaServicio(std::span<const std::uint8_t> r) {
+  RespuestaServicio respuesta;
+  Recorrer(
+      r, [&](std::uint8_t item, std::uint32_t valor) { respuesta.enteros[item] = valor; },
+      [&](std::uint8_t item, std::string_view texto) {
+        respuesta.textos[item] = std::string(texto);
+      });
+  return respuesta;
+}
+
+std::vector<std::uint8_t> RecodificarTextos(
+    std::span<const std::uint8_t> r,
+    const std::function<std::string(std::string_view)>& convertir) {
+  std::vector<std::uint8_t> salida;
+  Recorrer(
+      r,
+      [&](std::uint8_t item, std::uint32_t valor) {
+        salida.push_back(item);
+        for (int i = 0; i < 4; ++i) salida.push_back(static_cast<std::uint8_t>(valor >> (8 * i)));
+      },
+      [&](std::uint8_t item, std::string_view texto) {
+        const std::string convertido = convertir(texto);
+        if (convertido.size() > 0xFFFF)
+          throw ErrorInstalador("Un texto de la respuesta del servicio de Firebird es demasiado "
+                                "largo (elemento " + std::to_string(item) + ").");
+        salida.push_back(item);
+        salida.push_back(static_cast<std::uint8_t>(convertido.size() & 0xFF));
+        salida.push_back(static_cast<std::uint8_t>(convertido.size() >> 8));
+        salida.insert(salida.end(), convertido.begin(), convertido.end());
+      });
+  salida.push_back(fb::isc_info_end);
+  return salida;
 }
 
 }  // namespace vqx

@@ -2,6 +2,7 @@
 // The byte formats of a Services conversation: the parameter block sent with the attachment and
 // the answer to a query. Portable: no client library is involved.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -29,5 +30,11 @@ struct RespuestaServicio {
 // are errors (ErrorInstalador). An item that was asked for and is missing is not an error here:
 // servers leave out what they do not answer.
 RespuestaServicio AnalizarRespuestaServicio(std::span<const std::uint8_t> respuesta);
+
+// The same answer with each text item passed through `convertir` (the client library's own
+// encoding to UTF-8), up to and with its end marker. Fails as the reader above does.
+std::vector<std::uint8_t> RecodificarTextos(
+    std::span<const std::uint8_t> respuesta,
+    const std::function<std::string(std::string_view)>& convertir);
 
 }  // namespace vqx

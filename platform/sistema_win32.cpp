@@ -11,18 +11,26 @@
 #include "platform/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
+#include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
 namespace {
 
 // Waits for the process while the window keeps painting; input stays off (window disabled).
-void EsperarBombeando(HANDLE proceso) {
+// Answers 0 when the process ended, the system's error code when the wait itself failed.
+DWORD EsperarBombeando(HANDLE proceso) {
   bool salir = false;
   int codigoSalir = 0;
+  DWORD error = 0;
   for (;;) {
     const DWORD r = MsgWaitForMultipleObjects(1, &proceso, FALSE, INFINITE, QS_ALLINPUT);
-    if (r != WAIT_OBJECT_0 + 1) break;  // the process ended (or the wait failed)
+    if (r == WAIT_OBJECT_0) break;
+    if (r != WAIT_OBJECT_0 + 1) {
+      error = r == WAIT_FAILED ? GetLastError() : r;
+      if (error == 0) error = ERROR_INVALID_HANDLE;
+      break;
+    }
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -35,16 +43,7 @@ void EsperarBombeando(HANDLE proceso) {
     }
   }
   if (salir) PostQuitMessage(codigoSalir);
-}
-
-// A path from a drive's root (C:\...) or a network share (\\server\...): never resolved
-// against the current folder or drive.
-bool EsRutaCompleta(const std::wstring& ruta) {
-  const auto separador = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  const auto letra = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
-  if (ruta.size() < 3) return false;
-  return (letra(ruta[0]) && ruta[1] == L':' && separador(ruta[2])) ||
-         (separador(ruta[0]) && separador(ruta[1]));
+  return error;
 }
 
 // The shell is needed only for the copies of the installation run: loaded then, by its full
@@ -99,7 +98,7 @@ int SistemaWin32::CopiarArchivoShell(const std::string& origen, const std::strin
   op.wFunc = FO_COPY;
   op.pFrom = de.c_str();
   op.pTo = a.c_str();
-  op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+  op.fFlags = kBanderasCopiaShell;
   const auto operacion = OperacionDeArchivosShell();
   return operacion ? operacion(&op) : ERROR_MOD_NOT_FOUND;
 }
@@ -109,7 +108,7 @@ ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
   ResultadoProceso resultado;
   const std::wstring app = Amplio(programa);
   // A full path only: CreateProcessW would take a bare or relative name from the current folder.
-  if (!EsRutaCompleta(app)) {
+  if (!EsRutaCompleta(programa)) {
     resultado.error = ERROR_BAD_PATHNAME;
     return resultado;
   }
@@ -129,8 +128,13 @@ ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
   HWND hwnd = static_cast<HWND>(hwnd_);
   const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);
   if (estabaHabilitada) EnableWindow(hwnd, FALSE);
-  EsperarBombeando(proceso.get());
+  const DWORD errorEspera = EsperarBombeando(proceso.get());
   if (estabaHabilitada) EnableWindow(hwnd, TRUE);
+  if (errorEspera != 0) {
+    resultado.esperaFallida = true;
+    resultado.error = errorEspera;
+    return resultado;
+  }
   DWORD codigo = 0;
   if (GetExitCodeProcess(proceso.get(), &codigo)) resultado.codigoSalida = codigo;
   return resultado;

@@ -1,8 +1,16 @@
 #pragma once
+#include <windows.h>
+#include <shellapi.h>
+
 #include "platform/entorno.hpp"
 #include "platform/funciones_sistema.hpp"
 
 namespace vqx {
+
+// The shell's copy: no progress window, every question answered yes, undo kept, and none of
+// the shell's own error boxes, which would cover the installer's.
+inline constexpr FILEOP_FLAGS kBanderasCopiaShell =
+    FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
 
 // Files, processes and OS queries through kernel32 and shell32.
 class SistemaWin32 final : public Sistema {

@@ -42,3 +42,97 @@ std::string AMinusculas(std::string_view texto) {
 }
 
 }  // namespace vqx
+
+namespace vqx {
+namespace {
+
+// Length of the well-formed UTF-8 character at the start of `t`, 0 when there is none.
+std::size_t LargoCaracter(std::string_view t) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char min = 0x80, max = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) min = 0xA0;       // no overlong forms
+    else if (c == 0xED) max = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) min = 0x90;
+    else if (c == 0xF4) max = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (t.size() < n || b(1) < min || b(1) > max) return 0;
+  for (std::size_t i = 2; i < n; ++i)
+    if (!EsContinuacion(b(i))) return 0;
+  return n;
+}
+
+bool EsSeparador(char c) { return c == '\\' || c == '/'; }
+
+// The parts of a path between its separators, empty parts left out.
+std::string Normalizada(std::string_view ruta) {
+  std::string r;
+  for (char c : ruta) {
+    if (EsSeparador(c)) {
+      if (!r.empty() && r.back() != '\\') r += '\\';
+    } else {
+      r += c;
+    }
+  }
+  while (!r.empty() && r.back() == '\\') r.pop_back();
+  return r;
+}
+
+}  // namespace
+
+std::string Utf8Tolerante(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  while (!texto.empty()) {
+    const std::size_t n = LargoCaracter(texto);
+    if (n == 0) {
+      r += "\xEF\xBF\xBD";
+      texto.remove_prefix(1);
+    } else {
+      r.append(texto.substr(0, n));
+      texto.remove_prefix(n);
+    }
+  }
+  return r;
+}
+
+bool EsUtf8Valido(std::string_view texto) {
+  while (!texto.empty()) {
+    const std::size_t n = LargoCaracter(texto);
+    if (n == 0) return false;
+    texto.remove_prefix(n);
+  }
+  return true;
+}
+
+bool EsRutaLocalCompleta(std::string_view ruta) {
+  if (ruta.size() < 3) return false;
+  const char u = ruta[0];
+  if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) || ruta[1] != ':' ||
+      !EsSeparador(ruta[2]))
+    return false;
+  // No part may climb out of the folder the path seems to name.
+  std::size_t inicio = 3;
+  while (inicio <= ruta.size()) {
+    std::size_t fin = inicio;
+    while (fin < ruta.size() && !EsSeparador(ruta[fin])) ++fin;
+    if (ruta.substr(inicio, fin - inicio) == "..") return false;
+    inicio = fin + 1;
+  }
+  return true;
+}
+
+bool MismaCarpeta(std::string_view a, std::string_view b) {
+  return IgualesSinMayusculas(Normalizada(a), Normalizada(b));
+}
+
+}  // namespace vqx

@@ -19,4 +19,21 @@ bool EsRutaCompleta(std::string_view ruta);
 // ASCII lower case; other bytes are left as they are.
 std::string AMinusculas(std::string_view texto);
 
+// The text with every byte that is not part of a well-formed UTF-8 character replaced by
+// U+FFFD: what can always be shown, whatever came in.
+std::string Utf8Tolerante(std::string_view texto);
+bool EsUtf8Valido(std::string_view texto);
+
+// A full path on a local drive: a drive letter, a colon and a separator ("\\" or "/"), with no
+// ".." among its parts. Network paths, device paths, relative paths and "C:x" are not.
+bool EsRutaLocalCompleta(std::string_view ruta);
+
+// Whether two texts are equal when case is ignored, non-ASCII letters included (the system's
+// own comparison on Windows). Both are UTF-8.
+bool IgualesSinMayusculas(std::string_view a, std::string_view b);
+
+// Whether two paths name the same folder: case is ignored, "/" counts as "\\", and repeated
+// or trailing separators do not count.
+bool MismaCarpeta(std::string_view a, std::string_view b);
+
 }  // namespace vqx

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/error.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 
@@ -26,6 +27,31 @@ std::string Estrecho(std::wstring_view utf16) {
   WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), r.data(), n,
                       nullptr, nullptr);
   return r;
+}
+
+std::wstring AmplioParaMostrar(std::string_view utf8) noexcept {
+  try {
+    if (utf8.empty()) return {};
+    // Without MB_ERR_INVALID_CHARS each malformed sequence becomes U+FFFD.
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                      nullptr, 0);
+    if (n <= 0) return L"\uFFFD";
+    std::wstring r(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), r.data(), n);
+    return r;
+  } catch (...) {
+    return {};  // out of memory: an empty text rather than no dialog
+  }
+}
+
+std::string DesdeAnsi(std::string_view ansi) {
+  if (ansi.empty()) return {};
+  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                                    nullptr, 0);
+  if (n <= 0) return Utf8Tolerante(ansi);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), w.data(), n);
+  return Estrecho(w);
 }
 
 std::wstring TextoDeVentana(HWND hwnd) {

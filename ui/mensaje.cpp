@@ -67,7 +67,8 @@ std::wstring BotonEspaniol(std::wstring_view estandar) {
 ResultadoModal MostrarMensaje(HWND propietario, const std::string& mensaje, TipoDialogo tipo,
                               Botones botones, int contextoAyuda) {
   // The dialog is freed when this returns, whatever happened.
-  DialogoMensaje dialogo(propietario, Amplio(mensaje), tipo, botones, contextoAyuda);
+  DialogoMensaje dialogo(propietario, AmplioParaMostrar(mensaje), tipo, botones,
+                         contextoAyuda);
   const std::wstring titulo = TituloEspaniol(tipo);
   if (!titulo.empty()) SetWindowTextW(dialogo.Hwnd(), titulo.c_str());
   EnumChildWindows(dialogo.Hwnd(), &Traducir, 0);

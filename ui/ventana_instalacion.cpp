@@ -360,7 +360,7 @@ void VentanaInstalacion::Atender(const std::function<void()>& manejador) {
 }
 
 void VentanaInstalacion::FijarTitulo(const std::string& titulo) {
-  SetWindowTextW(hwnd_.get(), Amplio(titulo).c_str());
+  SetWindowTextW(hwnd_.get(), AmplioParaMostrar(titulo).c_str());
 }
 
 void VentanaInstalacion::Cerrar() {
@@ -375,13 +375,14 @@ void VentanaInstalacion::TerminarAplicacion() {
 
 void VentanaInstalacion::MostrarError(const std::string& texto) {
   const ConControlesComunes temaComun;
-  MessageBoxW(hwnd_.get(), Amplio(texto).c_str(), Amplio(kTituloAplicacion).c_str(),
+  MessageBoxW(hwnd_.get(), AmplioParaMostrar(texto).c_str(), Amplio(kTituloAplicacion).c_str(),
               MB_OK | MB_ICONERROR);
 }
 
 void VentanaInstalacion::MensajeSimple(const std::string& texto) {
   const ConControlesComunes temaComun;
-  MessageBoxW(hwnd_.get(), Amplio(texto).c_str(), Amplio(kTituloAplicacion).c_str(), MB_OK);
+  MessageBoxW(hwnd_.get(), AmplioParaMostrar(texto).c_str(), Amplio(kTituloAplicacion).c_str(),
+              MB_OK);
 }
 
 ResultadoModal VentanaInstalacion::MostrarMensaje(const std::string& texto, TipoDialogo tipo,
@@ -390,7 +391,7 @@ ResultadoModal VentanaInstalacion::MostrarMensaje(const std::string& texto, Tipo
 }
 
 void VentanaInstalacion::MostrarProgreso(const std::string& texto) {
-  SetWindowTextW(lblProgreso_, Amplio(texto).c_str());
+  SetWindowTextW(lblProgreso_, AmplioParaMostrar(texto).c_str());
   ShowWindow(lblProgreso_, texto.empty() ? SW_HIDE : SW_SHOW);
   UpdateWindow(hwnd_.get());
 }
@@ -399,7 +400,8 @@ void VentanaInstalacion::AgregarOpcion(const std::string& titulo, int etiqueta) 
   const int indice = static_cast<int>(opciones_.size());
   // The first choice starts the group; "Continuar" ends it.
   const DWORD estilo = kHijo | (indice == 0 ? WS_GROUP : 0);
-  HWND h = CrearOpcion(hwnd_.get(), ids::kPrimeraOpcion + indice, Amplio(titulo).c_str(), estilo,
+  HWND h = CrearOpcion(hwnd_.get(), ids::kPrimeraOpcion + indice,
+                       AmplioParaMostrar(titulo).c_str(), estilo,
                        estiloOpcion_, instancia_);
   FijarFuente(h, fuenteOpciones_);
   SendMessageW(h, kMensajeFijarDpi, static_cast<WPARAM>(dpi_), 0);

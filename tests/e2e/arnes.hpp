@@ -108,16 +108,19 @@ std::string Texto(const fs::path& p);
 
 // ---- The test client library in the system folder --------------------------------------------
 
-// What the test gds32.dll answers: the server version, its base location and the SYSDBA
-// passwords it accepts (any other login fails with the login-failure code). The library first
-// connects to the server's port for real: `escucha` says whether a listener is there, `cuelga`
-// whether the server then never answers (the attach call blocks).
+// What the test gds32.dll answers: the server version, its base location (UTF-8 here; the
+// library hands it out in the ANSI code page) and the SYSDBA passwords it accepts (any other
+// login fails with the login-failure code). The library first connects to the server's port
+// for real: `escucha` says whether a listener is there, `cuelga` whether the server then never
+// answers (the attach call blocks). With `red`, every attachment fails with the network error
+// ending in that Windows Sockets error (e.g. 10054, a reset), in Spanish.
 struct ServidorFalso {
   std::string version = "WI-V2.5.9.27139 Firebird 2.5";
   std::string ubicacion = "C:\\Program Files\\Firebird\\Firebird_2_5/";
   std::vector<std::string> claves{};
   bool escucha = true;
   bool cuelga = false;
+  long red = 0;
 };
 // Puts gds32.dll and its fixture into the system folder; takes them out again when it goes.
 class Gds32Falsa {

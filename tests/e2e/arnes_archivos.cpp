@@ -150,6 +150,7 @@ Gds32Falsa::Gds32Falsa(const ServidorFalso& servidor, std::uint16_t puerto) {
                         "\r\npuerto=" + std::to_string(puerto) + "\r\n";
   if (servidor.cuelga) fixture += "cuelga=si\r\n";
   for (const std::string& c : servidor.claves) fixture += "clave=" + c + "\r\n";
+  if (servidor.red != 0) fixture += "red=" + std::to_string(servidor.red) + "\r\n";
   EscribirArchivo(RutaFixture(), fixture);
 }
 

@@ -113,3 +113,38 @@ TEST(RespuestaServicio, RespuestasQueNoSeAceptan) {
 
 }  // namespace
 }  // namespace vqx::prueba
+
+namespace vqx::prueba {
+namespace {
+
+TEST(RecodificarTextos, CadaTextoPasaPorLaConversionYLoDemasQuedaIgual) {
+  const std::vector<std::uint8_t> original =
+      Respuesta()
+          .Entero(fb::isc_info_svc_version, 2)
+          .Texto(fb::isc_info_svc_get_env, "C:\\Compa\xF1ia/")
+          .Texto(fb::isc_info_svc_implementation, "")
+          .Fin();
+  std::vector<std::string> vistos;
+  const std::vector<std::uint8_t> r =
+      RecodificarTextos(original, [&](std::string_view t) {
+        vistos.emplace_back(t);
+        return "<" + std::string(t) + ">";
+      });
+  EXPECT_EQ(vistos, (std::vector<std::string>{"C:\\Compa\xF1ia/", ""}));
+  const RespuestaServicio leida = AnalizarRespuestaServicio(r);
+  EXPECT_EQ(leida.Texto(fb::isc_info_svc_get_env), "<C:\\Compa\xF1ia/>");
+  EXPECT_EQ(leida.Texto(fb::isc_info_svc_implementation), "<>");
+  EXPECT_EQ(leida.Entero(fb::isc_info_svc_version), 2u);
+}
+
+TEST(RecodificarTextos, UnaRespuestaMalFormadaFallaComoAlLeerla) {
+  const auto igual = [](std::string_view t) { return std::string(t); };
+  EXPECT_THROW(RecodificarTextos(Respuesta().Byte(fb::isc_info_truncated).Fin(), igual),
+               ErrorInstalador);
+  EXPECT_THROW(RecodificarTextos(Respuesta().Texto(fb::isc_info_svc_get_env, "C:\\").SinFin(),
+                                 igual),
+               ErrorInstalador);
+}
+
+}  // namespace
+}  // namespace vqx::prueba

@@ -15,9 +15,19 @@
 //     cuelga=si                                        optional: a server that accepts the
 //                                                      connection and never answers; the
 //                                                      attach call blocks (ten minutes)
+//     red=10054                                        optional: every attachment fails with
+//                                                      the network error, ending in this
+//                                                      Windows Sockets error (10054: the
+//                                                      connection was reset)
 //
 // Without a fixture it behaves as a machine whose server is not running: every attachment fails
-// with the network error. A server name other than LocalHost fails the same way.
+// with the network error of a refused connection. A server name other than LocalHost fails the
+// same way.
+//
+// Like the client on a Spanish Windows, its texts are 8-bit text in the ANSI code page, not
+// UTF-8: the base location (converted from the fixture's UTF-8) and the interpreted errors. A
+// network error gives three texts: the client's own two, in English, then the system's message
+// for the socket error, in Spanish and Windows-1252.
 //
 // It keeps a log beside the fixture, gds32_falso.log: one line when the library is loaded (with
 // its own path) and one per call. Passwords are logged only as which of the fixture's passwords
@@ -27,10 +37,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "firebird/api_cliente.hpp"
@@ -49,7 +61,38 @@ constexpr long isc_random = 335544382;  // a message of its own: misuse of this 
 constexpr char kTextoLogin[] =
     "Your user name and password are not defined. Ask your database administrator to set up a "
     "Firebird login.";
-constexpr char kTextoRed[] = "Unable to complete network request to host \"LocalHost\".";
+constexpr long isc_net_connect_err = 335544722;
+constexpr EstadoIsc isc_arg_string = 2;
+constexpr EstadoIsc isc_arg_win32 = 17;
+constexpr char kTextoConexion[] = "Failed to establish a connection.";
+constexpr long kConexionRechazada = 10061;  // WSAECONNREFUSED
+constexpr long kTiempoAgotado = 10060;      // WSAETIMEDOUT
+
+// What a Spanish Windows says for the socket errors this library reports (UTF-8 here).
+constexpr std::pair<long, const char*> kTextosSistema[] = {
+    {10061, "No se puede establecer una conexión ya que el equipo de destino denegó "
+            "expresamente dicha conexión."},
+    {10054, "Se ha forzado la interrupción de una conexión existente por el host remoto."},
+    {10060, "Se produjo un error durante el intento de conexión ya que la parte conectada no "
+            "respondió adecuadamente tras un periodo de tiempo, o bien se produjo un error en "
+            "la conexión establecida ya que el host conectado no ha podido responder."},
+};
+
+// UTF-8 to a Windows code page, as the real library hands its texts out.
+std::string EnPaginaDeCodigos(const std::string& utf8, UINT pagina) {
+  const std::wstring w = vqx::Amplio(utf8);
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(pagina, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string r(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    WideCharToMultiByte(pagina, 0, w.data(), static_cast<int>(w.size()), r.data(), n, nullptr,
+                        nullptr);
+  return r;
+}
+
+// The host named in the last network error; its status vector points at it.
+std::string g_hostError;
 
 struct Servidor {
   std::string version = "WI-V2.5.9.27139 Firebird 2.5";
@@ -57,6 +100,7 @@ struct Servidor {
   std::vector<std::string> claves;
   std::string puerto;  // empty: no network at all
   bool cuelga = false;
+  long red = 0;        // a socket error every attachment fails with; 0: none
 };
 
 // Whether something accepts a TCP connection on the host's port, trying each of its addresses.
@@ -145,6 +189,7 @@ std::optional<Servidor> LeerFixture() {
       else if (nombre == "clave") s.claves.push_back(valor);
       else if (nombre == "puerto") s.puerto = valor;
       else if (nombre == "cuelga") s.cuelga = valor == "si";
+      else if (nombre == "red") s.red = std::strtol(valor.c_str(), nullptr, 10);
     }
     inicio = fin + 1;
   }
@@ -159,6 +204,24 @@ EstadoIsc Fallar(EstadoIsc* estado, long codigo) {
     estado[2] = isc_arg_end;
   }
   return codigo;
+}
+
+// The status vector of a failed connection, as the client builds it: the network error with the
+// host, the failed connection, and the system's socket error.
+EstadoIsc FallarRed(EstadoIsc* estado, const std::string& host, long errorSocket) {
+  g_hostError = host;
+  if (estado) {
+    estado[0] = isc_arg_gds;
+    estado[1] = isc_network_error;
+    estado[2] = isc_arg_string;
+    estado[3] = reinterpret_cast<EstadoIsc>(g_hostError.c_str());
+    estado[4] = isc_arg_gds;
+    estado[5] = isc_net_connect_err;
+    estado[6] = isc_arg_win32;
+    estado[7] = errorSocket;
+    estado[8] = isc_arg_end;
+  }
+  return isc_network_error;
 }
 
 EstadoIsc Exito(EstadoIsc* estado) {
@@ -243,12 +306,16 @@ EstadoIsc VQX_FB_API isc_service_attach(EstadoIsc* estado, unsigned short largoN
   if (!servidor || Minusculas(servicio) != "localhost:service_mgr" ||
       (!servidor->puerto.empty() && !Conecta(host, servidor->puerto))) {
     Registrar("attach " + servicio + " sin servidor");
-    return Fallar(estado, isc_network_error);
+    return FallarRed(estado, host, kConexionRechazada);
+  }
+  if (servidor->red != 0) {
+    Registrar("attach " + servicio + " red=" + std::to_string(servidor->red));
+    return FallarRed(estado, host, servidor->red);
   }
   if (servidor->cuelga) {
     Registrar("attach " + servicio + " cuelga");
     Sleep(10 * 60 * 1000);
-    return Fallar(estado, isc_network_error);
+    return FallarRed(estado, host, kTiempoAgotado);
   }
   const auto& claves = servidor->claves;
   const auto it = std::find(claves.begin(), claves.end(), credenciales->second);
@@ -285,6 +352,7 @@ EstadoIsc VQX_FB_API isc_service_query(EstadoIsc* estado, ManejadorServicio* man
     return Fallar(estado, isc_random);
   }
   const Servidor servidor = LeerFixture().value_or(Servidor{});
+  const std::string ubicacion = EnPaginaDeCodigos(servidor.ubicacion, CP_ACP);
   std::string items;
   Escritor e(respuesta, largoRespuesta);
   bool cupo = true;
@@ -299,8 +367,8 @@ EstadoIsc VQX_FB_API isc_service_query(EstadoIsc* estado, ManejadorServicio* man
       case isc_info_svc_implementation: cupo = e.Texto(item, "Firebird/x86/Windows NT"); break;
       case isc_info_svc_get_env:
       case isc_info_svc_get_env_lock:
-      case isc_info_svc_get_env_msg: cupo = e.Texto(item, servidor.ubicacion); break;
-      case isc_info_svc_user_dbpath: cupo = e.Texto(item, servidor.ubicacion + "security2.fdb"); break;
+      case isc_info_svc_get_env_msg: cupo = e.Texto(item, ubicacion); break;
+      case isc_info_svc_user_dbpath: cupo = e.Texto(item, ubicacion + "security2.fdb"); break;
       default: break;  // isc_info_svc_get_config and anything else: no answer, as a server does
     }
   }
@@ -313,15 +381,33 @@ EnteroIsc VQX_FB_API fb_interpret(char* destino, unsigned int capacidad,
                                   const EstadoIsc** posicion) {
   if (!destino || capacidad == 0 || !posicion || !*posicion) return 0;
   const EstadoIsc* v = *posicion;
-  if (v[0] != isc_arg_gds || v[1] == 0) return 0;
-  const long codigo = static_cast<long>(v[1]);
-  const std::string texto = codigo == isc_login           ? kTextoLogin
-                            : codigo == isc_network_error ? kTextoRed
-                                                          : "Uso indebido de la biblioteca falsa.";
+  std::string texto;
+  if (v[0] == isc_arg_gds && v[1] != 0) {
+    const long codigo = static_cast<long>(v[1]);
+    v += 2;
+    std::string argumento;
+    while (v[0] == isc_arg_string) {
+      if (argumento.empty()) argumento = reinterpret_cast<const char*>(v[1]);
+      v += 2;
+    }
+    texto = codigo == isc_login             ? kTextoLogin
+            : codigo == isc_network_error   ? "Unable to complete network request to host \"" +
+                                                argumento + "\"."
+            : codigo == isc_net_connect_err ? kTextoConexion
+                                            : "Uso indebido de la biblioteca falsa.";
+  } else if (v[0] == isc_arg_win32) {
+    const long codigo = static_cast<long>(v[1]);
+    v += 2;
+    texto = "Error de Windows Sockets " + std::to_string(codigo) + ".";
+    for (const auto& [c, t] : kTextosSistema)
+      if (c == codigo) texto = EnPaginaDeCodigos(t, 1252);
+  } else {
+    return 0;
+  }
   const std::size_t n = std::min<std::size_t>(texto.size(), capacidad - 1);
   std::memcpy(destino, texto.data(), n);
   destino[n] = '\0';
-  *posicion = v + 2;  // past this error: the next one is the end
+  *posicion = v;
   return static_cast<EnteroIsc>(n);
 }
 
