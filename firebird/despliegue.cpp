@@ -1,17 +1,36 @@
 #include "firebird/despliegue.hpp"
 
+#include "firebird/escucha.hpp"
 #include "firebird/ruta_base.hpp"
-#include "platform/producto.hpp"
-#include "platform/texto.hpp"
 
 namespace vqx {
+namespace {
+constexpr char kSinArchivosServidor[] = "No se pudieron copiar los archivos del servidor Firebird: ";
+}  // namespace
 
 ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema& sistema,
+                                           AccesoRegistro& registro, Red& red, Ventana& ventana,
                                            const std::string& claveSysDba) {
   ResultadoDespliegue resultado;
   try {
-    resultado.rutaFirebird =
-        CortarCaracteres(RutaBaseFirebird(servicios, claveSysDba), kCapacidadRuta);
+    // Files go only into the registered server's folder. Without a registration there is
+    // nothing to check the answer against, so the password is not sent to whatever listens.
+    const std::vector<std::string> registradas = InstanciasRegistradas(registro);
+    if (registradas.empty()) {
+      resultado.problemas.push_back(kSinInstanciaRegistrada);
+      return resultado;
+    }
+    if (auto sinServidor = EsperarServidorFirebird(registro, red, ventana)) {
+      resultado.problemas.push_back(kSinArchivosServidor + *sinServidor);
+      return resultado;
+    }
+    const CarpetaBase base =
+        AceptarCarpetaBase(RutaBaseFirebird(servicios, claveSysDba), registradas);
+    if (base.raiz.empty()) {
+      resultado.problemas.push_back(base.problema);
+      return resultado;
+    }
+    resultado.rutaFirebird = base.raiz;
     const std::string carpeta = sistema.CarpetaInstalador();
     for (const ArchivoServidor& archivo : kArchivosServidor) {
       const std::string origen = carpeta + "\\" + archivo.origen;
@@ -28,7 +47,7 @@ ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema
     }
   } catch (const std::exception& e) {
     resultado.problemas.push_back(
-        std::string("No se pudieron copiar los archivos del servidor Firebird: ") + e.what());
+        std::string(kSinArchivosServidor) + e.what());
   }
   return resultado;
 }

@@ -5,6 +5,8 @@
 
 #include "firebird/servicios.hpp"
 #include "platform/entorno.hpp"
+#include "platform/red.hpp"
+#include "platform/registro.hpp"
 
 namespace vqx {
 
@@ -21,15 +23,18 @@ inline constexpr ArchivoServidor kArchivosServidor[] = {
 };
 
 struct ResultadoDespliegue {
-  std::string rutaFirebird;             // the server's base folder, at most 255 characters
+  std::string rutaFirebird;             // the accepted base folder, at most 255 characters
   std::vector<std::string> problemas;   // what was not deployed
   std::vector<std::pair<std::string, std::string>> copiados;  // (source, target) deployed
   std::vector<std::string> fallidos;    // targets whose copy failed
 };
 
-// Places the server files into the folder the local server reports as its base location.
+// Places the server files into the folder the local server reports as its base location, when
+// that folder is the registered instance's (see AceptarCarpetaBase). A server just installed
+// may need a moment: the local port is watched for a listener before the server is asked.
 // Never throws: what fails is listed in the result.
 ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema& sistema,
+                                           AccesoRegistro& registro, Red& red, Ventana& ventana,
                                            const std::string& claveSysDba);
 
 }  // namespace vqx

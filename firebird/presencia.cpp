@@ -30,20 +30,26 @@ bool FirebirdInstalado(AccesoRegistro& registro, Sistema& sistema, Ventana& vent
 
 namespace vqx {
 
-std::optional<std::string> InstalarFirebird(Sistema& sistema, Ventana& ventana) {
+ResultadoSetup InstalarFirebird(Sistema& sistema, Ventana& ventana) {
   const std::string programa = sistema.CarpetaInstalador() + "\\" + kProgramaFirebird;
   if (!sistema.ExisteArchivo(programa))
-    return "No se encontró el programa de instalación de Firebird " + programa + ".";
+    return {"No se encontró el programa de instalación de Firebird " + programa + "."};
   ventana.MostrarProgreso(kProgresoFirebird);
   const ResultadoProceso r = sistema.EjecutarYEsperar(programa, "\"" + programa + "\" /silent");
   ventana.MostrarProgreso("");
   if (!r.iniciado)
-    return "No se pudo iniciar el programa de instalación de Firebird " + programa +
-           " (código " + std::to_string(r.error) + ").";
+    return {"No se pudo iniciar el programa de instalación de Firebird " + programa +
+            " (código " + std::to_string(r.error) + ")."};
+  if (r.esperaFallida)
+    return {"No se pudo esperar a que terminara el programa de instalación de Firebird (código " +
+                std::to_string(r.error) +
+                "); no se copiaron los archivos del servidor porque la instalación podría "
+                "seguir en curso.",
+            true};
   if (r.codigoSalida != 0)
-    return "El programa de instalación de Firebird terminó con el código " +
-           std::to_string(r.codigoSalida) + ".";
-  return std::nullopt;
+    return {"El programa de instalación de Firebird terminó con el código " +
+            std::to_string(r.codigoSalida) + "."};
+  return {};
 }
 
 }  // namespace vqx

@@ -23,8 +23,13 @@ namespace vqx {
 
 inline constexpr char kProgresoFirebird[] = "Instalando Firebird, por favor espere...";
 
+struct ResultadoSetup {
+  std::optional<std::string> problema;  // what did not work, if anything
+  bool puedeSeguirCorriendo = false;    // the wait failed: nothing may be deployed meanwhile
+};
+
 // Runs the Firebird setup program that ships beside the installer, silently, and waits for it.
-// Only the copy in the installer's own folder is ever run. Returns what did not work, if anything.
-std::optional<std::string> InstalarFirebird(Sistema& sistema, Ventana& ventana);
+// Only the copy in the installer's own folder is ever run.
+ResultadoSetup InstalarFirebird(Sistema& sistema, Ventana& ventana);
 
 }  // namespace vqx

@@ -1,8 +1,11 @@
 #include "firebird/ruta_base.hpp"
 
 #include "firebird/api_cliente.hpp"
+#include "firebird/presencia.hpp"
 #include "firebird/respuesta_servicio.hpp"
 #include "firebird/version_servidor.hpp"
+#include "platform/producto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 
@@ -22,6 +25,50 @@ std::string RutaBaseFirebird(ServiciosFirebird& servicios, const std::string& cl
   const std::size_t barra = ruta->find('/');
   if (barra != std::string::npos) (*ruta)[barra] = '\\';
   return *ruta;
+}
+
+std::vector<std::string> InstanciasRegistradas(AccesoRegistro& registro) {
+  std::vector<std::string> instancias;
+  for (const std::uint32_t mascara : {kLectura64, kLectura32}) {
+    std::string instancia;
+    try {
+      RegistryStore store(registro, mascara);
+      instancia = store.ReadString(kClaveFirebird, kValorInstancia, "");
+    } catch (const std::exception&) {
+      continue;  // a registration that is not text is no registration
+    }
+    if (instancia.empty()) continue;
+    bool repetida = false;
+    for (const std::string& i : instancias) repetida = repetida || i == instancia;
+    if (!repetida) instancias.push_back(instancia);
+  }
+  return instancias;
+}
+
+CarpetaBase AceptarCarpetaBase(const std::string& informada,
+                               const std::vector<std::string>& registradas) {
+  if (registradas.empty()) return {{}, kSinInstanciaRegistrada};
+  std::string nombres;
+  for (const std::string& r : registradas)
+    nombres += (nombres.empty() ? "\"" : " o \"") + r + "\"";
+  const std::string inicio =
+      "No se copiaron los archivos del servidor Firebird: la carpeta base que informó el "
+      "servidor, \"" + informada + "\", ";
+
+  if (!EsRutaLocalCompleta(informada))
+    return {{}, inicio + "no es una ruta local completa (la instancia registrada es " + nombres +
+                    ")."};
+  bool misma = false;
+  for (const std::string& r : registradas) misma = misma || MismaCarpeta(informada, r);
+  if (!misma) return {{}, inicio + "no es la de la instancia registrada, " + nombres + "."};
+
+  std::string raiz = informada;
+  if (raiz.back() != '\\' && raiz.back() != '/') raiz += '\\';
+  // The root is held in 255 characters: a longer one would be cut into another folder.
+  if (ContarCaracteres(raiz) > kCapacidadRuta)
+    return {{}, inicio + "tiene más de " + std::to_string(kCapacidadRuta) +
+                    " caracteres (la instancia registrada es " + nombres + ")."};
+  return {raiz, {}};
 }
 
 }  // namespace vqx

@@ -1,6 +1,7 @@
 // Module settings: the record under HKLM\Software\Vantra\Ravozo Qx 2023 (32-bit view).
 #include "installer/controlador.hpp"
 #include "platform/cifrado.hpp"
+#include "platform/error.hpp"
 
 namespace vqx {
 
@@ -17,16 +18,25 @@ bool TFrmInstalacion::LeerConfiguracion() {
 }
 
 void TFrmInstalacion::GuardarConfiguracion() {
+  // Every value first, the password's encryption included: a failure there writes nothing.
+  const auto version =
+      static_cast<std::uint16_t>(cxRdnVersion_.EtiquetaSeleccionada().value_or(0) & 0xFFFF);
+  const std::pair<const char*, std::string> valores[] = {
+      {"Archivos", FArchivos},
+      {"Base de datos", FBaseDatos},
+      {"Clave SysDba", EncriptarCadena(FClaveSysDba)},
+      {"Tipo", FTipo},
+      {"Servidor", FServidor},
+      {"Version Qx", std::to_string(version)},
+      {"Programa", FPrograma},
+  };
   RegistryStore reg(registro_, kLecturaEscritura32);
-  if (!reg.OpenKey(kClaveVantra, true)) return;
-  reg.WriteString(kSubclaveModulo, "Archivos", FArchivos);
-  reg.WriteString(kSubclaveModulo, "Base de datos", FBaseDatos);
-  reg.WriteString(kSubclaveModulo, "Clave SysDba", EncriptarCadena(FClaveSysDba));
-  reg.WriteString(kSubclaveModulo, "Tipo", FTipo);
-  reg.WriteString(kSubclaveModulo, "Servidor", FServidor);
-  FVersion = static_cast<std::uint16_t>(cxRdnVersion_.EtiquetaSeleccionada().value_or(0) & 0xFFFF);
-  reg.WriteString(kSubclaveModulo, "Version Qx", std::to_string(FVersion));
-  reg.WriteString(kSubclaveModulo, "Programa", FPrograma);
+  if (!reg.OpenKey(kClaveVantra, true))
+    throw ErrorInstalador(std::string("No se pudo abrir ni crear la clave HKEY_LOCAL_MACHINE\\") +
+                          kClaveVantra + " para guardar la configuración.");
+  FVersion = version;
+  // A failed write throws: the run then ends with its error.
+  for (const auto& [nombre, valor] : valores) reg.WriteString(kSubclaveModulo, nombre, valor);
   reg.CloseKey();
   // What was written, for the log; the password only as "(cifrada)".
   const std::string clave =

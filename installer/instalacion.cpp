@@ -5,7 +5,10 @@
 #include "firebird/despliegue.hpp"
 #include "firebird/escucha.hpp"
 #include "firebird/presencia.hpp"
+#include "firebird/ruta_base.hpp"
 #include "installer/controlador.hpp"
+#include "platform/secreto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
@@ -13,8 +16,10 @@ namespace {
 constexpr char kSubcarpetaModulo[] = "\\Ravozo QX\\";
 constexpr char kArchivoSemilla[] = "\\vantraxx.mqx";
 
+// Texts from outside (the client library, the system) may carry anything: what is shown is
+// always well-formed.
 void Informar(Ventana& ventana, const std::string& texto, TipoDialogo tipo) {
-  ventana.MostrarMensaje(texto, tipo, static_cast<Botones>(Boton::Aceptar));
+  ventana.MostrarMensaje(Utf8Tolerante(texto), tipo, static_cast<Botones>(Boton::Aceptar));
 }
 
 std::string Segundos(std::chrono::steady_clock::duration d) {
@@ -23,6 +28,18 @@ std::string Segundos(std::chrono::steady_clock::duration d) {
                 std::chrono::duration<double>(d).count());
   return texto;
 }
+
+// The run ends with the window closed, whatever happens while it reports.
+class CerrarAlTerminar {
+ public:
+  explicit CerrarAlTerminar(Ventana& ventana) : ventana_(ventana) {}
+  CerrarAlTerminar(const CerrarAlTerminar&) = delete;
+  CerrarAlTerminar& operator=(const CerrarAlTerminar&) = delete;
+  ~CerrarAlTerminar() { ventana_.Cerrar(); }
+
+ private:
+  Ventana& ventana_;
+};
 
 }  // namespace
 
@@ -38,8 +55,8 @@ void TFrmInstalacion::EjecutarInstalacion() {
   if (!etiqueta) {
     if (cxRdnVersion_.CantidadOpciones() == 0) {
       FCodigoSalida = CodigoSalida::SinAplicativo;
+      const CerrarAlTerminar cerrar(ventana_);
       Informar(ventana_, kSinAplicativos, TipoDialogo::Advertencia);
-      ventana_.Cerrar();
     } else {
       // The user can still pick one: the window stays.
       Informar(ventana_, kElijaAplicativo, TipoDialogo::Advertencia);
@@ -47,8 +64,10 @@ void TFrmInstalacion::EjecutarInstalacion() {
     return;
   }
 
+  const CerrarAlTerminar cerrar(ventana_);
   std::vector<std::string> problemas;
   InstalacionEsperada esperada;
+  const BorrarAlSalir<std::string> borrarClaveEsperada(esperada.claveSysDba);
   const auto listar = [&](const std::string& objeto, std::string problema) {
     log.Anotar("Problema: " + problema);
     problemas.push_back(std::move(problema));
@@ -104,22 +123,19 @@ void TFrmInstalacion::EjecutarInstalacion() {
       log.Anotar("Programa de instalación de Firebird: " + sistema_.CarpetaInstalador() + "\\" +
                  kProgramaFirebird + " /silent");
       const auto inicio = std::chrono::steady_clock::now();
-      const std::optional<std::string> problema = InstalarFirebird(sistema_, ventana_);
+      const ResultadoSetup setup = InstalarFirebird(sistema_, ventana_);
       const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
-      if (problema) {
-        listar(kProgramaFirebird, *problema);
+      if (setup.problema) {
+        listar(kProgramaFirebird, *setup.problema);
         log.Anotar("El programa de instalación de Firebird duró " + duracion + " s.");
       } else {
         log.Anotar("El programa de instalación de Firebird terminó con el código 0 en " +
                    duracion + " s.");
       }
-      // The server just installed may need a moment before it listens.
-      if (auto sinServidor = EsperarServidorFirebird(registro_, red_, ventana_)) {
-        listar("servidor", "No se pudieron copiar los archivos del servidor Firebird: " +
-                               *sinServidor);
-      } else {
+      if (!setup.puedeSeguirCorriendo) {
         ResultadoDespliegue despliegue =
-            CopiarArchivosFirebird(servicios_, sistema_, FClaveSysDba);
+            CopiarArchivosFirebird(servicios_, sistema_, registro_, red_, ventana_,
+                                   FClaveSysDba);
         FRutaFirebird = despliegue.rutaFirebird;
         if (!FRutaFirebird.empty())
           log.Anotar("Carpeta base de Firebird: " + FRutaFirebird + ".");
@@ -134,13 +150,21 @@ void TFrmInstalacion::EjecutarInstalacion() {
         }
       }
     }
+    // The module's password goes only to the registered server, as in the deployment.
+    if (esperada.servidorLocal && InstanciasRegistradas(registro_).empty()) {
+      esperada.servidorLocal = false;
+      log.Anotar("No hay ninguna instancia de Firebird registrada: no se comprobará la clave "
+                 "SYSDBA en el servidor local.");
+    }
   } catch (const std::exception& e) {
     FCodigoSalida = CodigoSalida::NoCompletado;
+    // The password was saved (or is of no further use): it leaves memory before the report.
+    BorrarSecreto(FClaveSysDba);
     Informar(ventana_, std::string("La instalación no se completó: ") + e.what(),
              TipoDialogo::Error);
-    ventana_.Cerrar();
     return;
   }
+  BorrarSecreto(FClaveSysDba);
 
   // The record was written: check what the run left.
   const std::vector<std::string> hallados = VerificarInstalacion(
@@ -157,7 +181,6 @@ void TFrmInstalacion::EjecutarInstalacion() {
     for (const std::string& p : problemas) texto += "\n- " + p;
     Informar(ventana_, texto, TipoDialogo::Advertencia);
   }
-  ventana_.Cerrar();
 }
 
 }  // namespace vqx

@@ -64,7 +64,8 @@ class Ventana {
 struct ResultadoProceso {
   bool iniciado = false;
   std::uint32_t codigoSalida = 0;
-  std::uint32_t error = 0;  // the system's error code when it did not start
+  std::uint32_t error = 0;  // the system's error code when it did not start or the wait failed
+  bool esperaFallida = false;  // started, but whether it ended is unknown: it may still run
 };
 
 enum class ComparacionArchivos { Iguales, Distintos, SinOrigen, SinDestino };

@@ -34,7 +34,15 @@ TEST(Configuracion, ClaveInaccesibleDejaLosCampos) {
   e.frm.FServidor = "antes";
   EXPECT_FALSE(e.frm.LeerConfiguracion());
   EXPECT_EQ(e.frm.FServidor, "antes");
-  e.frm.GuardarConfiguracion();  // writes nothing, reports nothing
+  // The save writes nothing and says so: a run that stored nothing must not report success.
+  try {
+    e.frm.GuardarConfiguracion();
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const ErrorInstalador& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "No se pudo abrir ni crear la clave HKEY_LOCAL_MACHINE\\Software\\Vantra para "
+              "guardar la configuración.");
+  }
   EXPECT_FALSE(e.registro.ExisteClave(V::V32, kModulo));
 }
 
@@ -65,7 +73,8 @@ TEST(Configuracion, GuardaLosSieteValoresComoTexto) {
   EXPECT_EQ(e.frm.FVersion, 4);
   const std::string guardada = e.Modulo("Clave SysDba").value();
   EXPECT_EQ(guardada.find("blancos"), std::string::npos) << "never in the clear";
-  EXPECT_EQ(DesEncriptarCadena(guardada), "  con blancos ") << "blanks kept";
+  EXPECT_TRUE(DesEncriptarCadena(guardada) == "  con blancos ")
+      << "\"Clave SysDba\" does not decrypt to the password, blanks kept";
   EXPECT_EQ(e.registro.Valor(V::V32, kModulo, "Version Qx")->tipo, kRegSz);
 }
 

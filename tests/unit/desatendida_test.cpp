@@ -28,6 +28,12 @@ struct Silenciosa : EntornoPrueba {
     for (const char* f : {"vqxudfs.dll", "vqxudfsC.dll", "security2.fdb"})
       sistema.archivos[std::string("C:\\Descargas\\") + f] = f;
     ServidorConBase("C:\\FB\\", kContable.sysdba);
+    // As the real setup: a server that installed and ended well is registered.
+    sistema.alEjecutar = [this] {
+      const ResultadoProceso& r = sistema.resultadoProceso;
+      if (r.iniciado && !r.esperaFallida && r.codigoSalida == 0)
+        RegistrarFirebird(RegistroMemoria::Vista::V64, "C:\\FB\\");
+    };
     silenciosa.FijarBitacora(log);
   }
   CodigoSalida Ejecutar(std::optional<AplicativoPedido> a = std::nullopt) {

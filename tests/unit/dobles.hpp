@@ -34,6 +34,7 @@ class VentanaFalsa final : public Ventana, public GrupoOpciones {
   std::vector<std::string> progreso;
   std::vector<std::pair<std::string, int>> opciones;
   std::optional<int> seleccionada;
+  std::function<void()> alMostrarMensaje;  // runs after a message is recorded; may throw
 
   void FijarTitulo(const std::string& t) override { titulo = t; }
   void Cerrar() override { cerrada = true; }
@@ -42,6 +43,7 @@ class VentanaFalsa final : public Ventana, public GrupoOpciones {
   void MensajeSimple(const std::string& t) override { simples.push_back(t); }
   ResultadoModal MostrarMensaje(const std::string& t, TipoDialogo tipo, Botones b) override {
     mensajes.push_back({t, tipo, b});
+    if (alMostrarMensaje) alMostrarMensaje();
     return ResultadoModal::Aceptar;
   }
   void MostrarProgreso(const std::string& t) override { progreso.push_back(t); }

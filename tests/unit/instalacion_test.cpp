@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "firebird/presencia.hpp"
+#include "firebird/ruta_base.hpp"
+#include "platform/texto.hpp"
 #include "entorno_prueba.hpp"
 
 namespace vqx::prueba {
@@ -10,6 +12,7 @@ using V = RegistroMemoria::Vista;
 
 const Host kContable{"SRV01", "E:\\Conta\\BD", "S", "D:\\Conta\\Archivos", "clave"};
 constexpr char kBase[] = "C:\\Program Files\\Firebird\\Firebird_2_5/";
+constexpr char kInstancia[] = "C:\\Program Files\\Firebird\\Firebird_2_5\\";
 
 // A run up to the point where the user has pressed "Continuar".
 struct Corrida : EntornoPrueba {
@@ -20,7 +23,14 @@ struct Corrida : EntornoPrueba {
     for (const char* f : {"vqxudfs.dll", "vqxudfsC.dll", "security2.fdb"})
       sistema.archivos[std::string("C:\\Descargas\\") + f] = std::string("archivo ") + f;
     ServidorConBase(kBase, "clave");
+    // As the real setup: a server that installed and ended well is registered.
+    sistema.alEjecutar = [this] {
+      const ResultadoProceso& r = sistema.resultadoProceso;
+      if (r.iniciado && !r.esperaFallida && r.codigoSalida == 0)
+        RegistrarFirebird(V::V64, instalada);
+    };
   }
+  std::string instalada = kInstancia;  // the folder the setup registers
   void Iniciar() {
     frm.FormCreate();
     servicios.llamadas.clear();  // the start-up gate's probes are not part of the run
@@ -54,7 +64,8 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
   EXPECT_EQ(c.Modulo("Tipo"), "S");
   EXPECT_EQ(c.Modulo("Servidor"), "localhost");
   EXPECT_EQ(c.Modulo("Version Qx"), "2");
-  EXPECT_EQ(DesEncriptarCadena(c.Modulo("Clave SysDba").value()), "clave");
+  EXPECT_TRUE(DesEncriptarCadena(c.Modulo("Clave SysDba").value()) == "clave")
+      << "\"Clave SysDba\" does not hold the host's password";
 
   // Not registered: told, the setup program from the installer's folder, then the files.
   using P = std::pair<std::string, std::string>;
@@ -81,6 +92,7 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
   EXPECT_EQ(c.ventana.mensajes[1].tipo, TipoDialogo::Informacion);
   EXPECT_EQ(c.ventana.mensajes[1].botones, static_cast<Botones>(Boton::Aceptar));
   EXPECT_TRUE(c.ventana.cerrada);
+  EXPECT_TRUE(c.frm.FClaveSysDba.empty()) << "the password in the clear outlived the run";
 }
 
 TEST(Instalacion, TipoClienteTomaElServidorDelHost) {
@@ -177,25 +189,30 @@ TEST(Instalacion, ProblemasSeInformanEnLugarDelExito) {
     std::function<void(Corrida&)> preparar;
     std::string esperado;  // a part of the problem line
     bool firebirdEjecutado;
+    bool servidorConsultado;  // only a registered server is asked for its folder
   };
   const Caso casos[] = {
       {"carpeta", [](Corrida& c) { c.sistema.fallarCarpetas = true; },
-       "No se pudo crear la carpeta de datos D:\\Conta\\Ravozo QX\\2023.", true},
+       "No se pudo crear la carpeta de datos D:\\Conta\\Ravozo QX\\2023.", true, true},
       {"semilla", [](Corrida& c) { c.sistema.archivos.erase("C:\\Tributa\\vantraxx.mqx"); },
-       "No se pudo copiar el archivo inicial C:\\Tributa\\vantraxx.mqx", true},
+       "No se pudo copiar el archivo inicial C:\\Tributa\\vantraxx.mqx", true, true},
       {"sin setup",
        [](Corrida& c) { c.sistema.archivos.erase("C:\\Descargas\\Instalar_Firebird_2.5.exe"); },
        "No se encontró el programa de instalación de Firebird "
        "C:\\Descargas\\Instalar_Firebird_2.5.exe.",
-       false},
+       false, false},
       {"setup no inicia", [](Corrida& c) { c.sistema.resultadoProceso = {false, 0, 193}; },
-       "No se pudo iniciar el programa de instalación de Firebird", true},
+       "No se pudo iniciar el programa de instalación de Firebird", true, false},
       {"setup falla", [](Corrida& c) { c.sistema.resultadoProceso = {true, 3, 0}; },
-       "terminó con el código 3.", true},
+       "terminó con el código 3.", true, false},
       {"copia rechazada", [](Corrida& c) { c.sistema.resultadoShell = 2; },
-       "No se pudo copiar C:\\Descargas\\vqxudfs.dll", true},
+       "No se pudo copiar C:\\Descargas\\vqxudfs.dll", true, true},
       {"servidor rechaza la clave", [](Corrida& c) { c.servicios.clavesAceptadas = {"otra"}; },
-       "No se pudieron copiar los archivos del servidor Firebird: ", true},
+       "No se pudieron copiar los archivos del servidor Firebird: ", true, true},
+      // Whether the setup still runs is unknown: nothing is deployed meanwhile.
+      {"espera fallida", [](Corrida& c) { c.sistema.resultadoProceso = {true, 0, 6, true}; },
+       "No se pudo esperar a que terminara el programa de instalación de Firebird (código 6)",
+       true, false},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
@@ -212,8 +229,8 @@ TEST(Instalacion, ProblemasSeInformanEnLugarDelExito) {
     EXPECT_EQ(c.sistema.ejecutados.size(), caso.firebirdEjecutado ? 1u : 0u);
     // The run goes on: settings saved and the deployment attempted all the same.
     EXPECT_EQ(c.Modulo("Version Qx"), "2");
-    // The deployment's attach and the check's login.
-    EXPECT_EQ(c.servicios.llamadas.size(), 2u);
+    // The deployment's attach and the check's login, when a registered server is there to ask.
+    EXPECT_EQ(c.servicios.llamadas.size(), caso.servidorConsultado ? 2u : 0u);
     EXPECT_TRUE(c.ventana.cerrada);
   }
 }
@@ -275,15 +292,101 @@ TEST(Instalacion, DatosSinValorVanALaRaizDeLaUnidad) {
   EXPECT_EQ(c.sistema.copias[0].first, "\\vantraxx.mqx");
 }
 
-TEST(Instalacion, RaizFirebirdCortadaA255) {
+TEST(Instalacion, CarpetaBaseQueNoEsLaRegistradaNoRecibeArchivos) {
+  struct Caso {
+    const char* nombre;
+    std::string informada;  // what the server answers
+    std::string registrada;  // what the setup registers; empty: nothing
+    std::string problema;    // a part of the problem line
+  };
+  const std::string larga = "C:\\" + std::string(300, 'f') + "\\";
+  const Caso casos[] = {
+      {"vacía", "", kInstancia, "servidor, \"\", no es una ruta local completa"},
+      {"relativa", "Firebird_2_5/", kInstancia, "no es una ruta local completa"},
+      {"de red", "\\\\srv\\Firebird/", kInstancia, "no es una ruta local completa"},
+      {"otra", "D:\\Otro Firebird/", kInstancia,
+       "servidor, \"D:\\Otro Firebird\\\", no es la de la instancia registrada, \"" +
+           std::string(kInstancia) + "\"."},
+      {"sin instancia registrada", kBase, "", kSinInstanciaRegistrada},
+      {"más de 255 caracteres", larga, larga, "tiene más de 255 caracteres"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Corrida c;
+    c.PlantarHost("Almendra 2", kContable);
+    c.ServidorConBase(caso.informada, "clave");
+    c.instalada = caso.registrada;
+    if (caso.registrada.empty()) c.sistema.alEjecutar = nullptr;
+    c.Iniciar();
+    c.Continuar();
+    EXPECT_TRUE(c.sistema.copiasShell.empty()) << "copied into " << c.sistema.copiasShell[0].second;
+    EXPECT_EQ(c.frm.FRutaFirebird, "");
+    ASSERT_FALSE(c.ventana.mensajes.empty());
+    const Mensaje& final = c.ventana.mensajes.back();
+    EXPECT_EQ(final.texto.rfind(kInstalacionConProblemas, 0), 0u) << final.texto;
+    EXPECT_NE(final.texto.find(caso.problema), std::string::npos) << final.texto;
+    // Without a registration the password is not sent to whatever answers; with one, the
+    // deployment's attach and the check's login.
+    EXPECT_EQ(c.servicios.llamadas.size(), caso.registrada.empty() ? 0u : 2u);
+    EXPECT_TRUE(c.ventana.cerrada);
+  }
+}
+
+TEST(Instalacion, CarpetaBaseRegistradaEnOtraFormaRecibeLosArchivos) {
+  // The same folder, written otherwise by the server: case, separators, no trailing one.
   Corrida c;
   c.PlantarHost("Almendra 2", kContable);
-  c.ServidorConBase("C:/" + std::string(300, 'f') + "/", "clave");
+  c.instalada = "C:\\Archivos de programa\\Compañía\\Firebird_2_5\\";
+  c.ServidorConBase("c:/ARCHIVOS DE PROGRAMA/COMPAÑÍA/Firebird_2_5", "clave");
   c.Iniciar();
   c.Continuar();
-  EXPECT_EQ(c.frm.FRutaFirebird, "C:\\" + std::string(252, 'f'));
+  const std::string raiz = "c:\\ARCHIVOS DE PROGRAMA/COMPAÑÍA/Firebird_2_5\\";
+  EXPECT_EQ(c.frm.FRutaFirebird, raiz);
   ASSERT_EQ(c.sistema.copiasShell.size(), 3u);
-  EXPECT_EQ(c.sistema.copiasShell[2].second, "C:\\" + std::string(252, 'f') + "security2.fdb");
+  EXPECT_EQ(c.sistema.copiasShell[2].second, raiz + "security2.fdb");
+  EXPECT_EQ(c.Textos(), (std::vector<std::string>{kSinFirebird, kInstalacionExitosa}));
+}
+
+TEST(Instalacion, ElInformeFinalSeMuestraAunqueLosTextosNoSeanUtf8) {
+  // A client text that escaped conversion still reaches the user, legibly, and the run ends.
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.servicios.antes = [](const ServiciosFalsos::Llamada&) {
+    throw ErrorFirebird(335544721, "Se ha forzado la interrupci\xF3n de una conexi\xF3n");
+  };
+  c.Iniciar();
+  c.Continuar();
+  ASSERT_FALSE(c.ventana.mensajes.empty());
+  const std::string& texto = c.ventana.mensajes.back().texto;
+  EXPECT_TRUE(EsUtf8Valido(texto)) << texto;
+  EXPECT_NE(texto.find("Se ha forzado la interrupci\xEF\xBF\xBDn"), std::string::npos) << texto;
+  EXPECT_TRUE(c.ventana.cerrada);
+}
+
+TEST(Instalacion, LaVentanaSeCierraAunqueElInformeFalle) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.RegistrarFirebird(V::V64, kInstancia);
+  c.Iniciar();
+  c.ventana.alMostrarMensaje = [] { throw ErrorInstalador("El diálogo no se pudo crear."); };
+  // What escapes goes to the window's own error box; the window closes all the same.
+  EXPECT_THROW(c.Continuar(), ErrorInstalador);
+  EXPECT_TRUE(c.ventana.cerrada);
+}
+
+TEST(Instalacion, GuardadoImposibleEsUnErrorDeLaCorrida) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.Iniciar();
+  c.registro.Denegar("Software\\Vantra");  // neither opened nor created
+  c.Continuar();
+  ASSERT_EQ(c.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(c.ventana.mensajes[0].tipo, TipoDialogo::Error);
+  EXPECT_EQ(c.ventana.mensajes[0].texto,
+            "La instalación no se completó: No se pudo abrir ni crear la clave "
+            "HKEY_LOCAL_MACHINE\\Software\\Vantra para guardar la configuración.");
+  EXPECT_TRUE(c.sistema.ejecutados.empty()) << "later steps skipped";
+  EXPECT_TRUE(c.ventana.cerrada);
 }
 
 }  // namespace

@@ -213,16 +213,25 @@ TEST_F(Sistema, EjecutarYEsperarNoEjecutaUnNombreQueNoEsRutaCompleta) {
   // folder, where anything could sit.
   const fs::path traza = raiz_ / "traza.txt";
   const std::string args = ArgsHijo(0, traza);
-  ResultadoProceso desnudo, relativo;
+  ResultadoProceso desnudo, relativo, desdeLaRaiz, enLaUnidad;
   {
     CopiasPlantadas plantadas(raiz_, EsteExe());
     desnudo = sistema_.EjecutarYEsperar("Instalar_Firebird_2.5.exe",
                                         "\"Instalar_Firebird_2.5.exe\" " + args);
     relativo = sistema_.EjecutarYEsperar(".\\Instalar_Firebird_2.5.exe",
                                          "\".\\Instalar_Firebird_2.5.exe\" " + args);
+    // Both name the planted copy, yet neither is a full path: "\\..." hangs on the current
+    // drive, "C:x" on that drive's current folder.
+    const std::string copia = U(fs::current_path() / L"Instalar_Firebird_2.5.exe");
+    const std::string sinUnidad = copia.substr(2);
+    const std::string unidadSola = copia.substr(0, 2) + "Instalar_Firebird_2.5.exe";
+    desdeLaRaiz = sistema_.EjecutarYEsperar(sinUnidad, "\"" + sinUnidad + "\" " + args);
+    enLaUnidad = sistema_.EjecutarYEsperar(unidadSola, "\"" + unidadSola + "\" " + args);
   }
   EXPECT_FALSE(desnudo.iniciado);
   EXPECT_FALSE(relativo.iniciado);
+  EXPECT_FALSE(desdeLaRaiz.iniciado);
+  EXPECT_FALSE(enLaUnidad.iniciado);
   EXPECT_FALSE(fs::exists(traza)) << "a planted copy ran: " << Leer(traza);
 }
 
@@ -347,6 +356,13 @@ TEST_F(Sistema, CopiarArchivoShellSinOrigenDaUnCodigoDistintoDeCero) {
   const fs::path destino = raiz_ / "Firebird_2_5" / "udf" / "vqxudfsC.dll";
   EXPECT_NE(sistema_.CopiarArchivoShell(U(raiz_ / "no hay" / "vqxudfsC.dll"), U(destino)), 0);
   EXPECT_FALSE(fs::exists(destino));
+}
+
+TEST(CopiaShell, SinPreguntasNiCajasDeErrorPropiasDelShell) {
+  // Wine's shell shows no error boxes, so the flags themselves are what can be checked.
+  EXPECT_EQ(kBanderasCopiaShell,
+            FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI);
+  EXPECT_EQ(kBanderasCopiaShell, 0x0454);
 }
 
 TEST_F(Sistema, ConsultasDelSistema) {
