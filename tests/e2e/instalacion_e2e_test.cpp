@@ -273,9 +273,10 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   EXPECT_EQ(Modulo("Version Qx"), std::to_string(c.versionQx));
   EXPECT_EQ(Modulo("Programa"), Texto(programa_));
   const std::string cifrada = Modulo("Clave SysDba");
-  EXPECT_NE(cifrada, c.clave) << "stored in the clear";
+  EXPECT_TRUE(cifrada != c.clave) << "\"Clave SysDba\" stored in the clear";
   try {
-    EXPECT_EQ(DesEncriptarCadena(cifrada), c.clave);
+    EXPECT_TRUE(DesEncriptarCadena(cifrada) == c.clave)
+        << "\"Clave SysDba\" does not decrypt to the host's password";
   } catch (const std::exception& e) {
     ADD_FAILURE() << "\"Clave SysDba\" does not decrypt: " << e.what();
   }
@@ -462,6 +463,7 @@ struct Parcial {
   bool carpetaDatosBloqueada;  // a file where the data folder must go
   std::size_t problemas;
   const char* menciona;        // what the list must name
+  bool desplegados = true;     // without a registered server no files go anywhere
 };
 
 void PrintTo(const Parcial& p, std::ostream* os) { *os << p.nombre; }
@@ -498,14 +500,15 @@ TEST_P(CorridaParcial, SigueYTerminaListandoLoQueNoFunciono) {
       << "runs: " << LeerArchivo(bitacora_).value_or("");
   for (const auto& [ruta, linea] : corridas)
     EXPECT_EQ(ruta, Texto(Carpeta() / L"app" / Ruta(kSetup))) << "a planted copy ran";
-  VerificarArchivosServidor(true);
+  VerificarArchivosServidor(p.desplegados);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Instalacion, CorridaParcial,
     ::testing::Values(
-        Parcial{"SetupTerminaConError", true, 1603, true, false, 1, "1603"},
-        Parcial{"SetupFaltaYLasCopiasPlantadasNoCorren", false, 0, true, false, 1, kSetup},
+        // A failed or missing setup registers no server: the files have nowhere to go.
+        Parcial{"SetupTerminaConError", true, 1603, true, false, 2, "1603", false},
+        Parcial{"SetupFaltaYLasCopiasPlantadasNoCorren", false, 0, true, false, 2, kSetup, false},
         Parcial{"SinArchivoSemilla", true, 0, false, false, 1, "vantraxx.mqx"},
         // The seed file cannot be copied either when its folder is missing.
         Parcial{"CarpetaDeDatosImposible", true, 0, true, true, 2, "Ravozo QX\\2023"}),
@@ -644,6 +647,132 @@ TEST_F(Instalacion, UnServidorQueNuncaRespondeNoDetieneAlInstalador) {
             std::vector<std::string>{"attach LocalHost:service_mgr cuelga"});
   VerificarArchivosServidor(false);
 }
+
+// ---- The server after the setup, as the field has it --------------------------------------
+
+// The Spanish client's texts for a failed connection: its own two, then the system's.
+constexpr char kRedCliente[] = "Unable to complete network request to host \"LocalHost\".";
+constexpr char kRedConexion[] = "Failed to establish a connection.";
+
+struct FalloRed {
+  const char* nombre;
+  long errorSocket;
+  const char* textoSistema;
+};
+
+void PrintTo(const FalloRed& f, std::ostream* os) { *os << f.nombre; }
+
+class ConexionQueFalla : public Instalacion, public ::testing::WithParamInterface<FalloRed> {};
+
+TEST_P(ConexionQueFalla, LaListaDeProblemasSeLeeYLaVentanaSeCierra) {
+  const FalloRed& f = GetParam();
+  Sembrar(Hosts::Contable, "S");
+  InstalarGds32({.ubicacion = Texto(firebird_) + "/",
+                 .claves = {kSysdbaContable},
+                 .red = f.errorSocket});
+  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ElegirYContinuar(ventana);
+  if (HasFatalFailure()) return;
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
+  EsperarFinConCodigo(i, 1);
+  CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
+  if (vistos.size() == 2) {
+    // The client's texts reach the user as they were meant, accents included, one per line.
+    const std::string& texto = vistos[1].texto;
+    EXPECT_NE(texto.find(std::string(kRedCliente) + "\n" + kRedConexion + "\n" + f.textoSistema),
+              std::string::npos)
+        << texto;
+    EXPECT_EQ(texto.find("\xEF\xBF\xBD"), std::string::npos) << "an illegible character: " << texto;
+  }
+  EXPECT_EQ(CorridasSetup().size(), 1u);
+  EXPECT_EQ(Modulo("Version Qx"), "2");
+  VerificarArchivosServidor(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instalacion, ConexionQueFalla,
+    ::testing::Values(
+        FalloRed{"Interrumpida", 10054,
+                 "Se ha forzado la interrupción de una conexión existente por el host remoto."},
+        FalloRed{"Rechazada", 10061,
+                 "No se puede establecer una conexión ya que el equipo de destino denegó "
+                 "expresamente dicha conexión."}),
+    [](const ::testing::TestParamInfo<FalloRed>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(Instalacion, CarpetaBaseConLetrasNoAsciiRecibeLosArchivos) {
+  // The setup registers a folder with "ñ" and accents; the client reports it in Windows-1252.
+  firebird_ = Carpeta() / L"Archivos de programa" / L"Compañía Ñandú" / L"Firebird_2_5";
+  Sembrar(Hosts::Contable, "S");
+  ServidorLocal();
+  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ElegirYContinuar(ventana);
+  if (HasFatalFailure()) return;
+  CompararDialogos(ResponderHastaElFin(i), {{"Información", kSinFirebird},
+                                            {"Información", kExito}});
+  EsperarFinConCodigo(i, 0);
+  EXPECT_EQ(LeerTexto(Vista::V64, kClaveFirebird, "DefaultInstance"), Texto(firebird_) + "\\");
+  VerificarArchivosServidor(true);
+}
+
+struct BaseAjena {
+  const char* nombre;
+  int salidaSetup;          // 1603: the setup fails and registers nothing
+  const char* informada;    // the base location the server reports; "<otra>": another folder
+  const char* menciona;     // what the problem line must say
+};
+
+void PrintTo(const BaseAjena& b, std::ostream* os) { *os << b.nombre; }
+
+class CarpetaBaseRechazada : public Instalacion, public ::testing::WithParamInterface<BaseAjena> {};
+
+TEST_P(CarpetaBaseRechazada, NoSeCopiaNadaYSeListaElProblema) {
+  const BaseAjena& b = GetParam();
+  const fs::path otra = Carpeta() / L"Otro Firebird";
+  const std::string informada = std::string(b.informada) == "<otra>" ? Texto(otra) + "/"
+                                                                       : std::string(b.informada);
+  Sembrar(Hosts::Contable, "S");
+  InstalarGds32({.ubicacion = informada, .claves = {kSysdbaContable}});
+  Lanzamiento l = ConCopiasPlantadas(Preparar(), b.salidaSetup);
+  Instalador& i = Lanzar(l);
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ElegirYContinuar(ventana);
+  if (HasFatalFailure()) return;
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
+  EsperarFinConCodigo(i, 1);
+  CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
+  if (vistos.size() == 2) {
+    const std::string& texto = vistos[1].texto;
+    EXPECT_NE(texto.find(b.menciona), std::string::npos) << texto;
+    if (b.salidaSetup == 0) {
+      // Both folders are named.
+      EXPECT_NE(texto.find("\"" + Texto(firebird_) + "\\\""), std::string::npos) << texto;
+      std::string mostrada = informada;
+      if (const auto barra = mostrada.find('/'); barra != std::string::npos) mostrada[barra] = '\\';
+      EXPECT_NE(texto.find("\"" + mostrada + "\""), std::string::npos) << texto;
+    }
+  }
+  // Nothing anywhere: not in the server's folder, the other one, or below the current folder.
+  VerificarArchivosServidor(false);
+  for (const fs::path& p : {otra / L"udf", l.carpetaActual / L"udf",
+                            l.carpetaActual / L"Firebird_2_5", otra / L"security2.fdb",
+                            l.carpetaActual / L"security2.fdb"})
+    EXPECT_FALSE(fs::exists(p)) << "copied although it must not be: " << Texto(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instalacion, CarpetaBaseRechazada,
+    ::testing::Values(
+        BaseAjena{"Vacia", 0, "", "no es una ruta local completa"},
+        BaseAjena{"Relativa", 0, "Firebird_2_5/", "no es una ruta local completa"},
+        BaseAjena{"DeOtroServidor", 0, "<otra>", "no es la de la instancia registrada"},
+        BaseAjena{"SinServidorRegistrado", 1603, "<otra>", "no hay ninguna instancia de Firebird "
+                                                            "registrada"}),
+    [](const ::testing::TestParamInfo<BaseAjena>& caso) { return std::string(caso.param.nombre); });
 
 }  // namespace
 }  // namespace vqx::e2e
