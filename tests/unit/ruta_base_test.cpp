@@ -30,7 +30,7 @@ TEST(RutaBaseFirebird, PideLaConfiguracionEnEsteOrden) {
   ASSERT_EQ(servicios.llamadas.size(), 1u);
   EXPECT_EQ(servicios.llamadas[0].servidor, "LocalHost");
   EXPECT_EQ(servicios.llamadas[0].usuario, "SYSDBA");
-  EXPECT_EQ(servicios.llamadas[0].clave, "clave del host");
+  EXPECT_TRUE(servicios.llamadas[0].clave == "clave del host") << "not the host's password";
   EXPECT_EQ(servicios.llamadas[0].items, (std::vector<std::uint8_t>{53, 59, 60, 61, 58}));
 }
 
