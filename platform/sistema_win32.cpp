@@ -106,12 +106,13 @@ int SistemaWin32::CopiarArchivoShell(const std::string& origen, const std::strin
 ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
                                                 const std::string& lineaComando) {
   ResultadoProceso resultado;
-  const std::wstring app = Amplio(programa);
-  // A full path only: CreateProcessW would take a bare or relative name from the current folder.
+  // A full path only: CreateProcessW would take a bare or relative name ("x.exe", "\\x.exe",
+  // "C:x.exe") from the current folder or drive.
   if (!EsRutaCompleta(programa)) {
     resultado.error = ERROR_BAD_PATHNAME;
     return resultado;
   }
+  const std::wstring app = Amplio(programa);
   std::wstring linea = Amplio(lineaComando);  // CreateProcessW may write into it
   STARTUPINFOW si{};
   si.cb = sizeof(si);
