@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/secreto.hpp"
+
 namespace vqx {
 namespace {
 
@@ -18,23 +20,6 @@ struct Resultado {
   bool terminado = false;
   std::vector<std::uint8_t> respuesta;
   std::exception_ptr error;
-};
-
-// The worker's copy of the password, wiped before its memory is freed. It never moves (it is
-// held through a pointer), so no stray copy of its bytes is left behind.
-class ClaveCopiada {
- public:
-  explicit ClaveCopiada(const std::string& clave) : texto_(clave) {}
-  ClaveCopiada(const ClaveCopiada&) = delete;
-  ClaveCopiada& operator=(const ClaveCopiada&) = delete;
-  ~ClaveCopiada() {
-    volatile char* p = texto_.data();
-    for (std::size_t i = 0; i < texto_.size(); ++i) p[i] = 0;
-  }
-  const std::string& Texto() const { return texto_; }
-
- private:
-  std::string texto_;
 };
 
 std::string SinRespuesta(const std::string& servidor) {
@@ -59,8 +44,11 @@ std::vector<std::uint8_t> ServiciosConPlazo::Consultar(const std::string& servid
                                                        const std::vector<std::uint8_t>& items) {
   if (agotado_) throw ErrorInstalador(SinRespuesta(servidor));
   auto resultado = std::make_shared<Resultado>();
+  // The worker's copy of the password is wiped when the worker ends; it is held through a
+  // pointer so that it never moves and leaves no stray copy of its bytes behind.
   std::thread trabajador(
-      [resultado, interno = interno_, servidor, usuario, clave = std::make_unique<ClaveCopiada>(clave), items] {
+      [resultado, interno = interno_, servidor, usuario, clave = std::make_unique<Secreto>(clave),
+       items] {
         std::vector<std::uint8_t> respuesta;
         std::exception_ptr error;
         try {

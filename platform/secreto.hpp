@@ -28,7 +28,10 @@ class BorrarAlSalir {
 class Secreto {
  public:
   Secreto() = default;
-  explicit Secreto(std::string texto) : texto_(std::move(texto)) {}
+  // Copied straight from the caller's text: no temporary holds the password on the way.
+  explicit Secreto(const std::string& texto) : texto_(texto) {}
+  // A short text moves by copying its bytes: what is left in the source is wiped.
+  explicit Secreto(std::string&& texto) : texto_(std::move(texto)) { BorrarSecreto(texto); }
   Secreto(const Secreto&) = delete;
   Secreto& operator=(const Secreto&) = delete;
   ~Secreto() { BorrarSecreto(texto_); }
