@@ -1,7 +1,5 @@
 #include "firebird/biblioteca_cliente.hpp"
 
-#include <algorithm>
-
 #include "firebird/presencia.hpp"
 #include "platform/texto.hpp"
 
@@ -11,10 +9,10 @@ namespace {
 // The client library below an instance's root: bin\ up to 2.5, the root itself from 3.0 on.
 constexpr const char* kClientesInstancia[] = {"bin\\fbclient.dll", "fbclient.dll"};
 
+// The same file named twice (case differs, non-ASCII letters included) is tried once.
 void Agregar(std::vector<std::string>& candidatas, const std::string& ruta) {
-  const std::string clave = AMinusculas(ruta);
   for (const std::string& c : candidatas)
-    if (AMinusculas(c) == clave) return;
+    if (IgualesSinMayusculas(c, ruta)) return;
   candidatas.push_back(ruta);
 }
 
