@@ -255,6 +255,36 @@ TEST(Instalacion, ServidorQueNoEscuchaTrasElSetupNoRecibeLlamadas) {
   EXPECT_TRUE(c.ventana.cerrada);
 }
 
+TEST(Instalacion, SinServidorQuePreguntarNoSeEsperaAQueEscuche) {
+  // With no registered instance, or a setup that may still run, the server is not asked:
+  // there is nothing to wait for either.
+  const struct {
+    const char* nombre;
+    ResultadoProceso setup;
+    std::string problema;
+  } casos[] = {
+      {"setup falla", {true, 1603, 0}, kSinInstanciaRegistrada},
+      {"setup no inicia", {false, 0, 193}, kSinInstanciaRegistrada},
+      {"espera fallida", {true, 0, 6, true}, "(código 6)"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Corrida c;
+    c.PlantarHost("Almendra 2", kContable);
+    c.red.escuchas.clear();
+    c.sistema.resultadoProceso = caso.setup;
+    c.Iniciar();
+    c.Continuar();
+    EXPECT_TRUE(c.red.pausas.empty()) << c.red.pausas.size() << " pauses";
+    EXPECT_TRUE(c.servicios.llamadas.empty());
+    ASSERT_FALSE(c.ventana.mensajes.empty());
+    const Mensaje& final = c.ventana.mensajes.back();
+    EXPECT_NE(final.texto.find(caso.problema), std::string::npos) << final.texto;
+    EXPECT_EQ(final.texto.find("no está atendiendo"), std::string::npos) << final.texto;
+    EXPECT_TRUE(c.ventana.cerrada);
+  }
+}
+
 TEST(Instalacion, CopiaRechazadaNoDetieneLasSiguientes) {
   Corrida c;
   c.PlantarHost("Almendra 2", kContable);
