@@ -1,6 +1,7 @@
 #include "firebird/biblioteca_cliente.hpp"
 
 #include "firebird/presencia.hpp"
+#include "firebird/ruta_base.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
@@ -26,14 +27,7 @@ std::vector<std::string> CandidatasBibliotecaCliente(AccesoRegistro& registro,
     if (carpeta.back() != '\\') carpeta += '\\';
     Agregar(candidatas, carpeta + "gds32.dll");
   }
-  for (const std::uint32_t mascara : {kLectura64, kLectura32}) {
-    std::string raiz;
-    try {
-      RegistryStore store(registro, mascara);
-      raiz = store.ReadString(kClaveFirebird, kValorInstancia, "");
-    } catch (const std::exception&) {
-      continue;  // a registration that is not text is no registration
-    }
+  for (std::string raiz : InstanciasRegistradas(registro)) {
     if (!EsRutaCompleta(raiz)) continue;
     if (raiz.back() != '\\') raiz += '\\';
     for (const char* cliente : kClientesInstancia) Agregar(candidatas, raiz + cliente);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "firebird/presencia.hpp"
+#include "firebird/ruta_base.hpp"
 #include "firebird/version_servidor.hpp"
 #include "platform/texto.hpp"
 
@@ -95,16 +96,14 @@ std::uint16_t PuertoCliente(const std::optional<std::string>& firebirdConf,
 
 std::uint16_t PuertoServidorFirebird(AccesoRegistro& registro, Red& red) {
   std::optional<std::string> conf;
-  for (const std::uint32_t mascara : {kLectura64, kLectura32}) {
+  for (std::string raiz : InstanciasRegistradas(registro)) {
+    if (!EsRutaCompleta(raiz)) continue;
+    if (raiz.back() != '\\') raiz += '\\';
     try {
-      RegistryStore store(registro, mascara);
-      std::string raiz = store.ReadString(kClaveFirebird, kValorInstancia, "");
-      if (!EsRutaCompleta(raiz)) continue;
-      if (raiz.back() != '\\') raiz += '\\';
       conf = red.LeerArchivo(raiz + "firebird.conf");
       break;
     } catch (const std::exception&) {
-      // a registration that is not text is no registration
+      // a settings file that cannot be read is no setting: the next registration
     }
   }
   std::optional<std::string> servicios;

@@ -5,6 +5,7 @@
 #include "firebird/version_servidor.hpp"
 #include "installer/controlador.hpp"
 #include "platform/cifrado.hpp"
+#include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
@@ -67,9 +68,8 @@ void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, V
   bool clave_ok = false;
   if (const std::optional<std::string> cifrada = leer("Clave SysDba")) {
     try {
-      std::string descifrada = DesEncriptarCadena(*cifrada);
-      clave_ok = descifrada == e.claveSysDba;
-      std::fill(descifrada.begin(), descifrada.end(), '\0');
+      const Secreto descifrada(DesEncriptarCadena(*cifrada));
+      clave_ok = descifrada.Texto() == e.claveSysDba;
     } catch (const std::exception&) {
       clave_ok = false;
     }

@@ -10,6 +10,7 @@
 #include "platform/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
+#include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
@@ -101,26 +102,8 @@ void RedWin32::Pausa(std::chrono::milliseconds tiempo) {
   HWND hwnd = static_cast<HWND>(hwnd_);
   const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);
   if (estabaHabilitada) EnableWindow(hwnd, FALSE);
-  const ULONGLONG fin = GetTickCount64() + static_cast<ULONGLONG>(tiempo.count());
-  bool salir = false;
-  int codigoSalir = 0;
-  for (ULONGLONG ahora = GetTickCount64(); ahora < fin; ahora = GetTickCount64()) {
-    const DWORD r = MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(fin - ahora),
-                                              QS_ALLINPUT);
-    if (r != WAIT_OBJECT_0) break;  // the time is up (or the wait failed)
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        salir = true;
-        codigoSalir = static_cast<int>(msg.wParam);
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
+  (void)EsperarAtendiendoMensajes(nullptr, static_cast<DWORD>(tiempo.count()));
   if (estabaHabilitada) EnableWindow(hwnd, TRUE);
-  if (salir) PostQuitMessage(codigoSalir);
 }
 
 std::optional<std::string> RedWin32::LeerArchivo(const std::string& ruta) {

@@ -15,22 +15,24 @@
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
-namespace {
 
-// Waits for the process while the window keeps painting; input stays off (window disabled).
-// Answers 0 when the process ended, the system's error code when the wait itself failed.
-DWORD EsperarBombeando(HANDLE proceso) {
+DWORD EsperarAtendiendoMensajes(HANDLE objeto, DWORD milisegundos) {
+  const DWORD cantidad = objeto ? 1 : 0;
+  const ULONGLONG fin = GetTickCount64() + milisegundos;
   bool salir = false;
   int codigoSalir = 0;
-  DWORD error = 0;
+  DWORD resultado = WAIT_TIMEOUT;
   for (;;) {
-    const DWORD r = MsgWaitForMultipleObjects(1, &proceso, FALSE, INFINITE, QS_ALLINPUT);
-    if (r == WAIT_OBJECT_0) break;
-    if (r != WAIT_OBJECT_0 + 1) {
-      error = r == WAIT_FAILED ? GetLastError() : r;
-      if (error == 0) error = ERROR_INVALID_HANDLE;
-      break;
+    DWORD resta = INFINITE;
+    if (milisegundos != INFINITE) {
+      const ULONGLONG ahora = GetTickCount64();
+      if (ahora >= fin) break;
+      resta = static_cast<DWORD>(fin - ahora);
     }
+    resultado = MsgWaitForMultipleObjects(cantidad, objeto ? &objeto : nullptr, FALSE, resta,
+                                          QS_ALLINPUT);
+    if (resultado != WAIT_OBJECT_0 + cantidad) break;
+    resultado = WAIT_TIMEOUT;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -42,8 +44,22 @@ DWORD EsperarBombeando(HANDLE proceso) {
       DispatchMessageW(&msg);
     }
   }
+  const DWORD error = GetLastError();
+  // The quit belongs to the message loop that runs after the wait.
   if (salir) PostQuitMessage(codigoSalir);
-  return error;
+  SetLastError(error);
+  return resultado;
+}
+
+namespace {
+
+// Waits for the process while the window keeps painting; input stays off (window disabled).
+// Answers 0 when the process ended, the system's error code when the wait itself failed.
+DWORD EsperarBombeando(HANDLE proceso) {
+  const DWORD r = EsperarAtendiendoMensajes(proceso, INFINITE);
+  if (r == WAIT_OBJECT_0) return 0;
+  const DWORD error = r == WAIT_FAILED ? GetLastError() : r;
+  return error == 0 ? ERROR_INVALID_HANDLE : error;
 }
 
 // The shell is needed only for the copies of the installation run: loaded then, by its full

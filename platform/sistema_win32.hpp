@@ -12,6 +12,12 @@ namespace vqx {
 inline constexpr FILEOP_FLAGS kBanderasCopiaShell =
     FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
 
+// Waits until `objeto` is signalled (none: only for the time) or `milisegundos` pass (INFINITE:
+// no limit) while the thread's windows keep painting: the messages that arrive meanwhile are
+// dispatched, and a request to quit is posted again for the loop that runs afterwards.
+// Answers WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED with the system's last error set.
+DWORD EsperarAtendiendoMensajes(HANDLE objeto, DWORD milisegundos);
+
 // Files, processes and OS queries through kernel32 and shell32.
 class SistemaWin32 final : public Sistema {
  public:
