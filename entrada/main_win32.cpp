@@ -52,9 +52,10 @@ std::string Argumentos(const std::vector<std::string>& args) {
 
 int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   using vqx::CodigoSalida;
-  // The command line first: shell32 is already loaded, and a silent run must not show the
-  // message of a system without the safe library search.
+  // The command line first (the C runtime has split it already): a silent run must not show
+  // the message of a system without the safe library search.
   const std::vector<std::string> args = vqx::ArgumentosDelProceso();
+  vqx::DesactivarMetodoDeEntrada();
   const vqx::OpcionesLinea opciones = vqx::AnalizarLineaComandos(args);
   // Before anything can load a library; without the safe search the installer ends here.
   std::optional<std::string> sinCargaSegura;
@@ -127,7 +128,10 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     ventana.Conectar(frm);
     sistema.FijarVentana(ventana.Hwnd());
     red.FijarVentana(ventana.Hwnd());
+    // Filled, then painted, then the gate: the user sees the window while the server is asked.
     frm.FormCreate();
+    ventana.Mostrar();
+    frm.FormShow();
     ventana.Ejecutar();
     return terminar(frm.FCodigoSalida);
   } catch (const std::exception& e) {

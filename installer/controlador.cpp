@@ -22,14 +22,6 @@ TFrmInstalacion::TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion,
 TFrmInstalacion::~TFrmInstalacion() { BorrarSecreto(FClaveSysDba); }
 
 void TFrmInstalacion::FormCreate() {
-  // The gate never stops the start-up: a missing or unreachable server is not an error here,
-  // and a port where nothing listens is not even asked.
-  ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
-  if (ServidorFirebirdAtiende(registro_, red_))
-    puerta = VerificarVersionServidor(servicios_, ventana_);
-  const bool conPunto = !puerta.detalle.empty() && puerta.detalle.back() == '.';
-  bitacora_->Anotar("Servidor Firebird local: " + puerta.detalle + (conPunto ? "" : "."));
-  if (puerta.rechazada) FCodigoSalida = CodigoSalida::VersionRechazada;
   try {
     ventana_.FijarTitulo(std::string(kTituloDisenio) + " " + kEdicion);
     (void)LeerConfiguracion();
@@ -38,7 +30,9 @@ void TFrmInstalacion::FormCreate() {
     DetectarAplicativos();
     if (cxRdnVersion_.CantidadOpciones() == 0)
       bitacora_->Anotar("No se encontró ningún aplicativo compatible.");
-    if (!puerta.rechazada && aplicativoPedido_) (void)ElegirAplicativoPedido();
+    // The window shows the asked-for host from its first paint; a missing one is told after
+    // the gate, whose refusal comes first.
+    if (aplicativoPedido_) pedidoPresente_ = SeleccionarAplicativoPedido();
   } catch (const std::exception& e) {
     arranqueFallido_ = true;
     FCodigoSalida = CodigoSalida::NoCompletado;
@@ -47,36 +41,56 @@ void TFrmInstalacion::FormCreate() {
   }
 }
 
-bool TFrmInstalacion::ElegirAplicativoPedido() {
-  const int etiqueta =
-      *aplicativoPedido_ == AplicativoPedido::Contable ? kEtiquetaContable : kEtiquetaInmobiliario;
+void TFrmInstalacion::FormShow() {
+  // The gate never stops the start-up: a missing or unreachable server is not an error here,
+  // and a port where nothing listens is not even asked.
+  ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
+  if (ServidorFirebirdAtiende(registro_, red_)) {
+    ventana_.MostrarProgreso(kProgresoPuerta);
+    puerta = VerificarVersionServidor(servicios_, ventana_);
+    ventana_.MostrarProgreso("");
+  }
+  const bool conPunto = !puerta.detalle.empty() && puerta.detalle.back() == '.';
+  bitacora_->Anotar("Servidor Firebird local: " + puerta.detalle + (conPunto ? "" : "."));
+  if (puerta.rechazada) FCodigoSalida = CodigoSalida::VersionRechazada;
+  if (puerta.rechazada || arranqueFallido_ || !aplicativoPedido_) return;
+  const int etiqueta = EtiquetaPedida();
+  if (pedidoPresente_) {
+    bitacora_->Anotar(std::string("Aplicativo indicado en la línea de comandos: ") +
+                      Titulo(etiqueta) + ".");
+    return;
+  }
+  FCodigoSalida = CodigoSalida::SinAplicativo;
+  ventana_.MostrarMensaje(std::string(kAplicativoPedidoAusente) + Titulo(etiqueta) + ".",
+                          TipoDialogo::Advertencia, static_cast<Botones>(Boton::Aceptar));
+  ventana_.Cerrar();
+}
+
+int TFrmInstalacion::EtiquetaPedida() const {
+  return *aplicativoPedido_ == AplicativoPedido::Contable ? kEtiquetaContable
+                                                          : kEtiquetaInmobiliario;
+}
+
+bool TFrmInstalacion::SeleccionarAplicativoPedido() {
+  const int etiqueta = EtiquetaPedida();
   // Look for the choice by its tag; the selection stays as it was when it is not there.
   const std::optional<int> antes = cxRdnVersion_.EtiquetaSeleccionada();
-  int indice = -1;
-  for (int i = 0; i < cxRdnVersion_.CantidadOpciones() && indice < 0; ++i) {
+  for (int i = 0; i < cxRdnVersion_.CantidadOpciones(); ++i) {
     cxRdnVersion_.SeleccionarOpcion(i);
-    if (cxRdnVersion_.EtiquetaSeleccionada() == etiqueta) indice = i;
+    if (cxRdnVersion_.EtiquetaSeleccionada() == etiqueta) return true;
   }
-  if (indice < 0) {
-    int previo = -1;
-    for (int i = 0; i < cxRdnVersion_.CantidadOpciones() && antes && previo < 0; ++i) {
-      cxRdnVersion_.SeleccionarOpcion(i);
-      if (cxRdnVersion_.EtiquetaSeleccionada() == antes) previo = i;
-    }
-    cxRdnVersion_.SeleccionarOpcion(previo);
-    FCodigoSalida = CodigoSalida::SinAplicativo;
-    ventana_.MostrarMensaje(std::string(kAplicativoPedidoAusente) + Titulo(etiqueta) + ".",
-                            TipoDialogo::Advertencia, static_cast<Botones>(Boton::Aceptar));
-    ventana_.Cerrar();
-    return false;
+  int previo = -1;
+  for (int i = 0; i < cxRdnVersion_.CantidadOpciones() && antes && previo < 0; ++i) {
+    cxRdnVersion_.SeleccionarOpcion(i);
+    if (cxRdnVersion_.EtiquetaSeleccionada() == antes) previo = i;
   }
-  bitacora_->Anotar(std::string("Aplicativo indicado en la línea de comandos: ") +
-                    Titulo(etiqueta) + ".");
-  return true;
+  cxRdnVersion_.SeleccionarOpcion(previo);
+  return false;
 }
 
 CodigoSalida TFrmInstalacion::EjecutarSilencioso() {
   FormCreate();
+  FormShow();
   if (FCodigoSalida == CodigoSalida::VersionRechazada ||
       FCodigoSalida == CodigoSalida::SinAplicativo || arranqueFallido_)
     return FCodigoSalida;

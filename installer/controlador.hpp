@@ -25,6 +25,8 @@ inline constexpr char kSinAplicativos[] =
     "Capulin/Aulas). Instale uno de ellos y ejecute nuevamente la instalación de Tributa 2023.";
 inline constexpr char kElijaAplicativo[] =
     "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
+inline constexpr char kProgresoPuerta[] =
+    "Comprobando la versión del servidor Firebird local, por favor espere...";
 inline constexpr char kAplicativoPedidoAusente[] =
     "El aplicativo indicado en la línea de comandos no está instalado: ";
 
@@ -42,8 +44,11 @@ class TFrmInstalacion {
   TFrmInstalacion(const TFrmInstalacion&) = delete;
   TFrmInstalacion& operator=(const TFrmInstalacion&) = delete;
 
-  // Event handlers.
+  // Event handlers. FormCreate fills the window before it first shows: caption, settings,
+  // hosts. FormShow runs once it is painted: the server version gate, which may wait on a
+  // server, and what the command line asked for.
   void FormCreate();
+  void FormShow();
   void FormKeyDown(unsigned tecla);
   void BtnCerrarClick();
   void BtnContinuarClick();
@@ -95,10 +100,13 @@ class TFrmInstalacion {
   Bitacora* bitacora_ = &sinBitacora_;
   std::optional<AplicativoPedido> aplicativoPedido_;
   bool arranqueFallido_ = false;
+  bool pedidoPresente_ = false;
 
-  // Selects the host the command line asks for; false (told, and the window closed) when it
+  // The tag of the host the command line asks for.
+  int EtiquetaPedida() const;
+  // Selects the host the command line asks for; false, with the selection as it was, when it
   // is not installed.
-  bool ElegirAplicativoPedido();
+  bool SeleccionarAplicativoPedido();
 };
 
 }  // namespace vqx

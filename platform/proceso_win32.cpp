@@ -1,7 +1,8 @@
 #include "platform/proceso_win32.hpp"
 
 #include <windows.h>
-#include <shellapi.h>
+
+#include <cstdlib>
 
 #include "platform/texto_win32.hpp"
 
@@ -14,13 +15,23 @@ constexpr wchar_t kNombreCandado[] = L"Global\\Vantra.InstalarTributa2023";
 }  // namespace
 
 std::vector<std::string> ArgumentosDelProceso() {
-  int n = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
+  // The C runtime split the command line before the program started (no wildcards expanded);
+  // asking the shell again would load it, and the libraries it brings, before the window.
   std::vector<std::string> r;
-  if (!argv) return r;
-  for (int i = 1; i < n; ++i) r.push_back(Estrecho(argv[i]));
-  LocalFree(argv);
+  for (int i = 1; i < __argc && __wargv; ++i) r.push_back(Estrecho(__wargv[i]));
   return r;
+}
+
+void DesactivarMetodoDeEntrada() {
+  // Nothing of the installer takes typed text. Without the input method, no IME window and no
+  // COM start on the window's thread when it first shows. imm32 is already in every process
+  // with a window; it is never searched for on disk.
+  HMODULE imm = GetModuleHandleW(L"imm32.dll");
+  if (!imm) return;
+  using Funcion = BOOL(WINAPI*)(DWORD);
+  if (auto f = reinterpret_cast<Funcion>(
+          reinterpret_cast<void*>(GetProcAddress(imm, "ImmDisableIME"))))
+    (void)f(static_cast<DWORD>(-1));  // every thread of the process
 }
 
 std::string VersionWindows() {

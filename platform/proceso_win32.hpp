@@ -6,9 +6,12 @@
 
 namespace vqx {
 
-// The process's arguments as Windows splits its command line (CommandLineToArgvW), without the
-// program's own name, in UTF-8.
+// The process's arguments as the C runtime splits its command line (Windows' quoting rules),
+// without the program's own name, in UTF-8.
 std::vector<std::string> ArgumentosDelProceso();
+
+// Turns the input-method editor off for the whole process, before its first window.
+void DesactivarMetodoDeEntrada();
 
 // "Windows 10.0.19045", as the system itself reports it.
 std::string VersionWindows();

@@ -222,10 +222,33 @@ void VentanaInstalacion::DisponerOpciones() {
             Escalar(RectanguloOpcion(i, cantidad), dpi_));
 }
 
-int VentanaInstalacion::Ejecutar() {
-  if (!hwnd_) return 1;
+void VentanaInstalacion::Mostrar() {
+  if (!hwnd_ || mostrada_) return;
+  mostrada_ = true;
+  EnableWindow(hwnd_.get(), FALSE);
   ShowWindow(hwnd_.get(), SW_SHOW);
   UpdateWindow(hwnd_.get());
+  // What is pending is handled now: the system hands a painted window to the screen once its
+  // thread has no message left (Wine does so only then).
+  MSG msg;
+  while (hwnd_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+int VentanaInstalacion::Ejecutar() {
+  if (!hwnd_) return 1;
+  if (!mostrada_) {
+    mostrada_ = true;
+    ShowWindow(hwnd_.get(), SW_SHOW);
+    UpdateWindow(hwnd_.get());
+  }
+  EnableWindow(hwnd_.get(), TRUE);
   MSG msg;
   while (!terminar_ && hwnd_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);

@@ -59,8 +59,11 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   void Conectar(ManejadoresVentana manejadores) { manejadores_ = std::move(manejadores); }
   HWND Hwnd() const { return hwnd_.get(); }
   int Dpi() const { return dpi_; }
-  // Shows the window and runs the message loop until the window is gone or the program's
-  // end was requested; returns the exit code.
+  // Shows the window painted but disabled, its picture on the screen: what runs next may keep
+  // the thread busy (the version gate waits on a server), and no click can come meanwhile.
+  void Mostrar();
+  // Shows the window (when Mostrar did not), enables it and runs the message loop until the
+  // window is gone or the program's end was requested; returns the exit code.
   int Ejecutar();
 
   // The parts of the window, for whoever inspects it.
@@ -124,6 +127,7 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   EstiloBoton estiloCerrar_;
 
   ManejadoresVentana manejadores_;
+  bool mostrada_ = false;
   bool terminar_ = false;
   HWND focoGuardado_ = nullptr;
 

@@ -147,9 +147,11 @@ HWND Instalador::VentanaPrincipal() const {
 
 HWND Instalador::EsperarVentana(Milisegundos limite) const {
   HWND h = nullptr;
-  EsperarQue([&] { return (h = VentanaPrincipal()) != nullptr || !Vivo(); }, limite);
-  // The window counts once its thread takes messages (it is through its start-up).
-  if (h && !Responde(h)) return nullptr;
+  // The window shows disabled while its start-up asks the server; it counts once it is enabled
+  // and its thread takes messages, as a user can only then use it.
+  EsperarQue([&] { return ((h = VentanaPrincipal()) != nullptr && IsWindowEnabled(h)) || !Vivo(); },
+             limite);
+  if (h && (!IsWindowEnabled(h) || !Responde(h))) return nullptr;
   Traza(h ? "ventana principal" : "sin ventana principal");
   return h;
 }

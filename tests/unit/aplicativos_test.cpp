@@ -87,6 +87,7 @@ TEST(Arranque, TituloCargaYDeteccionEnOrden) {
   e.PlantarHost("Almendra 2", kContable);
   e.PlantarTexto(kModulo, "Servidor", "GUARDADO");
   e.frm.FormCreate();
+  e.frm.FormShow();
   EXPECT_EQ(e.ventana.titulo, "Orvendal S.A. - Tributa 2023");
   EXPECT_EQ(e.frm.FServidor, "GUARDADO");
   EXPECT_EQ(e.ventana.opciones.size(), 1u);
@@ -100,6 +101,7 @@ TEST(Arranque, ErrorEnUnPasoSeMuestraYLaVentanaSigue) {
   e.PlantarHost("Almendra 2", kContable);
   e.registro.Plantar(V::V32, kModulo, "Servidor", ValorRegistro{kRegBinary, "ab"});
   e.frm.FormCreate();
+  e.frm.FormShow();
   ASSERT_EQ(e.ventana.errores.size(), 1u);
   EXPECT_NE(e.ventana.errores[0].find("\"Servidor\""), std::string::npos) << e.ventana.errores[0];
   EXPECT_EQ(e.ventana.titulo, "Orvendal S.A. - Tributa 2023");

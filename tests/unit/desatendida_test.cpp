@@ -163,16 +163,43 @@ TEST(Silenciosa, CodigosDeLoQueLaDetiene) {
   }
 }
 
+// The start-up in two times: the window is filled before it first shows, and the gate, which
+// may wait on a server, runs once it is painted; its refusal comes before anything else is told.
+TEST(Interactiva, LaPuertaCorreTrasLaPrimeraPintura) {
+  EntornoPrueba e;
+  e.PlantarHost("Almendra 2", kContable);
+  e.servicios.respuesta = RespuestaVersion("WI-V1.5.6.5026 Firebird 1.5");
+  e.servicios.clavesAceptadas = {ajustes::kClaveFabrica};
+  e.frm.FijarAplicativoPedido(AplicativoPedido::Inmobiliario);  // not installed
+  e.frm.FormCreate();
+  EXPECT_EQ(e.ventana.CantidadOpciones(), 1);
+  EXPECT_EQ(e.ventana.EtiquetaSeleccionada(), 2) << "the selection is left as it was";
+  EXPECT_TRUE(e.servicios.llamadas.empty()) << "nothing asked before the window shows";
+  EXPECT_TRUE(e.ventana.progreso.empty() && e.ventana.mensajes.empty() && e.ventana.simples.empty());
+
+  e.frm.FormShow();
+  EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::VersionRechazada);
+  EXPECT_FALSE(e.servicios.llamadas.empty());
+  EXPECT_EQ(e.ventana.progreso, (std::vector<std::string>{kProgresoPuerta, ""}))
+      << "the window says what it waits for while the server is asked";
+  ASSERT_EQ(e.ventana.simples.size(), 1u);
+  EXPECT_EQ(e.ventana.simples[0].rfind("La versión de Firebird no es compatible", 0), 0u);
+  EXPECT_TRUE(e.ventana.mensajes.empty()) << "the missing host is not told after a refusal";
+  EXPECT_TRUE(e.ventana.terminada);
+}
+
 TEST(Interactiva, CodigosDeSalida) {
   {
     EntornoPrueba e;  // closed before the run
     e.frm.FormCreate();
+    e.frm.FormShow();
     e.frm.BtnCerrarClick();
     EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::CerradoPorUsuario);
   }
   {
     EntornoPrueba e;  // "Continuar" without any host
     e.frm.FormCreate();
+    e.frm.FormShow();
     e.frm.BtnContinuarClick();
     EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::SinAplicativo);
   }
@@ -182,6 +209,7 @@ TEST(Interactiva, CodigosDeSalida) {
     e.PlantarHost("Capulin", kInmobiliario);
     e.frm.FijarAplicativoPedido(AplicativoPedido::Inmobiliario);
     e.frm.FormCreate();
+    e.frm.FormShow();
     EXPECT_EQ(e.ventana.EtiquetaSeleccionada(), 4);
     EXPECT_FALSE(e.ventana.cerrada);
   }
@@ -190,6 +218,7 @@ TEST(Interactiva, CodigosDeSalida) {
     e.PlantarHost("Almendra 2", kContable);
     e.frm.FijarAplicativoPedido(AplicativoPedido::Inmobiliario);
     e.frm.FormCreate();
+    e.frm.FormShow();
     EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::SinAplicativo);
     ASSERT_EQ(e.ventana.mensajes.size(), 1u);
     EXPECT_EQ(e.ventana.mensajes[0].texto,

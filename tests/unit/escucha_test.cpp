@@ -98,6 +98,7 @@ TEST_F(Escucha, SinNadaEscuchandoLaPuertaNoLlamaAlServidor) {
   red.escuchas = {RedFalsa::Escucha(3050)};  // 3050 is not the port in use here
   servicios.clavesAceptadas = {"x"};
   frm.FormCreate();
+  frm.FormShow();
   EXPECT_TRUE(servicios.llamadas.empty());
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
@@ -105,12 +106,14 @@ TEST_F(Escucha, SinNadaEscuchandoLaPuertaNoLlamaAlServidor) {
 
   red.escuchas = {RedFalsa::Escucha(3051)};
   frm.FormCreate();
+  frm.FormShow();
   EXPECT_EQ(servicios.llamadas.size(), 2u) << "listening: asked, login refused, asked again";
 }
 
 TEST_F(Escucha, TablasIlegiblesDejanPreguntarAlServidor) {
   red.tablasIlegibles = true;
   frm.FormCreate();
+  frm.FormShow();
   EXPECT_FALSE(servicios.llamadas.empty());
 }
 

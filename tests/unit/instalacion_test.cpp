@@ -33,7 +33,10 @@ struct Corrida : EntornoPrueba {
   std::string instalada = kInstancia;  // the folder the setup registers
   void Iniciar() {
     frm.FormCreate();
-    servicios.llamadas.clear();  // the start-up gate's probes are not part of the run
+    frm.FormShow();
+    // The start-up gate's probes and its progress line are not part of the run.
+    servicios.llamadas.clear();
+    ventana.progreso.clear();
   }
   void Continuar() { frm.BtnContinuarClick(); }
   std::vector<std::string> Textos() const {
