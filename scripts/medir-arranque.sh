@@ -4,6 +4,8 @@
 # virtual display. Times from the process start until the window is visible, and for the
 # installer until a point of its header picture has the picture's colour:
 #   piso             scripts/medicion/floor.c: a bare Win32 window, same toolchain
+#   piso pintado     scripts/medicion/piso_pintado.c: the same window painting itself one colour,
+#                    timed until painted as the installer is (a reference, not a goal)
 #   par              scripts/medicion/peer.nsi: a one-page installer with the same prompt and choices
 #   instalador       our win64 exe, no Firebird client library
 #   con puerta       our win64 exe, client library present, nothing listening on the server's port
@@ -41,6 +43,8 @@ OBRA=build/medicion
 mkdir -p "$OBRA"
 x86_64-w64-mingw32-gcc -O2 -municode -o "$OBRA/startup.exe" scripts/medicion/startup.c -lgdi32
 x86_64-w64-mingw32-gcc -O2 -municode -mwindows -o "$OBRA/floor.exe" scripts/medicion/floor.c
+x86_64-w64-mingw32-gcc -O2 -municode -mwindows -o "$OBRA/piso_pintado.exe" \
+  scripts/medicion/piso_pintado.c
 cp scripts/medicion/peer.nsi "$OBRA/"  # its OutFile lands beside the script
 makensis -V1 "$OBRA/peer.nsi" >/dev/null
 
@@ -59,7 +63,8 @@ SISTEMA=$C/windows/system32
 REGISTRO=$SISTEMA/gds32_falso.log
 CARPETA=$C/medicion
 mkdir -p "$CARPETA"
-cp "$OBRA/startup.exe" "$OBRA/floor.exe" "$OBRA/peer.exe" "$EXE" "$CARPETA/"
+cp "$OBRA/startup.exe" "$OBRA/floor.exe" "$OBRA/piso_pintado.exe" "$OBRA/peer.exe" "$EXE" \
+  "$CARPETA/"
 VARIANTES=()
 for v in ${VQX_VARIANTES:-}; do
   [[ $v == *=* && -f ${v#*=} ]] || { echo "medir-arranque: variante inválida: $v" >&2; exit 2; }
@@ -90,13 +95,14 @@ una() {
   echo "${BASH_REMATCH[1]}"
 }
 piso() { sin_biblioteca; una 'C:\medicion\floor.exe'; }
+piso_pintado() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\piso_pintado.exe'; }
 par() { sin_biblioteca; una --painted "${PUNTO_PAR[@]}" 'C:\medicion\peer.exe'; }
 instalador() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe'; }
 con_puerta() { con_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe'; }
 variante() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" "C:\\medicion\\$1\\InstalarTributa.exe"; }
 medir() { if [[ $1 == v:* ]]; then variante "${1#v:}"; else "$1"; fi; }
 
-PROGRAMAS=(piso par instalador con_puerta)
+PROGRAMAS=(piso piso_pintado par instalador con_puerta)
 for v in "${VARIANTES[@]}"; do PROGRAMAS+=("v:$v"); done
 echo "Calentando..."
 for _ in 1 2; do for p in "${PROGRAMAS[@]}"; do medir "$p" >/dev/null; done; done
@@ -131,7 +137,7 @@ de_mas=$(comm -23 <(echo "$cargadas_instalador") <(echo "$cargadas_piso") | { gr
 
 otras=()
 for v in "${VARIANTES[@]}"; do otras+=("$v" "${tiempos[v:$v]}"); done
-python3 - "$N" "${tiempos[piso]}" "${tiempos[par]}" "${tiempos[instalador]}" \
+python3 - "$N" "${tiempos[piso]}" "${tiempos[piso_pintado]}" "${tiempos[par]}" "${tiempos[instalador]}" \
   "${tiempos[con_puerta]}" build/win32/bin/InstalarTributa.exe "$EXE" "$cargadas" \
   "$de_mas" "${otras[@]}" <<'EOF'
 import os, statistics, sys
@@ -139,28 +145,30 @@ n = sys.argv[1]
 def cuartil(v):
     # Under load the lower quartile shows a program's own cost better than the median.
     return statistics.quantiles(v, n=4)[0] if len(v) > 1 else v[0]
-nombres = ["piso (ventana desnuda)", "par (instalador NSIS)", "instalador", "instalador con puerta"]
+nombres = ["piso (ventana desnuda)", "piso pintado (referencia)", "par (instalador NSIS)",
+           "instalador", "instalador con puerta"]
 med = []
 print(f"Hasta la ventana pintada, mediana de {n} lanzamientos intercalados:")
-for nombre, v in zip(nombres, sys.argv[2:6]):
+for nombre, v in zip(nombres, sys.argv[2:7]):
     v = [float(x) for x in v.split()]
     m = statistics.median(v)
     med.append(m)
     print(f"  {nombre:24} {m:7.1f} ms  (cuartil inferior {cuartil(v):.1f}, mín {min(v):.1f}, máx {max(v):.1f})")
-piso, par, inst, puerta = med
+piso, pintado, par, inst, puerta = med
 print(f"  instalador / piso:      {inst / piso:.2f}   (con puerta: {puerta / piso:.2f})")
 print(f"  instalador / par:       {inst / par:.2f}   (con puerta: {puerta / par:.2f})")
-print(f"  costo de la puerta sin nada escuchando: {puerta - inst:+.1f} ms")
-otras = sys.argv[10:]
+print(f"  piso pintado / piso:    {pintado / piso:.2f}   (lo que cuesta pintar bajo esta pantalla)")
+print(f"  con la biblioteca cliente y nada escuchando: {puerta - inst:+.1f} ms")
+otras = sys.argv[11:]
 for nombre, v in zip(otras[::2], otras[1::2]):
     v = [float(x) for x in v.split()]
     m = statistics.median(v)
     print(f"  variante {nombre:15} {m:7.1f} ms  (cuartil inferior {cuartil(v):.1f}, mín {min(v):.1f})"
           f"  / piso {m / piso:.2f}  / par {m / par:.2f}  / instalador {m / inst:.2f}")
-for arq, ruta in (("win32", sys.argv[6]), ("win64", sys.argv[7])):
+for arq, ruta in (("win32", sys.argv[7]), ("win64", sys.argv[8])):
     print(f"Tamaño del exe {arq} (sin símbolos): {os.path.getsize(ruta) / 1024:,.0f} KiB")
 print("Bibliotecas que el instalador carga antes de mostrar su ventana:")
-print("  " + sys.argv[8])
+print("  " + sys.argv[9])
 print("De ellas, las que la ventana desnuda no carga:")
-print("  " + (sys.argv[9] or "ninguna"))
+print("  " + (sys.argv[10] or "ninguna"))
 EOF
