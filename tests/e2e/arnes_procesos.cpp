@@ -149,8 +149,9 @@ HWND Instalador::EsperarVentana(Milisegundos limite) const {
   HWND h = nullptr;
   // The window shows disabled while its start-up asks the server; it counts once it is enabled
   // and its thread takes messages, as a user can only then use it.
-  EsperarQue([&] { return ((h = VentanaPrincipal()) != nullptr && IsWindowEnabled(h)) || !Vivo(); },
-             limite);
+  EsperarQue(
+      [&] { return ((h = VentanaPrincipal()) != nullptr && IsWindowEnabled(h)) || !Vivo(); },
+      limite);
   if (h && (!IsWindowEnabled(h) || !Responde(h))) return nullptr;
   Traza(h ? "ventana principal" : "sin ventana principal");
   return h;

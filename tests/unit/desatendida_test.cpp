@@ -175,7 +175,8 @@ TEST(Interactiva, LaPuertaCorreTrasLaPrimeraPintura) {
   EXPECT_EQ(e.ventana.CantidadOpciones(), 1);
   EXPECT_EQ(e.ventana.EtiquetaSeleccionada(), 2) << "the selection is left as it was";
   EXPECT_TRUE(e.servicios.llamadas.empty()) << "nothing asked before the window shows";
-  EXPECT_TRUE(e.ventana.progreso.empty() && e.ventana.mensajes.empty() && e.ventana.simples.empty());
+  EXPECT_TRUE(e.ventana.progreso.empty() && e.ventana.mensajes.empty() &&
+              e.ventana.simples.empty());
 
   e.frm.FormShow();
   EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::VersionRechazada);
