@@ -16,6 +16,21 @@
 
 namespace vqx {
 
+bool AtenderMensajesPendientes(int& codigoSalir) {
+  bool salir = false;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      salir = true;
+      codigoSalir = static_cast<int>(msg.wParam);
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return salir;
+}
+
 DWORD EsperarAtendiendoMensajes(HANDLE objeto, DWORD milisegundos) {
   const DWORD cantidad = objeto ? 1 : 0;
   const ULONGLONG fin = GetTickCount64() + milisegundos;
@@ -33,16 +48,7 @@ DWORD EsperarAtendiendoMensajes(HANDLE objeto, DWORD milisegundos) {
                                           QS_ALLINPUT);
     if (resultado != WAIT_OBJECT_0 + cantidad) break;
     resultado = WAIT_TIMEOUT;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        salir = true;
-        codigoSalir = static_cast<int>(msg.wParam);
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    if (AtenderMensajesPendientes(codigoSalir)) salir = true;
   }
   const DWORD error = GetLastError();
   // The quit belongs to the message loop that runs after the wait.

@@ -12,6 +12,10 @@ namespace vqx {
 inline constexpr FILEOP_FLAGS kBanderasCopiaShell =
     FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
 
+// Dispatches every message waiting for the thread. A request to quit is taken out of the queue
+// (true, with its code) for the caller to post again once it is done.
+bool AtenderMensajesPendientes(int& codigoSalir);
+
 // Waits until `objeto` is signalled (none: only for the time) or `milisegundos` pass (INFINITE:
 // no limit) while the thread's windows keep painting: the messages that arrive meanwhile are
 // dispatched, and a request to quit is posted again for the loop that runs afterwards.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/error.hpp"
+#include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/controles_comunes.hpp"
 #include "ui/dpi.hpp"
@@ -230,24 +231,13 @@ void VentanaInstalacion::Mostrar() {
   UpdateWindow(hwnd_.get());
   // What is pending is handled now: the system hands a painted window to the screen once its
   // thread has no message left (Wine does so only then).
-  MSG msg;
-  while (hwnd_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  int codigoSalir = 0;
+  if (AtenderMensajesPendientes(codigoSalir)) PostQuitMessage(codigoSalir);
 }
 
 int VentanaInstalacion::Ejecutar() {
+  Mostrar();
   if (!hwnd_) return 1;
-  if (!mostrada_) {
-    mostrada_ = true;
-    ShowWindow(hwnd_.get(), SW_SHOW);
-    UpdateWindow(hwnd_.get());
-  }
   EnableWindow(hwnd_.get(), TRUE);
   MSG msg;
   while (!terminar_ && hwnd_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -62,8 +62,8 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   // Shows the window painted but disabled, its picture on the screen: what runs next may keep
   // the thread busy (the version gate waits on a server), and no click can come meanwhile.
   void Mostrar();
-  // Shows the window (when Mostrar did not), enables it and runs the message loop until the
-  // window is gone or the program's end was requested; returns the exit code.
+  // Shows the window (Mostrar, when not done yet), enables it and runs the message loop until
+  // the window is gone or the program's end was requested; returns the exit code.
   int Ejecutar();
 
   // The parts of the window, for whoever inspects it.
