@@ -165,9 +165,10 @@ class RedFalsa final : public Red {
   std::map<std::string, std::string> archivos;
   std::string rutaServicios = "C:\\Windows\\System32\\drivers\\etc\\services";
   bool tablasIlegibles = false;
-  int consultas = 0;
+  int consultas = 0;  // reads of the TCP tables
   std::vector<std::chrono::milliseconds> pausas;
   std::function<void()> alPausar;
+  std::vector<std::string> leidos;  // every file asked for, in order
 
   static EscuchaTcp Escucha(std::uint16_t puerto, std::array<std::uint8_t, 4> ip = {127, 0, 0, 1}) {
     EscuchaTcp e;
@@ -185,6 +186,7 @@ class RedFalsa final : public Red {
     if (alPausar) alPausar();
   }
   std::optional<std::string> LeerArchivo(const std::string& ruta) override {
+    leidos.push_back(ruta);
     auto it = archivos.find(ruta);
     if (it == archivos.end()) return std::nullopt;
     return it->second;

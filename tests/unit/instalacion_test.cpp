@@ -98,6 +98,43 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
   EXPECT_TRUE(c.frm.FClaveSysDba.empty()) << "the password in the clear outlived the run";
 }
 
+// What one "Continuar" asks of the machine about Firebird, counted through the doubles: the
+// "DefaultInstance" values read, the TCP tables read and the firebird.conf files read.
+struct Lecturas {
+  int instancia = 0, tablas = 0, conf = 0;
+  bool operator==(const Lecturas&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Lecturas& l) {
+  return o << l.instancia << " DefaultInstance, " << l.tablas << " TCP, " << l.conf << " conf";
+}
+Lecturas ContarLecturasDeContinuar(Corrida& c) {
+  c.Iniciar();
+  c.registro.lecturas.clear();
+  c.red.consultas = 0;
+  c.red.leidos.clear();
+  c.Continuar();
+  Lecturas l{c.registro.lecturas["DefaultInstance"], c.red.consultas, 0};
+  for (const std::string& ruta : c.red.leidos)
+    if (ruta.size() >= 13 && ruta.substr(ruta.size() - 13) == "firebird.conf") ++l.conf;
+  return l;
+}
+
+TEST(Instalacion, ElRegistroDeFirebirdSeLeeUnaVezPorPaso) {
+  {
+    Corrida c;  // the setup runs: a reading before it and one after it
+    c.PlantarHost("Almendra 2", kContable);
+    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{8, 2, 2}));
+    EXPECT_EQ(c.sistema.ejecutados.size(), 1u);
+  }
+  {
+    Corrida c;  // already registered: one reading
+    c.PlantarHost("Almendra 2", kContable);
+    c.RegistrarFirebird(V::V64, kInstancia);
+    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{5, 1, 1}));
+    EXPECT_TRUE(c.sistema.ejecutados.empty());
+  }
+}
+
 TEST(Instalacion, TipoClienteTomaElServidorDelHost) {
   Corrida c;
   Host h = kContable;

@@ -44,6 +44,7 @@ EstadoRegistro RegistroMemoria::AbrirClave(const std::string& ruta, std::uint32_
 std::optional<ValorRegistro> RegistroMemoria::LeerValor(const std::string& ruta,
                                                         std::uint32_t mascara,
                                                         const std::string& nombre) {
+  ++lecturas[nombre];
   if (Denegada(ruta)) return std::nullopt;
   return Valor(VistaDe(mascara), ruta, nombre);
 }

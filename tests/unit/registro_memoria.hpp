@@ -34,6 +34,8 @@ class RegistroMemoria final : public AccesoRegistro {
   std::optional<ValorRegistro> Valor(Vista vista, const std::string& ruta,
                                      const std::string& nombre) const;
   std::size_t CantidadValores(Vista vista, const std::string& ruta) const;
+  // How many times each value was read through LeerValor, by its name as asked.
+  std::map<std::string, int> lecturas;
 
  private:
   using Clave = std::pair<Vista, std::string>;
