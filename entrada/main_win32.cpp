@@ -8,8 +8,10 @@
 #include "firebird/biblioteca_cliente.hpp"
 #include "firebird/cliente_fbclient.hpp"
 #include "firebird/servicios_con_plazo.hpp"
+#include "firebird/instalacion_firebird.hpp"
 #include "installer/controlador.hpp"
 #include "installer/linea_comandos.hpp"
+#include "installer/silenciosa.hpp"
 #include "installer/ventana_anotada.hpp"
 #include "platform/bitacora_win32.hpp"
 #include "platform/funciones_sistema.hpp"
@@ -110,19 +112,17 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     vqx::RedWin32 red;
     // Each services call has its deadline; a client stuck past it is kept loaded to the end.
     vqx::ServiciosConPlazo servicios(std::make_shared<vqx::ClienteFbClient>(
-        [&registro] { return vqx::CandidatasBibliotecaCliente(registro, CarpetaSistema()); }));
-    if (silencioso) {
-      // No window and no dialog: what the window would show goes to the log.
-      vqx::VentanaAnotada sinVentana(log, nullptr);
-      vqx::OpcionesSinVentana opcionesHost;
-      vqx::TFrmInstalacion frm(sinVentana, opcionesHost, registro, sistema, servicios, red);
-      frm.FijarBitacora(log);
-      frm.FijarAplicativoPedido(opciones.aplicativo);
-      return terminar(frm.EjecutarSilencioso());
-    }
+        [&registro] {
+          // Read when the library first loads: which instance it comes from is part of it.
+          return vqx::CandidatasBibliotecaCliente(vqx::LeerInstalacionFirebird(registro),
+                                                  CarpetaSistema());
+        }));
+    vqx::Entorno entorno{registro, sistema, servicios, red};
+    // No window and no dialog: what the window would show goes to the log.
+    if (silencioso) return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo));
     vqx::VentanaInstalacion ventana(instancia);
-    vqx::VentanaAnotada anotada(log, &ventana);
-    vqx::TFrmInstalacion frm(anotada, ventana, registro, sistema, servicios, red);
+    vqx::VentanaAnotada anotada(log, ventana);
+    vqx::TFrmInstalacion frm(anotada, ventana, entorno);
     frm.FijarBitacora(log);
     frm.FijarAplicativoPedido(opciones.aplicativo);
     ventana.Conectar(frm);

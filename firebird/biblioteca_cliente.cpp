@@ -1,7 +1,5 @@
 #include "firebird/biblioteca_cliente.hpp"
 
-#include "firebird/presencia.hpp"
-#include "firebird/ruta_base.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
@@ -19,7 +17,7 @@ void Agregar(std::vector<std::string>& candidatas, const std::string& ruta) {
 
 }  // namespace
 
-std::vector<std::string> CandidatasBibliotecaCliente(AccesoRegistro& registro,
+std::vector<std::string> CandidatasBibliotecaCliente(const InstalacionFirebird& firebird,
                                                      const std::string& carpetaSistema) {
   std::vector<std::string> candidatas;
   if (EsRutaCompleta(carpetaSistema)) {
@@ -27,11 +25,8 @@ std::vector<std::string> CandidatasBibliotecaCliente(AccesoRegistro& registro,
     if (carpeta.back() != '\\') carpeta += '\\';
     Agregar(candidatas, carpeta + "gds32.dll");
   }
-  for (std::string raiz : InstanciasRegistradas(registro)) {
-    if (!EsRutaCompleta(raiz)) continue;
-    if (raiz.back() != '\\') raiz += '\\';
+  for (const std::string& raiz : firebird.CarpetasInstancia())
     for (const char* cliente : kClientesInstancia) Agregar(candidatas, raiz + cliente);
-  }
   return candidatas;
 }
 

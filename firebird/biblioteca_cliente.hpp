@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registro.hpp"
+#include "firebird/instalacion_firebird.hpp"
 
 namespace vqx {
 
@@ -12,7 +12,7 @@ namespace vqx {
 // 64-bit view first, then 32-bit), in the folder layouts of the older and the newer releases. Never the installer's folder or the current folder: the installer runs
 // with administrator rights from wherever it was downloaded to. A registration that is not a
 // full path, or that cannot be read, is passed over.
-std::vector<std::string> CandidatasBibliotecaCliente(AccesoRegistro& registro,
+std::vector<std::string> CandidatasBibliotecaCliente(const InstalacionFirebird& firebird,
                                                      const std::string& carpetaSistema);
 
 }  // namespace vqx

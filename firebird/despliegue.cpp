@@ -4,23 +4,21 @@
 #include "firebird/ruta_base.hpp"
 
 namespace vqx {
-namespace {
-constexpr char kSinArchivosServidor[] = "No se pudieron copiar los archivos del servidor Firebird: ";
-}  // namespace
-
 ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema& sistema,
-                                           AccesoRegistro& registro, Red& red, Ventana& ventana,
-                                           const std::string& claveSysDba) {
+                                           const InstalacionFirebird& firebird, Red& red,
+                                           const Avance& avance, const std::string& claveSysDba) {
   ResultadoDespliegue resultado;
   try {
     // Files go only into the registered server's folder. Without a registration there is
     // nothing to check the answer against, so the password is not sent to whatever listens.
-    const std::vector<std::string> registradas = InstanciasRegistradas(registro);
+    const std::vector<std::string> registradas = firebird.Instancias();
     if (registradas.empty()) {
       resultado.problemas.push_back(kSinInstanciaRegistrada);
       return resultado;
     }
-    if (auto sinServidor = EsperarServidorFirebird(registro, red, ventana)) {
+    const std::optional<std::string> sinServidor = EsperarServidorFirebird(firebird, red, avance);
+    resultado.atiende = !sinServidor;
+    if (sinServidor) {
       resultado.problemas.push_back(kSinArchivosServidor + *sinServidor);
       return resultado;
     }

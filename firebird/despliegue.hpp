@@ -3,10 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include <optional>
+
+#include "firebird/instalacion_firebird.hpp"
 #include "firebird/servicios.hpp"
 #include "platform/entorno.hpp"
 #include "platform/red.hpp"
-#include "platform/registro.hpp"
 
 namespace vqx {
 
@@ -27,14 +29,16 @@ struct ResultadoDespliegue {
   std::vector<std::string> problemas;   // what was not deployed
   std::vector<std::pair<std::string, std::string>> copiados;  // (source, target) deployed
   std::vector<std::string> fallidos;    // targets whose copy failed
+  // Whether the server listened when last looked at; unknown when the deployment did not look.
+  std::optional<bool> atiende;
 };
 
 // Places the server files into the folder the local server reports as its base location, when
-// that folder is the registered instance's (see AceptarCarpetaBase). A server just installed
-// may need a moment: the local port is watched for a listener before the server is asked.
-// Never throws: what fails is listed in the result.
+// that folder is one of the installation's instances (see AceptarCarpetaBase). A server just
+// installed may need a moment: the local port is watched for a listener, and the wait reported,
+// before the server is asked. Never throws: what fails is listed in the result.
 ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema& sistema,
-                                           AccesoRegistro& registro, Red& red, Ventana& ventana,
-                                           const std::string& claveSysDba);
+                                           const InstalacionFirebird& firebird, Red& red,
+                                           const Avance& avance, const std::string& claveSysDba);
 
 }  // namespace vqx

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "firebird/presencia.hpp"
-#include "firebird/ruta_base.hpp"
 #include "firebird/version_servidor.hpp"
 #include "platform/texto.hpp"
 
@@ -94,11 +92,9 @@ std::uint16_t PuertoCliente(const std::optional<std::string>& firebirdConf,
   return kPuertoFirebird;
 }
 
-std::uint16_t PuertoServidorFirebird(AccesoRegistro& registro, Red& red) {
+std::uint16_t PuertoServidorFirebird(const std::vector<std::string>& carpetas, Red& red) {
   std::optional<std::string> conf;
-  for (std::string raiz : InstanciasRegistradas(registro)) {
-    if (!EsRutaCompleta(raiz)) continue;
-    if (raiz.back() != '\\') raiz += '\\';
+  for (const std::string& raiz : carpetas) {
     try {
       conf = red.LeerArchivo(raiz + "firebird.conf");
       break;
@@ -115,31 +111,30 @@ std::uint16_t PuertoServidorFirebird(AccesoRegistro& registro, Red& red) {
   return PuertoCliente(conf, servicios);
 }
 
-bool ServidorFirebirdAtiende(AccesoRegistro& registro, Red& red) {
-  const std::uint16_t puerto = PuertoServidorFirebird(registro, red);
+bool ServidorFirebirdAtiende(const InstalacionFirebird& firebird, Red& red) {
   try {
-    return AtiendeLocal(red.Escuchas(), puerto);
+    return AtiendeLocal(red.Escuchas(), firebird.puerto);
   } catch (const std::exception&) {
     return true;
   }
 }
 
-std::optional<std::string> EsperarServidorFirebird(AccesoRegistro& registro, Red& red,
-                                                   Ventana& ventana,
+std::optional<std::string> EsperarServidorFirebird(const InstalacionFirebird& firebird, Red& red,
+                                                   const Avance& avance,
                                                    std::chrono::milliseconds limite,
                                                    std::chrono::milliseconds paso) {
-  if (ServidorFirebirdAtiende(registro, red)) return std::nullopt;
-  ventana.MostrarProgreso(kProgresoEsperaServidor);
+  if (ServidorFirebirdAtiende(firebird, red)) return std::nullopt;
+  avance(kProgresoEsperaServidor);
   bool atiende = false;
   // Counted in steps, not by the clock: the pauses are what the wait is made of.
   for (auto esperado = std::chrono::milliseconds(0); esperado < limite && !atiende;
        esperado += paso) {
     red.Pausa(paso);
-    atiende = ServidorFirebirdAtiende(registro, red);
+    atiende = ServidorFirebirdAtiende(firebird, red);
   }
-  ventana.MostrarProgreso("");
+  avance("");
   if (atiende) return std::nullopt;
-  return NoAtiende(PuertoServidorFirebird(registro, red));
+  return NoAtiende(firebird.puerto);
 }
 
 }  // namespace vqx

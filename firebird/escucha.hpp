@@ -7,18 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "firebird/instalacion_firebird.hpp"
+#include "firebird/textos.hpp"
 #include "platform/entorno.hpp"
 #include "platform/red.hpp"
-#include "platform/registro.hpp"
 
 namespace vqx {
 
-inline constexpr std::uint16_t kPuertoFirebird = 3050;
 inline constexpr char kServicioFirebird[] = "gds_db";
 inline constexpr std::chrono::seconds kEsperaServidorNuevo{30};
 inline constexpr std::chrono::milliseconds kPasoEspera{250};
-inline constexpr char kProgresoEsperaServidor[] =
-    "Esperando que el servidor Firebird atienda, por favor espere...";
 
 // What a firebird.conf says about the client's port: "RemoteServicePort" (a number, 0 is unset)
 // and "RemoteServiceName". Names without regard to case; "#" starts a comment.
@@ -38,18 +38,19 @@ std::optional<std::uint16_t> BuscarPuertoServicio(std::string_view baseServicios
 std::uint16_t PuertoCliente(const std::optional<std::string>& firebirdConf,
                             const std::optional<std::string>& baseServicios);
 
-// The same, for this machine: the firebird.conf of the registered instance (DefaultInstance,
-// 64-bit view first) and the system's services database. Never throws.
-std::uint16_t PuertoServidorFirebird(AccesoRegistro& registro, Red& red);
+// The same, for this machine: the firebird.conf of the first instance folder
+// (InstalacionFirebird::CarpetasInstancia), and the system's services database. Never throws.
+std::uint16_t PuertoServidorFirebird(const std::vector<std::string>& carpetas, Red& red);
 
-// Whether something listens on that port for local clients. When the tables cannot be read the
-// answer is yes: the services call then finds out for itself.
-bool ServidorFirebirdAtiende(AccesoRegistro& registro, Red& red);
+// Whether something listens on the installation's port for local clients (one reading of the
+// TCP tables). When the tables cannot be read the answer is yes: the services call then finds
+// out for itself.
+bool ServidorFirebirdAtiende(const InstalacionFirebird& firebird, Red& red);
 
-// Looks every `paso` for up to `limite` (a server just installed may need a moment), showing
+// Looks every `paso` for up to `limite` (a server just installed may need a moment), reporting
 // a progress text while it waits. Returns the problem when nothing listens by then.
-std::optional<std::string> EsperarServidorFirebird(AccesoRegistro& registro, Red& red,
-                                                   Ventana& ventana,
+std::optional<std::string> EsperarServidorFirebird(const InstalacionFirebird& firebird, Red& red,
+                                                   const Avance& avance,
                                                    std::chrono::milliseconds limite =
                                                        kEsperaServidorNuevo,
                                                    std::chrono::milliseconds paso = kPasoEspera);

@@ -1,7 +1,6 @@
 #include "firebird/ruta_base.hpp"
 
 #include "firebird/api_cliente.hpp"
-#include "firebird/presencia.hpp"
 #include "firebird/respuesta_servicio.hpp"
 #include "firebird/version_servidor.hpp"
 #include "platform/producto.hpp"
@@ -25,24 +24,6 @@ std::string RutaBaseFirebird(ServiciosFirebird& servicios, const std::string& cl
   const std::size_t barra = ruta->find('/');
   if (barra != std::string::npos) (*ruta)[barra] = '\\';
   return *ruta;
-}
-
-std::vector<std::string> InstanciasRegistradas(AccesoRegistro& registro) {
-  std::vector<std::string> instancias;
-  for (const std::uint32_t mascara : {kLectura64, kLectura32}) {
-    std::string instancia;
-    try {
-      RegistryStore store(registro, mascara);
-      instancia = store.ReadString(kClaveFirebird, kValorInstancia, "");
-    } catch (const std::exception&) {
-      continue;  // a registration that is not text is no registration
-    }
-    if (instancia.empty()) continue;
-    bool repetida = false;
-    for (const std::string& i : instancias) repetida = repetida || i == instancia;
-    if (!repetida) instancias.push_back(instancia);
-  }
-  return instancias;
 }
 
 CarpetaBase AceptarCarpetaBase(const std::string& informada,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "firebird/servicios.hpp"
+#include "firebird/textos.hpp"
 #include "platform/registro.hpp"
 
 namespace vqx {
@@ -11,14 +12,6 @@ namespace vqx {
 // Throws when the server cannot be reached or refuses the password.
 std::string RutaBaseFirebird(ServiciosFirebird& servicios, const std::string& claveSysDba);
 
-// The registered Firebird instance folders: "DefaultInstance" in the 64-bit view, then in the
-// 32-bit view; empty values, values that are not text and repeats left out.
-std::vector<std::string> InstanciasRegistradas(AccesoRegistro& registro);
-
-inline constexpr char kSinInstanciaRegistrada[] =
-    "No se copiaron los archivos del servidor Firebird: no hay ninguna instancia de Firebird "
-    "registrada (valor \"DefaultInstance\" de HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird "
-    "Project\\Firebird Server\\Instances).";
 
 // What the deployment may do with the folder the server reported.
 struct CarpetaBase {

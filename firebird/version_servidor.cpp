@@ -2,6 +2,7 @@
 
 #include "ajustes_secretos.hpp"
 #include "firebird/api_cliente.hpp"
+#include "firebird/fallo_login.hpp"
 #include "firebird/respuesta_servicio.hpp"
 #include "platform/cifrado.hpp"
 #include "platform/secreto.hpp"
@@ -13,10 +14,6 @@ namespace {
 const std::vector<std::uint8_t> kItemsVersion{fb::isc_info_svc_version,
                                               fb::isc_info_svc_server_version,
                                               fb::isc_info_svc_implementation};
-
-bool EsFalloLogin(const ErrorFirebird& e) {
-  return AMinusculas(e.Mensaje()).find(kMarcaFalloLogin) != std::string::npos;
-}
 
 }  // namespace
 
@@ -33,7 +30,7 @@ std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string
   try {
     respuesta = servicios.Consultar(servidor, usuario, clave, kItemsVersion);
   } catch (const ErrorFirebird& e) {
-    if (!EsFalloLogin(e)) throw;
+    if (!EsFalloLoginPorTexto(e)) throw;
     const Secreto alterna(ClaveAlterna());
     respuesta = servicios.Consultar(servidor, usuario, alterna.Texto(), kItemsVersion);
   }
@@ -55,7 +52,7 @@ bool VersionIncompatible(std::string_view version) {
   return false;
 }
 
-ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana) {
+ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios) {
   ResultadoPuerta r;
   try {
     const Secreto fabrica{std::string(ajustes::kClaveFabrica)};
@@ -65,8 +62,6 @@ ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& 
     if (VersionIncompatible(CorteVersion(texto))) {
       r.rechazada = true;
       r.detalle += ", no compatible";
-      ventana.MensajeSimple(kMensajeVersionIncompatible);
-      ventana.TerminarAplicacion();
     }
   } catch (const std::exception& e) {
     // No client library, no server, wrong passwords, an answer that makes no sense: the

@@ -3,19 +3,13 @@
 #include <string_view>
 
 #include "firebird/servicios.hpp"
-#include "platform/entorno.hpp"
 
 namespace vqx {
 
 inline constexpr char kServidorLocal[] = "LocalHost";
 inline constexpr char kUsuarioSysDba[] = "SYSDBA";
-// What the server's login refusal says, in lower case: only this refusal earns a second try.
-inline constexpr char kMarcaFalloLogin[] = "your user name and password are not defined";
 // Releases the module does not work with, as characters 5 to 7 of the server's version text.
 inline constexpr const char* kVersionesIncompatibles[] = {"6.0", "1.5", "2.0", "2.1"};
-inline constexpr char kMensajeVersionIncompatible[] =
-    "La versión de Firebird no es compatible con esta aplicación, por favor desinstale "
-    "Firebird 1.5 \ry luego ejecute nuevamente la instalación de Tributa 2023.";
 
 // The second SYSDBA password: the build's 8-character constant through the string cipher.
 std::string ClaveAlterna();
@@ -39,12 +33,13 @@ std::string VersionServidor(ServiciosFirebird& servicios, const std::string& ser
 bool VersionIncompatible(std::string_view version);
 
 struct ResultadoPuerta {
-  bool rechazada = false;  // the release is refused and the program's end was requested
+  bool rechazada = false;  // the release is refused: the front end tells the user and ends
   std::string detalle;     // the server's version text, or why the gate skipped itself
 };
 
-// The start-up gate: refuses a local server whose release the module does not support.
-// Never fails: whatever goes wrong inside is swallowed (and told in the result).
-ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana);
+// The start-up gate's verdict on the local server: refused when its release is one the module
+// does not support. Never fails: whatever goes wrong inside is swallowed (and told in the
+// result). Shows nothing.
+ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios);
 
 }  // namespace vqx

@@ -1,6 +1,7 @@
 // Host application detection: the maker's host applications installed on this machine.
-#include "installer/controlador.hpp"
+#include "installer/motor.hpp"
 #include "platform/cifrado.hpp"
+#include "platform/producto.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
@@ -22,12 +23,11 @@ constexpr HostSoportado kHosts[] = {
 
 }  // namespace
 
-void TFrmInstalacion::DetectarAplicativos() {
+void DetectarAplicativos(AccesoRegistro& registro, Bitacora& bitacora, Arranque& arranque) {
   for (const HostSoportado& host : kHosts) {
-    RegistryStore reg(registro_, kLecturaEscritura32);
+    RegistryStore reg(registro, kLecturaEscritura32);
     if (!reg.OpenKey(kClaveVantra, false) || !reg.KeyExists(host.subclave)) continue;
-    TAplicativoHost& entrada =
-        host.etiqueta == kEtiquetaContable ? FContable : FInmobiliario;
+    TAplicativoHost entrada;
     entrada.Servidor =
         CortarCaracteres(reg.ReadString(host.subclave, "Servidor", "Localhost"), kCapacidadServidor);
     entrada.BaseDatos =
@@ -37,14 +37,14 @@ void TFrmInstalacion::DetectarAplicativos() {
         CortarCaracteres(reg.ReadString(host.subclave, "Archivos", "XX"), kCapacidadRuta);
     // The last host found gives the password, even an empty one; the one it replaces is wiped.
     std::string clave = DesEncriptarCadena(reg.ReadString(host.subclave, "SYSDBA", ""));
+    std::string& FClaveSysDba = arranque.configuracion.FClaveSysDba;
     BorrarSecreto(FClaveSysDba);
     FClaveSysDba = std::move(clave);
-    bitacora_->Anotar(std::string("Aplicativo encontrado: ") + host.titulo + ": Archivos = \"" +
-                      entrada.Archivos + "\", Base de datos = \"" + entrada.BaseDatos +
-                      "\", instalación " + (entrada.EsCliente ? "cliente" : "servidor") +
-                      ", Servidor = \"" + entrada.Servidor + "\".");
-    cxRdnVersion_.AgregarOpcion(host.titulo, host.etiqueta);
-    if (host.seleccionar) cxRdnVersion_.SeleccionarOpcion(cxRdnVersion_.CantidadOpciones() - 1);
+    bitacora.Anotar(std::string("Aplicativo encontrado: ") + host.titulo + ": Archivos = \"" +
+                    entrada.Archivos + "\", Base de datos = \"" + entrada.BaseDatos +
+                    "\", instalación " + (entrada.EsCliente ? "cliente" : "servidor") +
+                    ", Servidor = \"" + entrada.Servidor + "\".");
+    arranque.hosts.push_back({host.etiqueta, host.titulo, host.seleccionar, std::move(entrada)});
   }
 }
 

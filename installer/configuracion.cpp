@@ -1,40 +1,41 @@
 // Module settings: the record under HKLM\Software\Vantra\Ravozo Qx 2023 (32-bit view).
-#include "installer/controlador.hpp"
+#include "installer/motor.hpp"
 #include "platform/cifrado.hpp"
 #include "platform/error.hpp"
+#include "platform/producto.hpp"
 
 namespace vqx {
 
-bool TFrmInstalacion::LeerConfiguracion() {
-  RegistryStore reg(registro_, kLecturaEscritura32);
+bool LeerConfiguracion(AccesoRegistro& registro, ConfiguracionModulo& configuracion) {
+  RegistryStore reg(registro, kLecturaEscritura32);
   if (!reg.OpenKey(kClaveVantra, true)) return false;
   // Read into locals first: a failing read leaves the fields as they were.
   std::string servidor = reg.ReadString(kSubclaveModulo, "Servidor", "localhost");
   std::string programa = reg.ReadString(kSubclaveModulo, "Programa", "");
-  FServidor = std::move(servidor);
-  FPrograma = std::move(programa);
+  configuracion.FServidor = std::move(servidor);
+  configuracion.FPrograma = std::move(programa);
   reg.CloseKey();
   return true;
 }
 
-void TFrmInstalacion::GuardarConfiguracion() {
+void GuardarConfiguracion(AccesoRegistro& registro, ConfiguracionModulo& c, int etiqueta,
+                          Bitacora& bitacora) {
   // Every value first, the password's encryption included: a failure there writes nothing.
-  const auto version =
-      static_cast<std::uint16_t>(cxRdnVersion_.EtiquetaSeleccionada().value_or(0) & 0xFFFF);
+  const auto version = static_cast<std::uint16_t>(etiqueta & 0xFFFF);
   const std::pair<const char*, std::string> valores[] = {
-      {"Archivos", FArchivos},
-      {"Base de datos", FBaseDatos},
-      {"Clave SysDba", EncriptarCadena(FClaveSysDba)},
-      {"Tipo", FTipo},
-      {"Servidor", FServidor},
+      {"Archivos", c.FArchivos},
+      {"Base de datos", c.FBaseDatos},
+      {"Clave SysDba", EncriptarCadena(c.FClaveSysDba)},
+      {"Tipo", c.FTipo},
+      {"Servidor", c.FServidor},
       {"Version Qx", std::to_string(version)},
-      {"Programa", FPrograma},
+      {"Programa", c.FPrograma},
   };
-  RegistryStore reg(registro_, kLecturaEscritura32);
+  RegistryStore reg(registro, kLecturaEscritura32);
   if (!reg.OpenKey(kClaveVantra, true))
     throw ErrorInstalador(std::string("No se pudo abrir ni crear la clave HKEY_LOCAL_MACHINE\\") +
                           kClaveVantra + " para guardar la configuración.");
-  FVersion = version;
+  c.FVersion = version;
   // A failed write throws: the run then ends with its error.
   for (const auto& [nombre, valor] : valores) reg.WriteString(kSubclaveModulo, nombre, valor);
   reg.CloseKey();
@@ -42,12 +43,12 @@ void TFrmInstalacion::GuardarConfiguracion() {
   const std::string clave =
       std::string("HKEY_LOCAL_MACHINE\\") + kClaveVantra + "\\" + kSubclaveModulo;
   const std::pair<const char*, std::optional<std::string>> escritos[] = {
-      {"Archivos", FArchivos}, {"Base de datos", FBaseDatos}, {"Clave SysDba", std::nullopt},
-      {"Tipo", FTipo}, {"Servidor", FServidor}, {"Version Qx", std::to_string(FVersion)},
-      {"Programa", FPrograma}};
+      {"Archivos", c.FArchivos}, {"Base de datos", c.FBaseDatos}, {"Clave SysDba", std::nullopt},
+      {"Tipo", c.FTipo}, {"Servidor", c.FServidor}, {"Version Qx", std::to_string(c.FVersion)},
+      {"Programa", c.FPrograma}};
   for (const auto& [nombre, valor] : escritos)
-    bitacora_->Anotar("Registro: " + clave + " \"" + nombre + "\" = " +
-                      (valor ? "\"" + *valor + "\"" : std::string("(cifrada)")) + ".");
+    bitacora.Anotar("Registro: " + clave + " \"" + nombre + "\" = " +
+                    (valor ? "\"" + *valor + "\"" : std::string("(cifrada)")) + ".");
 }
 
 }  // namespace vqx

@@ -1,35 +1,49 @@
 #include "installer/controlador.hpp"
 
-#include "firebird/escucha.hpp"
-#include "firebird/version_servidor.hpp"
+#include "installer/presentacion.hpp"
+#include "installer/textos.hpp"
+#include "platform/error.hpp"
+#include "platform/producto.hpp"
 #include "platform/secreto.hpp"
 
 namespace vqx {
 namespace {
 
-const char* Titulo(int etiqueta) {
-  return etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
-}
+constexpr Botones kAceptar = static_cast<Botones>(Boton::Aceptar);
+
+// The run ends with the window closed, whatever happens while it reports.
+class CerrarAlTerminar {
+ public:
+  explicit CerrarAlTerminar(Ventana& ventana) : ventana_(ventana) {}
+  CerrarAlTerminar(const CerrarAlTerminar&) = delete;
+  CerrarAlTerminar& operator=(const CerrarAlTerminar&) = delete;
+  ~CerrarAlTerminar() { ventana_.Cerrar(); }
+
+ private:
+  Ventana& ventana_;
+};
 
 }  // namespace
 
-TFrmInstalacion::TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion,
-                                 AccesoRegistro& registro, Sistema& sistema,
-                                 ServiciosFirebird& servicios, Red& red)
-    : ventana_(ventana), cxRdnVersion_(cxRdnVersion), registro_(registro), sistema_(sistema),
-      servicios_(servicios), red_(red) {}
+TFrmInstalacion::TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, Entorno& entorno)
+    : ventana_(ventana), cxRdnVersion_(cxRdnVersion), entorno_(entorno) {}
 
-TFrmInstalacion::~TFrmInstalacion() { BorrarSecreto(FClaveSysDba); }
+TFrmInstalacion::~TFrmInstalacion() { BorrarSecreto(arranque_.configuracion.FClaveSysDba); }
+
+void TFrmInstalacion::AvisarInstalacionFirebird(const std::string& aviso) {
+  ventana_.MostrarMensaje(aviso, TipoDialogo::Informacion, kAceptar);
+}
 
 void TFrmInstalacion::FormCreate() {
   try {
     ventana_.FijarTitulo(std::string(kTituloDisenio) + " " + kEdicion);
-    (void)LeerConfiguracion();
-    bitacora_->Anotar("Configuración anterior: Servidor = \"" + FServidor +
-                      "\", Programa = \"" + FPrograma + "\".");
-    DetectarAplicativos();
-    if (cxRdnVersion_.CantidadOpciones() == 0)
-      bitacora_->Anotar("No se encontró ningún aplicativo compatible.");
+    arranque_ = LeerArranque(entorno_, *this);
+    // The choices of what was found, also when a later host stopped the detection.
+    for (const HostDetectado& host : arranque_.hosts) {
+      cxRdnVersion_.AgregarOpcion(host.titulo, host.etiqueta);
+      if (host.seleccionado) cxRdnVersion_.SeleccionarOpcion(cxRdnVersion_.CantidadOpciones() - 1);
+    }
+    if (arranque_.error) throw ErrorInstalador(*arranque_.error);
     // The window shows the asked-for host from its first paint; a missing one is told after
     // the gate, whose refusal comes first.
     if (aplicativoPedido_) pedidoPresente_ = SeleccionarAplicativoPedido();
@@ -42,37 +56,26 @@ void TFrmInstalacion::FormCreate() {
 }
 
 void TFrmInstalacion::FormShow() {
-  // The gate never stops the start-up: a missing or unreachable server is not an error here,
-  // and a port where nothing listens is not even asked.
-  ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
-  if (ServidorFirebirdAtiende(registro_, red_)) {
-    ventana_.MostrarProgreso(kProgresoPuerta);
-    puerta = VerificarVersionServidor(servicios_, ventana_);
-    ventana_.MostrarProgreso("");
+  const ResultadoPuerta puerta = ComprobarServidorAlArrancar(entorno_, *this);
+  if (puerta.rechazada) {
+    FCodigoSalida = CodigoSalida::VersionRechazada;
+    MostrarVersionRechazada(ventana_);
   }
-  const bool conPunto = !puerta.detalle.empty() && puerta.detalle.back() == '.';
-  bitacora_->Anotar("Servidor Firebird local: " + puerta.detalle + (conPunto ? "" : "."));
-  if (puerta.rechazada) FCodigoSalida = CodigoSalida::VersionRechazada;
   if (puerta.rechazada || arranqueFallido_ || !aplicativoPedido_) return;
-  const int etiqueta = EtiquetaPedida();
+  const int etiqueta = EtiquetaDe(*aplicativoPedido_);
   if (pedidoPresente_) {
-    bitacora_->Anotar(std::string("Aplicativo indicado en la línea de comandos: ") +
-                      Titulo(etiqueta) + ".");
+    Anotar(std::string("Aplicativo indicado en la línea de comandos: ") + TituloDe(etiqueta) +
+           ".");
     return;
   }
   FCodigoSalida = CodigoSalida::SinAplicativo;
-  ventana_.MostrarMensaje(std::string(kAplicativoPedidoAusente) + Titulo(etiqueta) + ".",
-                          TipoDialogo::Advertencia, static_cast<Botones>(Boton::Aceptar));
+  ventana_.MostrarMensaje(std::string(kAplicativoPedidoAusente) + TituloDe(etiqueta) + ".",
+                          TipoDialogo::Advertencia, kAceptar);
   ventana_.Cerrar();
 }
 
-int TFrmInstalacion::EtiquetaPedida() const {
-  return *aplicativoPedido_ == AplicativoPedido::Contable ? kEtiquetaContable
-                                                          : kEtiquetaInmobiliario;
-}
-
 bool TFrmInstalacion::SeleccionarAplicativoPedido() {
-  const int etiqueta = EtiquetaPedida();
+  const int etiqueta = EtiquetaDe(*aplicativoPedido_);
   // Look for the choice by its tag; the selection stays as it was when it is not there.
   const std::optional<int> antes = cxRdnVersion_.EtiquetaSeleccionada();
   for (int i = 0; i < cxRdnVersion_.CantidadOpciones(); ++i) {
@@ -88,18 +91,31 @@ bool TFrmInstalacion::SeleccionarAplicativoPedido() {
   return false;
 }
 
-CodigoSalida TFrmInstalacion::EjecutarSilencioso() {
-  FormCreate();
-  FormShow();
-  if (FCodigoSalida == CodigoSalida::VersionRechazada ||
-      FCodigoSalida == CodigoSalida::SinAplicativo || arranqueFallido_)
-    return FCodigoSalida;
-  // Without a choice from the command line: the accounting host (selected by the detection),
-  // otherwise the only one installed.
-  if (!cxRdnVersion_.EtiquetaSeleccionada() && cxRdnVersion_.CantidadOpciones() == 1)
-    cxRdnVersion_.SeleccionarOpcion(0);
-  EjecutarInstalacion();
-  return FCodigoSalida;
+void TFrmInstalacion::EjecutarInstalacion() {
+  const std::optional<int> etiqueta = cxRdnVersion_.EtiquetaSeleccionada();
+  if (!etiqueta) {
+    if (cxRdnVersion_.CantidadOpciones() == 0) {
+      FCodigoSalida = CodigoSalida::SinAplicativo;
+      const CerrarAlTerminar cerrar(ventana_);
+      ventana_.MostrarMensaje(kSinAplicativos, TipoDialogo::Advertencia, kAceptar);
+    } else {
+      // The user can still pick one: the window stays.
+      ventana_.MostrarMensaje(kElijaAplicativo, TipoDialogo::Advertencia, kAceptar);
+    }
+    return;
+  }
+
+  const CerrarAlTerminar cerrar(ventana_);
+  {
+    Pedido pedido = ArmarPedido(arranque_, *etiqueta);
+    const BorrarAlSalir<std::string> borrar(pedido.anterior.FClaveSysDba);
+    // The password was the run's to save: it leaves memory with it.
+    BorrarSecreto(arranque_.configuracion.FClaveSysDba);
+    resultado_ = vqx::EjecutarInstalacion(pedido, entorno_, *this);
+  }
+  FCodigoSalida = resultado_->codigo;
+  const MensajeFinal mensaje = MensajeDelResultado(*resultado_);
+  ventana_.MostrarMensaje(mensaje.texto, mensaje.tipo, kAceptar);
 }
 
 void TFrmInstalacion::FormKeyDown(unsigned tecla) {

@@ -1,46 +1,25 @@
 #pragma once
-#include <cstdint>
+// The installer window's adapter: TFrmInstalacion turns what the user does into requests for
+// the engine (motor.hpp) and shows what the engine reports and answers. It decides nothing
+// about the installation itself.
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "firebird/servicios.hpp"
-#include "installer/aplicativos.hpp"
 #include "installer/codigo_salida.hpp"
 #include "installer/linea_comandos.hpp"
-#include "installer/verificacion.hpp"
+#include "installer/motor.hpp"
 #include "platform/bitacora.hpp"
 #include "platform/entorno.hpp"
-#include "platform/producto.hpp"
-#include "platform/red.hpp"
-#include "platform/registro.hpp"
 
 namespace vqx {
 
 inline constexpr unsigned kTeclaEscape = 27;
 
-inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";
-inline constexpr char kInstalacionConProblemas[] = "La instalación terminó con problemas:";
-inline constexpr char kSinAplicativos[] =
-    "No se encontró ningún aplicativo compatible instalado (VANTRA Cobalto o VANTRA QX, "
-    "Capulin/Aulas). Instale uno de ellos y ejecute nuevamente la instalación de Tributa 2023.";
-inline constexpr char kElijaAplicativo[] =
-    "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
-inline constexpr char kProgresoPuerta[] =
-    "Comprobando la versión del servidor Firebird local, por favor espere...";
-inline constexpr char kAplicativoPedidoAusente[] =
-    "El aplicativo indicado en la línea de comandos no está instalado: ";
-
-// The part of `ruta` before its last backslash; empty when there is none.
-std::string RutaPadre(std::string_view ruta);
-
-// The installer controller: owns all state of a run and holds the logic of the window's
-// handlers. The Win32 window forwards its events here.
-class TFrmInstalacion {
+class TFrmInstalacion final : private Informe {
  public:
-  TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, AccesoRegistro& registro,
-                  Sistema& sistema, ServiciosFirebird& servicios, Red& red);
-  // The password in the clear does not outlive the controller.
-  ~TFrmInstalacion();
+  TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, Entorno& entorno);
+  // The password in the clear does not outlive the window.
+  ~TFrmInstalacion() override;
   TFrmInstalacion(const TFrmInstalacion&) = delete;
   TFrmInstalacion& operator=(const TFrmInstalacion&) = delete;
 
@@ -54,10 +33,9 @@ class TFrmInstalacion {
   void BtnContinuarClick();
   bool FormCloseQuery() const { return true; }
 
-  // The run without a window (/S): the start-up sequence, then the run on the default or the
-  // asked-for host, as if "Continuar" had been pressed. The window given to the controller
-  // shows nothing.
-  CodigoSalida EjecutarSilencioso();
+  // What "Continuar" starts: the chosen host as a request to the engine, then its outcome
+  // shown; the window closes at the end.
+  void EjecutarInstalacion();
 
   // What the run notes (nothing unless given) and the host the command line asks for.
   void FijarBitacora(Bitacora& bitacora) { bitacora_ = &bitacora; }
@@ -65,48 +43,31 @@ class TFrmInstalacion {
   // The exit code the run has earned so far.
   CodigoSalida FCodigoSalida = CodigoSalida::CerradoPorUsuario;
 
-  // Module settings.
-  bool LeerConfiguracion();
-  void GuardarConfiguracion();
-
-  // Host detection.
-  void DetectarAplicativos();
-
-  // The installation run.
-  void EjecutarInstalacion();
-
-  // Module settings.
-  std::string FArchivos;
-  std::string FBaseDatos;
-  std::string FPrograma;
-  std::string FTipo;
-  std::string FServidor;
-  std::string FClaveSysDba;
-  std::uint16_t FVersion = 0;
-  // Firebird root folder, at most 255 characters.
-  std::string FRutaFirebird;
-  // Host entries.
-  TAplicativoHost FContable;
-  TAplicativoHost FInmobiliario;
+  // What the start-up found, and the last run's outcome.
+  const Arranque& Hechos() const { return arranque_; }
+  const std::optional<Resultado>& UltimoResultado() const { return resultado_; }
 
  private:
-  Ventana& ventana_;
-  GrupoOpciones& cxRdnVersion_;
-  AccesoRegistro& registro_;
-  Sistema& sistema_;
-  ServiciosFirebird& servicios_;
-  Red& red_;
-  BitacoraNula sinBitacora_;
-  Bitacora* bitacora_ = &sinBitacora_;
-  std::optional<AplicativoPedido> aplicativoPedido_;
-  bool arranqueFallido_ = false;
-  bool pedidoPresente_ = false;
+  // Informe: the engine's reports, shown in this window or noted in the log.
+  void Anotar(std::string_view texto) override { bitacora_->Anotar(texto); }
+  void Progreso(const std::string& texto) override { ventana_.MostrarProgreso(texto); }
+  void Problema(const std::string& texto) override { bitacora_->Anotar("Problema: " + texto); }
+  void AvisarInstalacionFirebird(const std::string& aviso) override;
 
-  // The tag of the host the command line asks for.
-  int EtiquetaPedida() const;
   // Selects the host the command line asks for; false, with the selection as it was, when it
   // is not installed.
   bool SeleccionarAplicativoPedido();
+
+  Ventana& ventana_;
+  GrupoOpciones& cxRdnVersion_;
+  Entorno& entorno_;
+  BitacoraNula sinBitacora_;
+  Bitacora* bitacora_ = &sinBitacora_;
+  std::optional<AplicativoPedido> aplicativoPedido_;
+  Arranque arranque_;
+  std::optional<Resultado> resultado_;
+  bool arranqueFallido_ = false;
+  bool pedidoPresente_ = false;
 };
 
 }  // namespace vqx

@@ -1,14 +1,16 @@
-// The installation run that "Continuar" starts.
+// The installation run that "Continuar" starts, and the check that ends it.
 #include <chrono>
 #include <cstdio>
 
 #include "firebird/despliegue.hpp"
 #include "firebird/escucha.hpp"
+#include "firebird/instalacion_firebird.hpp"
 #include "firebird/presencia.hpp"
-#include "firebird/ruta_base.hpp"
-#include "installer/controlador.hpp"
+#include "installer/motor.hpp"
+#include "installer/textos.hpp"
+#include "platform/error.hpp"
+#include "platform/producto.hpp"
 #include "platform/secreto.hpp"
-#include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
@@ -16,30 +18,12 @@ namespace {
 constexpr char kSubcarpetaModulo[] = "\\Ravozo QX\\";
 constexpr char kArchivoSemilla[] = "\\vantraxx.mqx";
 
-// Texts from outside (the client library, the system) may carry anything: what is shown is
-// always well-formed.
-void Informar(Ventana& ventana, const std::string& texto, TipoDialogo tipo) {
-  ventana.MostrarMensaje(Utf8Tolerante(texto), tipo, static_cast<Botones>(Boton::Aceptar));
-}
-
 std::string Segundos(std::chrono::steady_clock::duration d) {
   char texto[32];
   std::snprintf(texto, sizeof(texto), "%.1f",
                 std::chrono::duration<double>(d).count());
   return texto;
 }
-
-// The run ends with the window closed, whatever happens while it reports.
-class CerrarAlTerminar {
- public:
-  explicit CerrarAlTerminar(Ventana& ventana) : ventana_(ventana) {}
-  CerrarAlTerminar(const CerrarAlTerminar&) = delete;
-  CerrarAlTerminar& operator=(const CerrarAlTerminar&) = delete;
-  ~CerrarAlTerminar() { ventana_.Cerrar(); }
-
- private:
-  Ventana& ventana_;
-};
 
 }  // namespace
 
@@ -49,138 +33,137 @@ std::string RutaPadre(std::string_view ruta) {
   return std::string(ruta.substr(0, p));
 }
 
-void TFrmInstalacion::EjecutarInstalacion() {
-  Bitacora& log = *bitacora_;
-  const std::optional<int> etiqueta = cxRdnVersion_.EtiquetaSeleccionada();
-  if (!etiqueta) {
-    if (cxRdnVersion_.CantidadOpciones() == 0) {
-      FCodigoSalida = CodigoSalida::SinAplicativo;
-      const CerrarAlTerminar cerrar(ventana_);
-      Informar(ventana_, kSinAplicativos, TipoDialogo::Advertencia);
-    } else {
-      // The user can still pick one: the window stays.
-      Informar(ventana_, kElijaAplicativo, TipoDialogo::Advertencia);
-    }
-    return;
-  }
-
-  const CerrarAlTerminar cerrar(ventana_);
-  std::vector<std::string> problemas;
+Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& informe) {
+  Resultado r;
+  ConfiguracionModulo cfg = pedido.anterior;
+  const BorrarAlSalir<std::string> borrarClave(cfg.FClaveSysDba);
   InstalacionEsperada esperada;
   const BorrarAlSalir<std::string> borrarClaveEsperada(esperada.claveSysDba);
   const auto listar = [&](const std::string& objeto, std::string problema) {
-    log.Anotar("Problema: " + problema);
-    problemas.push_back(std::move(problema));
+    informe.Problema(problema);
+    r.problemas.push_back(std::move(problema));
     esperada.yaInformados.insert(objeto);
   };
+  const Avance avance = [&informe](const std::string& texto) { informe.Progreso(texto); };
+  // The Firebird installation as last read: before the setup, then after it.
+  InstalacionFirebird firebird;
+  // Whether the server listened when the deployment last looked; unknown until it does.
+  std::optional<bool> atiende;
+  const auto conservar = [&] {
+    r.configuracion = cfg;
+    BorrarSecreto(r.configuracion.FClaveSysDba);
+  };
   try {
-    if (*etiqueta != kEtiquetaContable && *etiqueta != kEtiquetaInmobiliario)
+    if (pedido.etiqueta != kEtiquetaContable && pedido.etiqueta != kEtiquetaInmobiliario)
       throw ErrorInstalador("La opción elegida no corresponde a ningún aplicativo (etiqueta " +
-                            std::to_string(*etiqueta) + ").");
-    const bool contable = *etiqueta == kEtiquetaContable;
-    const TAplicativoHost& host = contable ? FContable : FInmobiliario;
-    esperada.tituloAplicativo = contable ? kTituloContable : kTituloInmobiliario;
-    log.Anotar("Aplicativo elegido: " + esperada.tituloAplicativo + ".");
+                            std::to_string(pedido.etiqueta) + ").");
+    const TAplicativoHost& host = pedido.host;
+    esperada.tituloAplicativo =
+        pedido.etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
+    informe.Anotar("Aplicativo elegido: " + esperada.tituloAplicativo + ".");
 
     if (host.EsCliente) {
-      FTipo = "C";
-      FServidor = host.Servidor;
+      cfg.FTipo = "C";
+      cfg.FServidor = host.Servidor;
     } else {
-      FTipo = "S";
+      cfg.FTipo = "S";
     }
 
-    FArchivos = RutaPadre(host.Archivos);
-    FBaseDatos = RutaPadre(host.BaseDatos);
+    cfg.FArchivos = RutaPadre(host.Archivos);
+    cfg.FBaseDatos = RutaPadre(host.BaseDatos);
     const std::string modulo = std::string(kSubcarpetaModulo) + kEdicion;
-    if (sistema_.CrearCarpetas(FArchivos + modulo))
-      log.Anotar("Carpeta de datos: " + FArchivos + modulo + ".");
-    else
-      listar(FArchivos + modulo,
-             "No se pudo crear la carpeta de datos " + FArchivos + modulo + ".");
-    FArchivos += modulo;
-    FBaseDatos += modulo;
+    if (entorno.sistema.CrearCarpetas(cfg.FArchivos + modulo)) {
+      informe.Anotar("Carpeta de datos: " + cfg.FArchivos + modulo + ".");
+      r.carpetas.push_back(cfg.FArchivos + modulo);
+    } else {
+      listar(cfg.FArchivos + modulo,
+             "No se pudo crear la carpeta de datos " + cfg.FArchivos + modulo + ".");
+    }
+    cfg.FArchivos += modulo;
+    cfg.FBaseDatos += modulo;
 
-    const std::string origen = FPrograma + kArchivoSemilla;
-    const std::string destino = FArchivos + kArchivoSemilla;
-    if (sistema_.CopiarArchivo(origen, destino))
-      log.Anotar("Archivo inicial copiado: " + origen + " a " + destino + ".");
-    else
+    const std::string origen = cfg.FPrograma + kArchivoSemilla;
+    const std::string destino = cfg.FArchivos + kArchivoSemilla;
+    if (entorno.sistema.CopiarArchivo(origen, destino)) {
+      informe.Anotar("Archivo inicial copiado: " + origen + " a " + destino + ".");
+      r.archivos.push_back({origen, destino});
+    } else {
       listar(destino, "No se pudo copiar el archivo inicial " + origen + " a " + destino + ".");
-    esperada.carpetaDatos = FArchivos;
+    }
+    esperada.carpetaDatos = cfg.FArchivos;
     esperada.semilla = {origen, destino};
 
-    GuardarConfiguracion();
-    esperada.valores = {{"Archivos", FArchivos},    {"Base de datos", FBaseDatos},
-                        {"Tipo", FTipo},            {"Servidor", FServidor},
-                        {"Version Qx", std::to_string(FVersion)}, {"Programa", FPrograma}};
-    esperada.claveSysDba = FClaveSysDba;
-    esperada.servidorLocal = FTipo == "S";
+    GuardarConfiguracion(entorno.registro, cfg, pedido.etiqueta, informe);
+    esperada.valores = {{"Archivos", cfg.FArchivos},    {"Base de datos", cfg.FBaseDatos},
+                        {"Tipo", cfg.FTipo},            {"Servidor", cfg.FServidor},
+                        {"Version Qx", std::to_string(cfg.FVersion)}, {"Programa", cfg.FPrograma}};
+    esperada.claveSysDba = cfg.FClaveSysDba;
+    esperada.servidorLocal = cfg.FTipo == "S";
 
-    const bool registrado = FirebirdInstalado(registro_, sistema_, ventana_);
-    log.Anotar(registrado ? "Firebird está registrado en este equipo."
-                          : "Firebird no está registrado en este equipo.");
+    const bool windows64 = entorno.sistema.EsWindows64();
+    firebird = LeerInstalacionFirebird(entorno.registro, entorno.red);  // before the setup
+    if (!firebird.ClaveEncontrada(windows64)) informe.AvisarInstalacionFirebird(kSinFirebird);
+    const bool registrado = firebird.Registrado(windows64);
+    informe.Anotar(registrado ? "Firebird está registrado en este equipo."
+                              : "Firebird no está registrado en este equipo.");
     if (!registrado) {
-      log.Anotar("Programa de instalación de Firebird: " + sistema_.CarpetaInstalador() + "\\" +
-                 kProgramaFirebird + " /silent");
+      informe.Anotar("Programa de instalación de Firebird: " +
+                     entorno.sistema.CarpetaInstalador() + "\\" + kProgramaFirebird + " /silent");
       const auto inicio = std::chrono::steady_clock::now();
-      const ResultadoSetup setup = InstalarFirebird(sistema_, ventana_);
+      const ResultadoSetup setup = InstalarFirebird(entorno.sistema, avance);
       const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
       if (setup.problema) {
         listar(kProgramaFirebird, *setup.problema);
-        log.Anotar("El programa de instalación de Firebird duró " + duracion + " s.");
+        informe.Anotar("El programa de instalación de Firebird duró " + duracion + " s.");
       } else {
-        log.Anotar("El programa de instalación de Firebird terminó con el código 0 en " +
-                   duracion + " s.");
+        informe.Anotar("El programa de instalación de Firebird terminó con el código 0 en " +
+                       duracion + " s.");
       }
+      firebird = LeerInstalacionFirebird(entorno.registro, entorno.red);  // after the setup
       if (!setup.puedeSeguirCorriendo) {
-        ResultadoDespliegue despliegue =
-            CopiarArchivosFirebird(servicios_, sistema_, registro_, red_, ventana_,
-                                   FClaveSysDba);
-        FRutaFirebird = despliegue.rutaFirebird;
-        if (!FRutaFirebird.empty())
-          log.Anotar("Carpeta base de Firebird: " + FRutaFirebird + ".");
+        ResultadoDespliegue despliegue = CopiarArchivosFirebird(
+            entorno.servicios, entorno.sistema, firebird, entorno.red, avance, cfg.FClaveSysDba);
+        atiende = despliegue.atiende;
+        r.FRutaFirebird = despliegue.rutaFirebird;
+        if (!r.FRutaFirebird.empty())
+          informe.Anotar("Carpeta base de Firebird: " + r.FRutaFirebird + ".");
         for (const auto& [de, a] : despliegue.copiados) {
-          log.Anotar("Archivo del servidor copiado: " + de + " a " + a + ".");
+          informe.Anotar("Archivo del servidor copiado: " + de + " a " + a + ".");
           esperada.desplegados.push_back({de, a});
+          r.archivos.push_back({de, a});
         }
         for (const std::string& a : despliegue.fallidos) esperada.yaInformados.insert(a);
         for (const std::string& p : despliegue.problemas) {
-          log.Anotar("Problema: " + p);
-          problemas.push_back(p);
+          informe.Problema(p);
+          r.problemas.push_back(p);
         }
       }
     }
-    // The module's password goes only to the registered server, as in the deployment.
-    if (esperada.servidorLocal && InstanciasRegistradas(registro_).empty()) {
+    // The module's password goes only to a registered server, as in the deployment.
+    if (esperada.servidorLocal && firebird.Instancias().empty()) {
       esperada.servidorLocal = false;
-      log.Anotar("No hay ninguna instancia de Firebird registrada: no se comprobará la clave "
-                 "SYSDBA en el servidor local.");
+      informe.Anotar("No hay ninguna instancia de Firebird registrada: no se comprobará la clave "
+                     "SYSDBA en el servidor local.");
     }
   } catch (const std::exception& e) {
-    FCodigoSalida = CodigoSalida::NoCompletado;
-    // The password was saved (or is of no further use): it leaves memory before the report.
-    BorrarSecreto(FClaveSysDba);
-    Informar(ventana_, std::string("La instalación no se completó: ") + e.what(),
-             TipoDialogo::Error);
-    return;
+    conservar();
+    r.codigo = CodigoSalida::NoCompletado;
+    r.error = e.what();
+    return r;
   }
-  BorrarSecreto(FClaveSysDba);
+  conservar();
+  // The password was saved: it leaves memory before the check, which keeps its own copy.
+  BorrarSecreto(cfg.FClaveSysDba);
 
-  // The record was written: check what the run left.
+  // The record was written: check what the run left. The deployment's last look at the port
+  // stands, so that the tables are read once.
   const std::vector<std::string> hallados = VerificarInstalacion(
-      esperada, registro_, sistema_, servicios_,
-      [this] { return ServidorFirebirdAtiende(registro_, red_); }, log);
-  problemas.insert(problemas.end(), hallados.begin(), hallados.end());
-
-  if (problemas.empty()) {
-    FCodigoSalida = CodigoSalida::Instalado;
-    Informar(ventana_, kInstalacionExitosa, TipoDialogo::Informacion);
-  } else {
-    FCodigoSalida = CodigoSalida::ConProblemas;
-    std::string texto = kInstalacionConProblemas;
-    for (const std::string& p : problemas) texto += "\n- " + p;
-    Informar(ventana_, texto, TipoDialogo::Advertencia);
-  }
+      esperada, entorno.registro, entorno.sistema, entorno.servicios,
+      [&] { return atiende ? *atiende : ServidorFirebirdAtiende(firebird, entorno.red); },
+      informe);
+  r.problemas.insert(r.problemas.end(), hallados.begin(), hallados.end());
+  r.codigo = r.problemas.empty() ? CodigoSalida::Instalado : CodigoSalida::ConProblemas;
+  return r;
 }
 
 }  // namespace vqx

@@ -2,8 +2,9 @@
 #include "installer/verificacion.hpp"
 
 #include "firebird/api_cliente.hpp"
+#include "firebird/fallo_login.hpp"
 #include "firebird/version_servidor.hpp"
-#include "installer/controlador.hpp"
+#include "platform/producto.hpp"
 #include "platform/cifrado.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
@@ -11,14 +12,7 @@
 namespace vqx {
 namespace {
 
-constexpr long kCodigoFalloLogin = 335544472;
-
 std::string RutaModulo() { return std::string(kClaveVantra) + "\\" + kSubclaveModulo; }
-
-bool EsFalloLogin(const ErrorFirebird& e) {
-  return e.Codigo() == kCodigoFalloLogin ||
-         AMinusculas(e.Mensaje()).find(kMarcaFalloLogin) != std::string::npos;
-}
 
 class Verificacion {
  public:

@@ -1,9 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace vqx {
+
+// Where a long step reports what it waits for (empty text: it is over). The core reports;
+// a front end shows it or notes it.
+using Avance = std::function<void(const std::string& texto)>;
 
 // The radio group of host choices (cxRdnVersion): items with a caption and a tag.
 class GrupoOpciones {

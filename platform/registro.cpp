@@ -7,6 +7,15 @@
 
 namespace vqx {
 
+std::optional<std::string> ComoTexto(std::optional<ValorRegistro> valor, const std::string& ruta,
+                                     const std::string& nombre) {
+  if (!valor) return std::nullopt;
+  if (valor->tipo != kRegSz && valor->tipo != kRegExpandSz)
+    throw ErrorInstalador("El valor \"" + nombre + "\" de la clave HKEY_LOCAL_MACHINE\\" + ruta +
+                          " no es de tipo texto (tipo " + std::to_string(valor->tipo) + ").");
+  return std::move(valor->datos);
+}
+
 RegistryStore::RegistryStore(AccesoRegistro& acceso, std::uint32_t mascara)
     : acceso_(acceso), mascara_(MascaraConVista(mascara)) {}
 
@@ -36,12 +45,7 @@ void RegistryStore::CloseKey() { abierta_.reset(); }
 std::optional<std::string> RegistryStore::LeerTexto(const std::string& ruta,
                                                     std::uint32_t mascara,
                                                     const std::string& nombre) const {
-  auto valor = acceso_.LeerValor(ruta, mascara, nombre);
-  if (!valor) return std::nullopt;
-  if (valor->tipo != kRegSz && valor->tipo != kRegExpandSz)
-    throw ErrorInstalador("El valor \"" + nombre + "\" de la clave HKEY_LOCAL_MACHINE\\" + ruta +
-                          " no es de tipo texto (tipo " + std::to_string(valor->tipo) + ").");
-  return std::move(valor->datos);
+  return ComoTexto(acceso_.LeerValor(ruta, mascara, nombre), ruta, nombre);
 }
 
 std::string RegistryStore::ReadString(const std::string& nombre) const {

@@ -57,6 +57,10 @@ class AccesoRegistro {
                              const std::string& nombre, const std::string& valor) = 0;
 };
 
+// A value read as text: nullopt when missing; a value of another type is an error that names it.
+std::optional<std::string> ComoTexto(std::optional<ValorRegistro> valor, const std::string& ruta,
+                                     const std::string& nombre);
+
 // Registry access in the manner of an initialisation file: a section is a subkey of the
 // open key; a missing section or value yields the caller's default. Root: HKEY_LOCAL_MACHINE.
 class RegistryStore {

@@ -17,6 +17,7 @@
 #include "firebird/respuesta_servicio.hpp"
 #include "firebird/ruta_base.hpp"
 #include "firebird/version_servidor.hpp"
+#include "installer/presentacion.hpp"
 #include "tests/unit/dobles.hpp"
 
 namespace vqx::prueba {
@@ -146,7 +147,7 @@ TEST_F(ServidorReal, LaVersionDeUnServidorRealPasaLaPuerta) {
   EXPECT_EQ(VersionServidor(cliente, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
 
   ServiciosObservados observados(cliente);
-  VerificarVersionServidor(observados, ventana);
+  if (VerificarVersionServidor(observados).rechazada) MostrarVersionRechazada(ventana);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   ASSERT_EQ(observados.intentos.size(), 1u);
@@ -197,7 +198,7 @@ TEST_F(ServidorReal, ConLaClaveAlternaElSegundoIntentoEntra) {
   EXPECT_EQ(observados.intentos[1].codigo, 0);
 
   observados.intentos.clear();
-  VerificarVersionServidor(observados, ventana);
+  if (VerificarVersionServidor(observados).rechazada) MostrarVersionRechazada(ventana);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   EXPECT_EQ(observados.intentos.size(), 2u);
@@ -208,7 +209,7 @@ TEST_F(ServidorReal, SinNingunaDeLasDosClavesLaPuertaPasaSinExaminar) {
   ASSERT_TRUE(clave.Cambiada()) << "no se pudo cambiar la clave de SYSDBA";
 
   ServiciosObservados observados(cliente);
-  VerificarVersionServidor(observados, ventana);
+  if (VerificarVersionServidor(observados).rechazada) MostrarVersionRechazada(ventana);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   ASSERT_EQ(observados.intentos.size(), 2u);
@@ -221,7 +222,7 @@ TEST(SinServidor, LaPuertaCallaYNoHaySegundoIntento) {
   ClienteFbClient cliente({kBibliotecaClienteSistema});
   ServiciosObservados observados(cliente, "/" + std::to_string(puerto));
   VentanaFalsa ventana;
-  VerificarVersionServidor(observados, ventana);
+  if (VerificarVersionServidor(observados).rechazada) MostrarVersionRechazada(ventana);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_TRUE(ventana.errores.empty());
   EXPECT_FALSE(ventana.terminada);

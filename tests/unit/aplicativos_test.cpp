@@ -11,6 +11,23 @@ using V = RegistroMemoria::Vista;
 const Host kContable{"SRVC", "E:\\Conta\\BD", "S", "D:\\Conta\\Archivos", "claveContable"};
 const Host kInmobiliario{"SRVI", "E:\\Inm\\BD", "C", "D:\\Inm\\Archivos", "claveInmobiliaria"};
 
+// The choices the window makes of what the detection found: (caption, tag), and the one selected.
+std::vector<std::pair<std::string, int>> Opciones(const Arranque& a) {
+  std::vector<std::pair<std::string, int>> r;
+  for (const HostDetectado& h : a.hosts) r.emplace_back(h.titulo, h.etiqueta);
+  return r;
+}
+std::optional<int> Seleccionada(const Arranque& a) {
+  for (std::size_t i = 0; i < a.hosts.size(); ++i)
+    if (a.hosts[i].seleccionado) return static_cast<int>(i);
+  return std::nullopt;
+}
+const TAplicativoHost& Entrada(const Arranque& a, int etiqueta) {
+  for (const HostDetectado& h : a.hosts)
+    if (h.etiqueta == etiqueta) return h.entrada;
+  throw std::logic_error("host not found");
+}
+
 struct Caso {
   const char* nombre;
   bool contable, inmobiliario;
@@ -32,10 +49,11 @@ TEST(Aplicativos, OpcionesOrdenSeleccionYClave) {
     EntornoPrueba e;
     if (c.contable) e.PlantarHost("Almendra 2", kContable);
     if (c.inmobiliario) e.PlantarHost("Capulin", kInmobiliario);
-    e.frm.DetectarAplicativos();
-    EXPECT_EQ(e.ventana.opciones, c.opciones);
-    EXPECT_EQ(e.ventana.seleccionada, c.seleccionada);
-    EXPECT_TRUE(e.frm.FClaveSysDba == c.clave) << "FClaveSysDba is not the expected host's";
+    Arranque a;
+    DetectarAplicativos(e.registro, e.informe, a);
+    EXPECT_EQ(Opciones(a), c.opciones);
+    EXPECT_EQ(Seleccionada(a), c.seleccionada);
+    EXPECT_TRUE(a.configuracion.FClaveSysDba == c.clave) << "FClaveSysDba is not the expected host's";
   }
 }
 
@@ -43,26 +61,31 @@ TEST(Aplicativos, EntradasCortesYPredeterminados) {
   EntornoPrueba e;
   e.PlantarHost("Almendra 2", {std::string(50, 'S'), std::string(300, 'b'), "s", "", ""});
   e.PlantarHost("Capulin", {"", "", "", "D:\\ñandú\\" + std::string(300, 'n'), ""});
-  e.frm.FClaveSysDba = "antes";
-  e.frm.DetectarAplicativos();
-  EXPECT_EQ(e.frm.FContable.Servidor, std::string(40, 'S'));
-  EXPECT_EQ(e.frm.FContable.BaseDatos, std::string(255, 'b'));
-  EXPECT_TRUE(e.frm.FContable.EsCliente) << "lower-case s is a client installation";
-  EXPECT_EQ(e.frm.FContable.Archivos, "XX");
+  Arranque a;
+  a.configuracion.FClaveSysDba = "antes";
+  DetectarAplicativos(e.registro, e.informe, a);
+  const TAplicativoHost& contable = Entrada(a, 2);
+  const TAplicativoHost& inmobiliario = Entrada(a, 4);
+  EXPECT_EQ(contable.Servidor, std::string(40, 'S'));
+  EXPECT_EQ(contable.BaseDatos, std::string(255, 'b'));
+  EXPECT_TRUE(contable.EsCliente) << "lower-case s is a client installation";
+  EXPECT_EQ(contable.Archivos, "XX");
   // Defaults for missing values; the cut counts characters, not bytes.
-  EXPECT_EQ(e.frm.FInmobiliario.Servidor, "Localhost");
-  EXPECT_EQ(e.frm.FInmobiliario.BaseDatos, "");
-  EXPECT_FALSE(e.frm.FInmobiliario.EsCliente);
-  EXPECT_EQ(e.frm.FInmobiliario.Archivos, "D:\\ñandú\\" + std::string(255 - 9, 'n'));
-  EXPECT_TRUE(e.frm.FClaveSysDba.empty()) << "a host without SYSDBA leaves the password empty";
+  EXPECT_EQ(inmobiliario.Servidor, "Localhost");
+  EXPECT_EQ(inmobiliario.BaseDatos, "");
+  EXPECT_FALSE(inmobiliario.EsCliente);
+  EXPECT_EQ(inmobiliario.Archivos, "D:\\ñandú\\" + std::string(255 - 9, 'n'));
+  EXPECT_TRUE(a.configuracion.FClaveSysDba.empty())
+      << "a host without SYSDBA leaves the password empty";
 }
 
 TEST(Aplicativos, SoloVista32YSinCrearNada) {
   EntornoPrueba e;
   e.registro.Plantar(V::V64, "Software\\Vantra\\Almendra 2", "Servidor",
                      ValorRegistro{kRegSz, "X"});
-  e.frm.DetectarAplicativos();
-  EXPECT_TRUE(e.ventana.opciones.empty());
+  Arranque a;
+  DetectarAplicativos(e.registro, e.informe, a);
+  EXPECT_TRUE(a.hosts.empty());
   EXPECT_FALSE(e.registro.ExisteClave(V::V32, "Software\\Vantra"));
 }
 
@@ -77,8 +100,9 @@ TEST(Aplicativos, ValorIlegibleDetieneLaDeteccion) {
     e.PlantarHost("Almendra 2", kContable);
     e.registro.Plantar(V::V32, "Software\\Vantra\\Almendra 2", nombre, valor);
     e.PlantarHost("Capulin", kInmobiliario);
-    EXPECT_THROW(e.frm.DetectarAplicativos(), ErrorInstalador);
-    EXPECT_TRUE(e.ventana.opciones.empty()) << "the remaining steps do not run";
+    Arranque a;
+    EXPECT_THROW(DetectarAplicativos(e.registro, e.informe, a), ErrorInstalador);
+    EXPECT_TRUE(a.hosts.empty()) << "the remaining steps do not run";
   }
 }
 
@@ -89,7 +113,7 @@ TEST(Arranque, TituloCargaYDeteccionEnOrden) {
   e.frm.FormCreate();
   e.frm.FormShow();
   EXPECT_EQ(e.ventana.titulo, "Orvendal S.A. - Tributa 2023");
-  EXPECT_EQ(e.frm.FServidor, "GUARDADO");
+  EXPECT_EQ(e.frm.Hechos().configuracion.FServidor, "GUARDADO");
   EXPECT_EQ(e.ventana.opciones.size(), 1u);
   EXPECT_TRUE(e.ventana.errores.empty());
   EXPECT_FALSE(e.ventana.terminada);

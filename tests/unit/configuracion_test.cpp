@@ -10,9 +10,10 @@ using V = RegistroMemoria::Vista;
 
 TEST(Configuracion, PrimeraCargaCreaLaClaveNoLaSubclave) {
   EntornoPrueba e;
-  EXPECT_TRUE(e.frm.LeerConfiguracion());
-  EXPECT_EQ(e.frm.FServidor, "localhost");
-  EXPECT_EQ(e.frm.FPrograma, "");
+  ConfiguracionModulo c;
+  EXPECT_TRUE(LeerConfiguracion(e.registro, c));
+  EXPECT_EQ(c.FServidor, "localhost");
+  EXPECT_EQ(c.FPrograma, "");
   EXPECT_TRUE(e.registro.ExisteClave(V::V32, "Software\\Vantra"));
   EXPECT_FALSE(e.registro.ExisteClave(V::V64, "Software\\Vantra")) << "32-bit view only";
   EXPECT_FALSE(e.registro.ExisteClave(V::V32, kModulo));
@@ -23,20 +24,22 @@ TEST(Configuracion, CargaLeeServidorYPrograma) {
   e.PlantarTexto(kModulo, "Servidor", "SRV-ñ");
   e.PlantarTexto(kModulo, "Programa", "C:\\Tributa");
   e.PlantarTexto(kModulo, "Servidor", "SOLO-64", V::V64);
-  EXPECT_TRUE(e.frm.LeerConfiguracion());
-  EXPECT_EQ(e.frm.FServidor, "SRV-ñ");
-  EXPECT_EQ(e.frm.FPrograma, "C:\\Tributa");
+  ConfiguracionModulo c;
+  EXPECT_TRUE(LeerConfiguracion(e.registro, c));
+  EXPECT_EQ(c.FServidor, "SRV-ñ");
+  EXPECT_EQ(c.FPrograma, "C:\\Tributa");
 }
 
 TEST(Configuracion, ClaveInaccesibleDejaLosCampos) {
   EntornoPrueba e;
   e.registro.Denegar("Software\\Vantra");
-  e.frm.FServidor = "antes";
-  EXPECT_FALSE(e.frm.LeerConfiguracion());
-  EXPECT_EQ(e.frm.FServidor, "antes");
+  ConfiguracionModulo c;
+  c.FServidor = "antes";
+  EXPECT_FALSE(LeerConfiguracion(e.registro, c));
+  EXPECT_EQ(c.FServidor, "antes");
   // The save writes nothing and says so: a run that stored nothing must not report success.
   try {
-    e.frm.GuardarConfiguracion();
+    GuardarConfiguracion(e.registro, c, 2, e.informe);
     ADD_FAILURE() << "the save did not fail";
   } catch (const ErrorInstalador& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -49,19 +52,19 @@ TEST(Configuracion, ClaveInaccesibleDejaLosCampos) {
 TEST(Configuracion, ValorQueNoEsTextoEsUnError) {
   EntornoPrueba e;
   e.registro.Plantar(V::V32, kModulo, "Programa", ValorRegistro{kRegDword, "\x05\0\0\0"});
-  EXPECT_THROW((void)e.frm.LeerConfiguracion(), ErrorInstalador);
+  ConfiguracionModulo c;
+  EXPECT_THROW((void)LeerConfiguracion(e.registro, c), ErrorInstalador);
 }
 
 TEST(Configuracion, GuardaLosSieteValoresComoTexto) {
   EntornoPrueba e;
-  ASSERT_TRUE(e.frm.LeerConfiguracion());
-  e.frm.FArchivos = "D:\\Conta\\Ravozo QX\\2023";
-  e.frm.FBaseDatos = "E:\\Conta\\Ravozo QX\\2023";
-  e.frm.FTipo = "S";
-  e.frm.FClaveSysDba = "  con blancos ";
-  e.ventana.AgregarOpcion("Capulin/Aulas", 4);
-  e.ventana.SeleccionarOpcion(0);
-  e.frm.GuardarConfiguracion();
+  ConfiguracionModulo c;
+  ASSERT_TRUE(LeerConfiguracion(e.registro, c));
+  c.FArchivos = "D:\\Conta\\Ravozo QX\\2023";
+  c.FBaseDatos = "E:\\Conta\\Ravozo QX\\2023";
+  c.FTipo = "S";
+  c.FClaveSysDba = "  con blancos ";
+  GuardarConfiguracion(e.registro, c, 4, e.informe);  // the property-management host
 
   EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 7u);
   EXPECT_EQ(e.Modulo("Archivos"), "D:\\Conta\\Ravozo QX\\2023");
@@ -70,7 +73,7 @@ TEST(Configuracion, GuardaLosSieteValoresComoTexto) {
   EXPECT_EQ(e.Modulo("Servidor"), "localhost");
   EXPECT_EQ(e.Modulo("Version Qx"), "4");
   EXPECT_EQ(e.Modulo("Programa"), "");
-  EXPECT_EQ(e.frm.FVersion, 4);
+  EXPECT_EQ(c.FVersion, 4);
   const std::string guardada = e.Modulo("Clave SysDba").value();
   EXPECT_EQ(guardada.find("blancos"), std::string::npos) << "never in the clear";
   EXPECT_TRUE(DesEncriptarCadena(guardada) == "  con blancos ")
@@ -80,24 +83,19 @@ TEST(Configuracion, GuardaLosSieteValoresComoTexto) {
 
 TEST(Configuracion, SegundaEjecucionReescribeVersionYPartedeLoGuardado) {
   EntornoPrueba primera;
-  ASSERT_TRUE(primera.frm.LeerConfiguracion());
-  primera.frm.FServidor = "SRV01";
-  primera.frm.FPrograma = "C:\\Prog";
-  primera.ventana.AgregarOpcion("Capulin/Aulas", 4);
-  primera.ventana.SeleccionarOpcion(0);
-  primera.frm.GuardarConfiguracion();
+  ConfiguracionModulo c;
+  ASSERT_TRUE(LeerConfiguracion(primera.registro, c));
+  c.FServidor = "SRV01";
+  c.FPrograma = "C:\\Prog";
+  GuardarConfiguracion(primera.registro, c, 4, primera.informe);
   EXPECT_EQ(primera.Modulo("Version Qx"), "4");
 
   // Same registry, a new run of the program.
-  VentanaFalsa ventana;
-  TFrmInstalacion segunda(ventana, ventana, primera.registro, primera.sistema, primera.servicios,
-                          primera.red);
-  ASSERT_TRUE(segunda.LeerConfiguracion());
+  ConfiguracionModulo segunda;
+  ASSERT_TRUE(LeerConfiguracion(primera.registro, segunda));
   EXPECT_EQ(segunda.FServidor, "SRV01");
   EXPECT_EQ(segunda.FPrograma, "C:\\Prog");
-  ventana.AgregarOpcion("VANTRA Cobalto o VANTRA QX", 2);
-  ventana.SeleccionarOpcion(0);
-  segunda.GuardarConfiguracion();
+  GuardarConfiguracion(primera.registro, segunda, 2, primera.informe);
   EXPECT_EQ(primera.Modulo("Version Qx"), "2");
   EXPECT_EQ(primera.Modulo("Programa"), "C:\\Prog");
 }

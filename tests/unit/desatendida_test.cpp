@@ -1,9 +1,11 @@
-// The run without a window: the controller behind a window that shows nothing and notes
-// everything in the log, and the exit code each way of ending earns.
+// The run without a window, the engine's second front end: it shows nothing and notes everything
+// in the log; and the exit code each way of ending earns, in both front ends.
 #include <gtest/gtest.h>
 
 #include "ajustes_secretos.hpp"
 #include "firebird/version_servidor.hpp"
+#include "installer/silenciosa.hpp"
+#include "installer/textos.hpp"
 #include "installer/ventana_anotada.hpp"
 #include "entorno_prueba.hpp"
 #include "respuestas_servicio.hpp"
@@ -17,9 +19,6 @@ const Host kInmobiliario{"SRV02", "F:\\Cap\\BD", "C", "G:\\Cap\\Datos", "Clave I
 // A silent run: the same surroundings as the window's tests, but no window at all.
 struct Silenciosa : EntornoPrueba {
   BitacoraMemoria log;
-  VentanaAnotada sinVentana{log, nullptr};
-  OpcionesSinVentana opciones;
-  TFrmInstalacion silenciosa{sinVentana, opciones, registro, sistema, servicios, red};
 
   Silenciosa() {
     sistema.archivos["C:\\Tributa\\vantraxx.mqx"] = "semilla";
@@ -34,11 +33,9 @@ struct Silenciosa : EntornoPrueba {
       if (r.iniciado && !r.esperaFallida && r.codigoSalida == 0)
         RegistrarFirebird(RegistroMemoria::Vista::V64, "C:\\FB\\");
     };
-    silenciosa.FijarBitacora(log);
   }
   CodigoSalida Ejecutar(std::optional<AplicativoPedido> a = std::nullopt) {
-    silenciosa.FijarAplicativoPedido(a);
-    return silenciosa.EjecutarSilencioso();
+    return EjecutarSilencioso(entorno, log, a);
   }
   bool Anotado(const std::string& texto) const {
     return log.Todo().find(texto) != std::string::npos;
@@ -52,8 +49,7 @@ TEST(Silenciosa, InstalaConElContableSinMostrarNada) {
   s.ServidorConBase("C:\\FB\\", kInmobiliario.sysdba);  // the last host's password is the one
   EXPECT_EQ(s.Ejecutar(), CodigoSalida::Instalado) << s.log.Todo();
   EXPECT_EQ(s.Modulo("Version Qx"), "2");
-  EXPECT_TRUE(s.sinVentana.Cerrada());
-  EXPECT_TRUE(s.ventana.mensajes.empty() && s.ventana.simples.empty());
+  EXPECT_TRUE(s.ventana.mensajes.empty() && s.ventana.simples.empty() && s.ventana.progreso.empty());
   for (const char* paso :
        {"Servidor Firebird local: sin comprobar", "Aplicativo encontrado: VANTRA Cobalto o VANTRA "
         "QX: Archivos = \"D:\\Conta\\Archivos\", Base de datos = \"E:\\Conta\\BD\", instalación "
@@ -126,8 +122,8 @@ TEST(Silenciosa, CodigosDeLoQueLaDetiene) {
     s.servicios.respuesta = RespuestaVersion("WI-V1.5.6.5026 Firebird 1.5");
     s.servicios.clavesAceptadas = {ajustes::kClaveFabrica};
     EXPECT_EQ(s.Ejecutar(), CodigoSalida::VersionRechazada);
-    EXPECT_TRUE(s.sinVentana.Terminada());
     EXPECT_FALSE(s.Modulo("Archivos"));
+    EXPECT_TRUE(s.sistema.carpetas.empty()) << "nothing else happens";
     EXPECT_TRUE(s.Anotado("Servidor Firebird local: \"WI-V1.5.6.5026 Firebird 1.5\", no compatible."));
     EXPECT_TRUE(s.Anotado("Mensaje: La versión de Firebird no es compatible"));
   }
@@ -232,7 +228,7 @@ TEST(Interactiva, CodigosDeSalida) {
 TEST(VentanaAnotada, AnotaYReenvia) {
   BitacoraMemoria log;
   VentanaFalsa real;
-  VentanaAnotada v(log, &real);
+  VentanaAnotada v(log, real);
   v.MostrarMensaje("hola", TipoDialogo::Advertencia, static_cast<Botones>(Boton::Aceptar));
   v.MostrarError("mal");
   v.MensajeSimple("simple");
@@ -244,7 +240,7 @@ TEST(VentanaAnotada, AnotaYReenvia) {
   EXPECT_EQ(real.mensajes.size(), 1u);
   EXPECT_EQ(real.errores, std::vector<std::string>{"mal"});
   EXPECT_EQ(real.progreso, (std::vector<std::string>{"esperando", ""}));
-  EXPECT_TRUE(real.cerrada && v.Cerrada());
+  EXPECT_TRUE(real.cerrada);
 }
 
 }  // namespace

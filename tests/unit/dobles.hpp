@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "firebird/servicios.hpp"
+#include "installer/motor.hpp"
 #include "platform/bitacora.hpp"
 #include "platform/entorno.hpp"
 #include "platform/red.hpp"
@@ -126,6 +127,19 @@ class BitacoraMemoria final : public Bitacora {
     for (const auto& l : lineas) r += l + "\n";
     return r;
   }
+};
+
+// What the engine reports, kept: notes (problems as the log writes them), progress texts and the
+// notices it asked to show.
+class InformeMemoria final : public Informe {
+ public:
+  std::vector<std::string> lineas;
+  std::vector<std::string> progreso;
+  std::vector<std::string> avisos;
+  void Anotar(std::string_view texto) override { lineas.emplace_back(texto); }
+  void Progreso(const std::string& texto) override { progreso.push_back(texto); }
+  void Problema(const std::string& texto) override { lineas.push_back("Problema: " + texto); }
+  void AvisarInstalacionFirebird(const std::string& aviso) override { avisos.push_back(aviso); }
 };
 
 // Stands for a Firebird server behind the client library: answers with a canned buffer for

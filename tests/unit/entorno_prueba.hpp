@@ -23,7 +23,10 @@ class EntornoPrueba {
   SistemaFalso sistema;
   ServiciosFalsos servicios;
   RedFalsa red;
-  TFrmInstalacion frm{ventana, ventana, registro, sistema, servicios, red};
+  Entorno entorno{registro, sistema, servicios, red};
+  TFrmInstalacion frm{ventana, ventana, entorno};
+  // What the engine reports when a test calls it without the window.
+  InformeMemoria informe;
 
   void PlantarTexto(const std::string& ruta, const std::string& nombre, const std::string& v,
                     RegistroMemoria::Vista vista = RegistroMemoria::Vista::V32) {

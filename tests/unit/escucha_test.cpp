@@ -78,19 +78,26 @@ TEST(AtiendeLocal, DireccionesQueUnClienteLocalAlcanza) {
 
 struct Escucha : ::testing::Test, EntornoPrueba {
   Escucha() { red.archivos[kServicios] = "gds_db 3051/tcp\n"; }
+  // The wait on this machine's installation as it is now, reported in the window.
+  std::optional<std::string> Esperar(std::chrono::milliseconds limite = kEsperaServidorNuevo,
+                                     std::chrono::milliseconds paso = kPasoEspera) {
+    return EsperarServidorFirebird(LeerInstalacionFirebird(registro, red), red,
+                                   [this](const std::string& t) { ventana.MostrarProgreso(t); },
+                                   limite, paso);
+  }
 };
 
 TEST_F(Escucha, ElPuertoDeLaInstanciaRegistrada) {
   RegistrarFirebird(V::V32, "C:\\Program Files (x86)\\Firebird\\Firebird_2_5");
   red.archivos["C:\\Program Files (x86)\\Firebird\\Firebird_2_5\\firebird.conf"] =
       "RemoteServicePort = 3070\n";
-  EXPECT_EQ(PuertoServidorFirebird(registro, red), 3070);
+  EXPECT_EQ(LeerInstalacionFirebird(registro, red).puerto, 3070);
   RegistrarFirebird(V::V64, "C:\\Program Files\\Firebird\\Firebird_3_0\\");
   red.archivos["C:\\Program Files\\Firebird\\Firebird_3_0\\firebird.conf"] =
       "RemoteServicePort = 3071\n";
-  EXPECT_EQ(PuertoServidorFirebird(registro, red), 3071) << "the 64-bit view first";
+  EXPECT_EQ(LeerInstalacionFirebird(registro, red).puerto, 3071) << "the 64-bit view first";
   red.archivos.erase("C:\\Program Files\\Firebird\\Firebird_3_0\\firebird.conf");
-  EXPECT_EQ(PuertoServidorFirebird(registro, red), 3051)
+  EXPECT_EQ(LeerInstalacionFirebird(registro, red).puerto, 3051)
       << "the registered instance's file is the only one read";
 }
 
@@ -122,14 +129,14 @@ TEST_F(Escucha, LaEsperaTerminaCuandoElServidorEscucha) {
   red.alPausar = [this] {
     if (red.pausas.size() == 3) red.escuchas = {RedFalsa::Escucha(3051, {0, 0, 0, 0})};
   };
-  EXPECT_EQ(EsperarServidorFirebird(registro, red, ventana), std::nullopt);
+  EXPECT_EQ(Esperar(), std::nullopt);
   EXPECT_EQ(red.pausas.size(), 3u);
   EXPECT_EQ(ventana.progreso, (std::vector<std::string>{kProgresoEsperaServidor, ""}));
 }
 
 TEST_F(Escucha, LaEsperaTieneLimiteYNombraElPuerto) {
   red.escuchas.clear();
-  const auto problema = EsperarServidorFirebird(registro, red, ventana, 30s, 250ms);
+  const auto problema = Esperar(30s, 250ms);
   ASSERT_TRUE(problema);
   EXPECT_EQ(*problema, "El servidor Firebird no está atendiendo en LocalHost, puerto 3051.");
   EXPECT_EQ(red.pausas.size(), 120u) << "30 seconds in steps of 250 ms";
@@ -138,7 +145,7 @@ TEST_F(Escucha, LaEsperaTieneLimiteYNombraElPuerto) {
 
 TEST_F(Escucha, SiYaEscuchaNoHayEspera) {
   red.escuchas = {RedFalsa::Escucha(3051)};
-  EXPECT_EQ(EsperarServidorFirebird(registro, red, ventana), std::nullopt);
+  EXPECT_EQ(Esperar(), std::nullopt);
   EXPECT_TRUE(red.pausas.empty());
   EXPECT_TRUE(ventana.progreso.empty());
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "firebird/instalacion_firebird.hpp"
 #include "firebird/presencia.hpp"
 #include "firebird/ruta_base.hpp"
+#include "installer/textos.hpp"
 #include "platform/texto.hpp"
 #include "entorno_prueba.hpp"
 
@@ -39,6 +41,8 @@ struct Corrida : EntornoPrueba {
     ventana.progreso.clear();
   }
   void Continuar() { frm.BtnContinuarClick(); }
+  // What the last run wrote, as its result says.
+  const Resultado& Hecho() const { return frm.UltimoResultado().value(); }
   std::vector<std::string> Textos() const {
     std::vector<std::string> r;
     for (const auto& m : ventana.mensajes) r.push_back(m.texto);
@@ -59,8 +63,8 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
   c.Iniciar();
   c.Continuar();
 
-  EXPECT_EQ(c.frm.FArchivos, "D:\\Conta\\Ravozo QX\\2023");
-  EXPECT_EQ(c.frm.FBaseDatos, "E:\\Conta\\Ravozo QX\\2023");
+  EXPECT_EQ(c.Hecho().configuracion.FArchivos, "D:\\Conta\\Ravozo QX\\2023");
+  EXPECT_EQ(c.Hecho().configuracion.FBaseDatos, "E:\\Conta\\Ravozo QX\\2023");
   EXPECT_EQ(c.sistema.carpetas, std::vector<std::string>{"D:\\Conta\\Ravozo QX\\2023"})
       << "only the data folder is created";
   EXPECT_EQ(c.sistema.archivos["D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx"], "semilla");
@@ -78,7 +82,7 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
   EXPECT_EQ(c.ventana.progreso,
             (std::vector<std::string>{"Instalando Firebird, por favor espere...", ""}));
   const std::string raiz = "C:\\Program Files\\Firebird\\Firebird_2_5\\";
-  EXPECT_EQ(c.frm.FRutaFirebird, raiz);
+  EXPECT_EQ(c.Hecho().FRutaFirebird, raiz);
   EXPECT_EQ(c.sistema.copiasShell,
             (std::vector<P>{{"C:\\Descargas\\vqxudfs.dll", raiz + "udf\\vqxudfs.dll"},
                             {"C:\\Descargas\\vqxudfsC.dll", raiz + "udf\\vqxudfsC.dll"},
@@ -95,25 +99,30 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
   EXPECT_EQ(c.ventana.mensajes[1].tipo, TipoDialogo::Informacion);
   EXPECT_EQ(c.ventana.mensajes[1].botones, static_cast<Botones>(Boton::Aceptar));
   EXPECT_TRUE(c.ventana.cerrada);
-  EXPECT_TRUE(c.frm.FClaveSysDba.empty()) << "the password in the clear outlived the run";
+  EXPECT_TRUE(c.frm.Hechos().configuracion.FClaveSysDba.empty())
+      << "the password in the clear outlived the run";
 }
 
 // What one "Continuar" asks of the machine about Firebird, counted through the doubles: the
-// "DefaultInstance" values read, the TCP tables read and the firebird.conf files read.
+// "DefaultInstance" values read, the TCP tables read, the firebird.conf files read and the
+// registration key opened.
 struct Lecturas {
-  int instancia = 0, tablas = 0, conf = 0;
+  int instancia = 0, tablas = 0, conf = 0, claves = 0;
   bool operator==(const Lecturas&) const = default;
 };
 std::ostream& operator<<(std::ostream& o, const Lecturas& l) {
-  return o << l.instancia << " DefaultInstance, " << l.tablas << " TCP, " << l.conf << " conf";
+  return o << l.instancia << " DefaultInstance, " << l.tablas << " TCP, " << l.conf << " conf, "
+           << l.claves << " key";
 }
 Lecturas ContarLecturasDeContinuar(Corrida& c) {
   c.Iniciar();
   c.registro.lecturas.clear();
+  c.registro.aperturas.clear();
   c.red.consultas = 0;
   c.red.leidos.clear();
   c.Continuar();
-  Lecturas l{c.registro.lecturas["DefaultInstance"], c.red.consultas, 0};
+  Lecturas l{c.registro.lecturas["DefaultInstance"], c.red.consultas, 0,
+             c.registro.aperturas["software\\firebird project\\firebird server\\instances"]};
   for (const std::string& ruta : c.red.leidos)
     if (ruta.size() >= 13 && ruta.substr(ruta.size() - 13) == "firebird.conf") ++l.conf;
   return l;
@@ -121,18 +130,62 @@ Lecturas ContarLecturasDeContinuar(Corrida& c) {
 
 TEST(Instalacion, ElRegistroDeFirebirdSeLeeUnaVezPorPaso) {
   {
-    Corrida c;  // the setup runs: a reading before it and one after it
+    // The setup runs: one reading before it (no key: no value to read, no instance folder to
+    // look into) and one after it. The deployment's look at the port stands for the check.
+    Corrida c;
     c.PlantarHost("Almendra 2", kContable);
-    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{8, 2, 2}));
+    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{1, 1, 1, 4}));
     EXPECT_EQ(c.sistema.ejecutados.size(), 1u);
   }
   {
-    Corrida c;  // already registered: one reading
+    Corrida c;  // already registered (64-bit view only): one reading
     c.PlantarHost("Almendra 2", kContable);
     c.RegistrarFirebird(V::V64, kInstancia);
-    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{5, 1, 1}));
+    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{1, 1, 1, 2}));
     EXPECT_TRUE(c.sistema.ejecutados.empty());
   }
+}
+
+// The engine on its own, as every front end calls it: a request in, reports out, a result back;
+// no window is touched.
+TEST(Motor, PedidoInformeYResultado) {
+  Corrida c;
+  Pedido pedido;
+  pedido.etiqueta = kEtiquetaContable;
+  pedido.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false};
+  pedido.anterior.FServidor = "localhost";
+  pedido.anterior.FPrograma = "C:\\Tributa";
+  pedido.anterior.FClaveSysDba = "clave";
+  const Resultado r = EjecutarInstalacion(pedido, c.entorno, c.informe);
+
+  EXPECT_EQ(r.codigo, CodigoSalida::Instalado);
+  EXPECT_FALSE(r.error);
+  EXPECT_TRUE(r.problemas.empty());
+  EXPECT_EQ(r.configuracion.FArchivos, "D:\\Conta\\Ravozo QX\\2023");
+  EXPECT_EQ(r.configuracion.FBaseDatos, "E:\\Conta\\Ravozo QX\\2023");
+  EXPECT_EQ(r.configuracion.FTipo, "S");
+  EXPECT_EQ(r.configuracion.FServidor, "localhost");
+  EXPECT_EQ(r.configuracion.FVersion, 2);
+  EXPECT_TRUE(r.configuracion.FClaveSysDba.empty()) << "the result keeps no password";
+  EXPECT_EQ(r.carpetas, std::vector<std::string>{"D:\\Conta\\Ravozo QX\\2023"});
+  const std::string raiz = kInstancia;
+  ASSERT_EQ(r.archivos.size(), 4u);
+  EXPECT_EQ(r.archivos[0].destino, "D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx");
+  EXPECT_EQ(r.archivos[3].destino, raiz + "security2.fdb");
+  EXPECT_EQ(r.FRutaFirebird, raiz);
+  EXPECT_EQ(c.informe.avisos, std::vector<std::string>{kSinFirebird});
+  EXPECT_EQ(c.informe.progreso,
+            (std::vector<std::string>{"Instalando Firebird, por favor espere...", ""}));
+  EXPECT_EQ(c.Modulo("Version Qx"), "2");
+  EXPECT_TRUE(c.ventana.mensajes.empty() && c.ventana.progreso.empty() && !c.ventana.cerrada);
+
+  // A request the engine cannot serve ends with its error, nothing written.
+  Corrida d;
+  pedido.etiqueta = 3;
+  const Resultado mal = EjecutarInstalacion(pedido, d.entorno, d.informe);
+  EXPECT_EQ(mal.codigo, CodigoSalida::NoCompletado);
+  EXPECT_EQ(mal.error, "La opción elegida no corresponde a ningún aplicativo (etiqueta 3).");
+  EXPECT_FALSE(d.Modulo("Archivos"));
 }
 
 TEST(Instalacion, TipoClienteTomaElServidorDelHost) {
@@ -186,16 +239,27 @@ TEST(Presencia, VistasYValorVacio) {
     e.registro = RegistroMemoria(c.windows64);
     e.sistema.windows64 = c.windows64;
     if (c.vista) e.RegistrarFirebird(*c.vista, c.instancia);
-    EXPECT_EQ(FirebirdInstalado(e.registro, e.sistema, e.ventana), c.instalado);
-    EXPECT_EQ(e.ventana.mensajes.size(), c.aviso ? 1u : 0u);
+    const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
+    EXPECT_EQ(firebird.Registrado(c.windows64), c.instalado);
+    EXPECT_EQ(!firebird.ClaveEncontrada(c.windows64), c.aviso);
   }
+}
+
+TEST(Presencia, InstanciaQueNoEsTextoEsUnError) {
+  EntornoPrueba e;
+  e.registro.Plantar(V::V64, "SOFTWARE\\Firebird Project\\Firebird Server\\Instances",
+                     "DefaultInstance", ValorRegistro{kRegDword, std::string(4, '\0')});
+  const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
+  EXPECT_THROW((void)firebird.Registrado(true), ErrorInstalador);
+  EXPECT_TRUE(firebird.Instancias().empty()) << "and no folder to look into";
 }
 
 TEST(Presencia, ClaveSinValorEsNoInstalado) {
   EntornoPrueba e;
   e.registro.CrearClave(V::V64, "SOFTWARE\\Firebird Project\\Firebird Server\\Instances");
-  EXPECT_FALSE(FirebirdInstalado(e.registro, e.sistema, e.ventana));
-  EXPECT_TRUE(e.ventana.mensajes.empty());
+  const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
+  EXPECT_FALSE(firebird.Registrado(true));
+  EXPECT_TRUE(firebird.ClaveEncontrada(true)) << "no notice";
 }
 
 TEST(Instalacion, SinOpcionesOSinSeleccion) {
@@ -356,8 +420,8 @@ TEST(Instalacion, DatosSinValorVanALaRaizDeLaUnidad) {
   c.PlantarTexto(kModulo, "Programa", "");
   c.Iniciar();
   c.Continuar();
-  EXPECT_EQ(c.frm.FArchivos, "\\Ravozo QX\\2023");
-  EXPECT_EQ(c.frm.FBaseDatos, "\\Ravozo QX\\2023");
+  EXPECT_EQ(c.Hecho().configuracion.FArchivos, "\\Ravozo QX\\2023");
+  EXPECT_EQ(c.Hecho().configuracion.FBaseDatos, "\\Ravozo QX\\2023");
   ASSERT_FALSE(c.sistema.copias.empty());
   EXPECT_EQ(c.sistema.copias[0].first, "\\vantraxx.mqx");
 }
@@ -390,7 +454,7 @@ TEST(Instalacion, CarpetaBaseQueNoEsLaRegistradaNoRecibeArchivos) {
     c.Iniciar();
     c.Continuar();
     EXPECT_TRUE(c.sistema.copiasShell.empty()) << "copied into " << c.sistema.copiasShell[0].second;
-    EXPECT_EQ(c.frm.FRutaFirebird, "");
+    EXPECT_EQ(c.Hecho().FRutaFirebird, "");
     ASSERT_FALSE(c.ventana.mensajes.empty());
     const Mensaje& final = c.ventana.mensajes.back();
     EXPECT_EQ(final.texto.rfind(kInstalacionConProblemas, 0), 0u) << final.texto;
@@ -411,7 +475,7 @@ TEST(Instalacion, CarpetaBaseRegistradaEnOtraFormaRecibeLosArchivos) {
   c.Iniciar();
   c.Continuar();
   const std::string raiz = "c:\\ARCHIVOS DE PROGRAMA/COMPAÑÍA/Firebird_2_5\\";
-  EXPECT_EQ(c.frm.FRutaFirebird, raiz);
+  EXPECT_EQ(c.Hecho().FRutaFirebird, raiz);
   ASSERT_EQ(c.sistema.copiasShell.size(), 3u);
   EXPECT_EQ(c.sistema.copiasShell[2].second, raiz + "security2.fdb");
   EXPECT_EQ(c.Textos(), (std::vector<std::string>{kSinFirebird, kInstalacionExitosa}));

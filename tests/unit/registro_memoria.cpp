@@ -33,6 +33,7 @@ void RegistroMemoria::Crear(Vista vista, const std::string& ruta) {
 
 EstadoRegistro RegistroMemoria::AbrirClave(const std::string& ruta, std::uint32_t mascara,
                                            bool crear) {
+  ++aperturas[Normalizar(ruta)];
   if (Denegada(ruta)) return kRegistroDenegado;
   const Vista v = VistaDe(mascara);
   if (claves_.count({v, Normalizar(ruta)})) return kRegistroAbierto;

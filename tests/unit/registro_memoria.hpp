@@ -34,8 +34,10 @@ class RegistroMemoria final : public AccesoRegistro {
   std::optional<ValorRegistro> Valor(Vista vista, const std::string& ruta,
                                      const std::string& nombre) const;
   std::size_t CantidadValores(Vista vista, const std::string& ruta) const;
-  // How many times each value was read through LeerValor, by its name as asked.
+  // How many times each value was read through LeerValor, by its name as asked, and how many
+  // times each key was opened through AbrirClave, by its path in lower case.
   std::map<std::string, int> lecturas;
+  std::map<std::string, int> aperturas;
 
  private:
   using Clave = std::pair<Vista, std::string>;

@@ -5,6 +5,7 @@
 #include "ajustes_secretos.hpp"
 #include "dobles.hpp"
 #include "firebird/api_cliente.hpp"
+#include "installer/presentacion.hpp"
 #include "platform/cifrado.hpp"
 #include "respuestas_servicio.hpp"
 
@@ -59,12 +60,20 @@ TEST(ClaveAlterna, LaConstanteCifrada) {
 struct Puerta : ::testing::Test {
   ServiciosFalsos servicios;
   VentanaFalsa ventana;
+  ResultadoPuerta resultado;
+
+  // The gate's verdict, shown as the window shows it.
+  void Verificar() {
+    resultado = VerificarVersionServidor(servicios);
+    if (resultado.rechazada) MostrarVersionRechazada(ventana);
+  }
 
   void Servidor(const std::string& version, std::vector<std::string> claves) {
     servicios.respuesta = RespuestaVersion(version);
     servicios.clavesAceptadas = std::move(claves);
   }
   void ExpectRechazo() {
+    EXPECT_TRUE(resultado.rechazada);
     ASSERT_EQ(ventana.simples.size(), 1u);
     EXPECT_EQ(ventana.simples[0], kRechazo);
     EXPECT_TRUE(ventana.terminada);
@@ -72,6 +81,7 @@ struct Puerta : ::testing::Test {
     EXPECT_TRUE(ventana.errores.empty());
   }
   void ExpectSilencio() {
+    EXPECT_FALSE(resultado.rechazada);
     EXPECT_TRUE(ventana.simples.empty());
     EXPECT_TRUE(ventana.mensajes.empty());
     EXPECT_TRUE(ventana.errores.empty());
@@ -82,7 +92,7 @@ struct Puerta : ::testing::Test {
 
 TEST_F(Puerta, ElMensajeTieneUnSoloRetornoYNingunSaltoDeLinea) {
   Servidor("WI-V2.1.7.18553 Firebird 2.1", {ajustes::kClaveFabrica});
-  VerificarVersionServidor(servicios, ventana);
+  Verificar();
   ASSERT_EQ(ventana.simples.size(), 1u);
   const std::string& m = ventana.simples[0];
   EXPECT_EQ(std::count(m.begin(), m.end(), '\r'), 1);
@@ -106,7 +116,7 @@ TEST_F(Puerta, VersionesRechazadasYAceptadas) {
     servicios = ServiciosFalsos();
     ventana = VentanaFalsa();
     Servidor(c.texto, {ajustes::kClaveFabrica});
-    VerificarVersionServidor(servicios, ventana);
+    Verificar();
     if (c.rechazada) ExpectRechazo();
     else ExpectSilencio();
     ASSERT_EQ(servicios.llamadas.size(), 1u);
@@ -115,7 +125,7 @@ TEST_F(Puerta, VersionesRechazadasYAceptadas) {
 
 TEST_F(Puerta, PreguntaAlServidorLocalComoSysdbaConLaClaveDeFabrica) {
   Servidor("WI-V2.5.9.27139 Firebird 2.5", {ajustes::kClaveFabrica});
-  VerificarVersionServidor(servicios, ventana);
+  Verificar();
   ASSERT_EQ(servicios.llamadas.size(), 1u);
   const auto& l = servicios.llamadas[0];
   EXPECT_EQ(l.servidor, "LocalHost");
@@ -126,7 +136,7 @@ TEST_F(Puerta, PreguntaAlServidorLocalComoSysdbaConLaClaveDeFabrica) {
 
 TEST_F(Puerta, ConLaClaveAlternaSeRechazaIgual) {
   Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna()});
-  VerificarVersionServidor(servicios, ventana);
+  Verificar();
   ExpectRechazo();
   ASSERT_EQ(servicios.llamadas.size(), 2u);
   EXPECT_TRUE(servicios.llamadas[0].clave == ajustes::kClaveFabrica)
@@ -140,7 +150,7 @@ TEST_F(Puerta, ConLaClaveAlternaSeRechazaIgual) {
 
 TEST_F(Puerta, NingunaDeLasDosClavesPasaSinExaminar) {
   Servidor("WI-V2.1.7.18553 Firebird 2.1", {"otra clave"});
-  VerificarVersionServidor(servicios, ventana);
+  Verificar();
   ExpectSilencio();
   EXPECT_EQ(servicios.llamadas.size(), 2u);
 }
@@ -151,7 +161,7 @@ TEST_F(Puerta, LaMarcaDeLoginSeBuscaSinMayusculas) {
     if (l.clave == ajustes::kClaveFabrica)
       throw ErrorFirebird(fb::isc_login, "YOUR USER NAME AND PASSWORD ARE NOT DEFINED. Ask.");
   };
-  VerificarVersionServidor(servicios, ventana);
+  Verificar();
   ExpectRechazo();
   EXPECT_EQ(servicios.llamadas.size(), 2u);
 }
@@ -168,7 +178,7 @@ TEST_F(Puerta, SinLaMarcaNoHaySegundoIntento) {
     ventana = VentanaFalsa();
     Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna()});
     servicios.antes = [&error](const ServiciosFalsos::Llamada&) { throw error; };
-    VerificarVersionServidor(servicios, ventana);
+    Verificar();
     ExpectSilencio();
     EXPECT_EQ(servicios.llamadas.size(), 1u);
   }
@@ -177,7 +187,7 @@ TEST_F(Puerta, SinLaMarcaNoHaySegundoIntento) {
 TEST_F(Puerta, LoQueFallaDentroSeTraga) {
   // No client library.
   servicios.sinCliente = ErrorInstalador("No se encontró la biblioteca cliente de Firebird.");
-  VerificarVersionServidor(servicios, ventana);
+  Verificar();
   ExpectSilencio();
 
   // Answers that make no sense.
@@ -192,7 +202,7 @@ TEST_F(Puerta, LoQueFallaDentroSeTraga) {
     ventana = VentanaFalsa();
     servicios.clavesAceptadas = {ajustes::kClaveFabrica};
     servicios.respuesta = r;
-    VerificarVersionServidor(servicios, ventana);
+    Verificar();
     ExpectSilencio();
   }
 }

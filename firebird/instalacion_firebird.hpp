@@ -1,0 +1,56 @@
+#pragma once
+// One reading of how Firebird is installed on this machine. A step takes it once and passes it
+// down; every rule about the registration works on it, so that no step reads the key twice.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/red.hpp"
+#include "platform/registro.hpp"
+
+namespace vqx {
+
+inline constexpr char kClaveFirebird[] = "SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
+inline constexpr char kValorInstancia[] = "DefaultInstance";
+inline constexpr std::uint16_t kPuertoFirebird = 3050;
+
+// What one registry view holds of the registration.
+struct VistaFirebird {
+  bool clave = false;                      // the key opened for reading
+  std::optional<ValorRegistro> instancia;  // "DefaultInstance", when there
+  std::optional<std::string> error;        // reading the value failed: the error's text
+};
+
+struct InstalacionFirebird {
+  VistaFirebird vista64;
+  VistaFirebird vista32;
+  // The port a local client connects to (firebird.conf of the first instance folder, then the
+  // services database, then 3050). Only LeerInstalacionFirebird with the network fills it.
+  std::uint16_t puerto = kPuertoFirebird;
+
+  // Whether the registration key exists in the view the presence rule looks at first, or else
+  // in the 32-bit view. When it does not, the user is told that Firebird will be installed.
+  bool ClaveEncontrada(bool windows64) const;
+  // The presence rule: the first view whose key exists (the 64-bit view first on 64-bit
+  // Windows; on 32-bit Windows both views are one registry) decides, and Firebird counts as
+  // installed when its "DefaultInstance" is a non-empty text. A value there that is not text is
+  // an error, as any settings value of the wrong type.
+  bool Registrado(bool windows64) const;
+  // The instance folders, to find the server's files (its client library, firebird.conf, the
+  // folder the deployment may write to): every view's non-empty text, 64-bit view first, each
+  // folder once. Unlike the presence rule this one looks at both views and passes over a value
+  // it cannot use: an odd registration is then simply not a place to look.
+  std::vector<std::string> Instancias() const;
+  // Those of them that are full paths, each ending in a backslash: the folders a file of the
+  // server is looked for in.
+  std::vector<std::string> CarpetasInstancia() const;
+};
+
+// The registration in both views: the key opened and "DefaultInstance" read once per view.
+InstalacionFirebird LeerInstalacionFirebird(AccesoRegistro& registro);
+// The same, and the port, from the first instance folder's firebird.conf and the system's
+// services database. Never throws for what it reads: what fails is kept for the rules above.
+InstalacionFirebird LeerInstalacionFirebird(AccesoRegistro& registro, Red& red);
+
+}  // namespace vqx

@@ -1,0 +1,63 @@
+#include "installer/presentacion.hpp"
+
+#include "installer/textos.hpp"
+#include "platform/producto.hpp"
+#include "platform/texto.hpp"
+
+namespace vqx {
+namespace {
+
+const char* NombreTipo(TipoDialogo tipo) {
+  switch (tipo) {
+    case TipoDialogo::Advertencia: return "Advertencia";
+    case TipoDialogo::Error: return "Error";
+    case TipoDialogo::Informacion: return "Información";
+    case TipoDialogo::Confirmacion: return "Confirmación";
+    case TipoDialogo::Personalizado: break;
+  }
+  return "Mensaje";
+}
+
+}  // namespace
+
+int EtiquetaDe(AplicativoPedido aplicativo) {
+  return aplicativo == AplicativoPedido::Contable ? kEtiquetaContable : kEtiquetaInmobiliario;
+}
+
+const char* TituloDe(int etiqueta) {
+  return etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
+}
+
+bool HostEncontrado(const Arranque& arranque, int etiqueta) {
+  for (const HostDetectado& h : arranque.hosts)
+    if (h.etiqueta == etiqueta) return true;
+  return false;
+}
+
+Pedido ArmarPedido(const Arranque& arranque, int etiqueta) {
+  Pedido pedido;
+  pedido.etiqueta = etiqueta;
+  for (const HostDetectado& h : arranque.hosts)
+    if (h.etiqueta == etiqueta) pedido.host = h.entrada;
+  pedido.anterior = arranque.configuracion;
+  return pedido;
+}
+
+MensajeFinal MensajeDelResultado(const Resultado& r) {
+  if (r.error) return {Utf8Tolerante(kInstalacionNoCompletada + *r.error), TipoDialogo::Error};
+  if (r.problemas.empty()) return {kInstalacionExitosa, TipoDialogo::Informacion};
+  std::string texto = kInstalacionConProblemas;
+  for (const std::string& p : r.problemas) texto += "\n- " + p;
+  return {Utf8Tolerante(texto), TipoDialogo::Advertencia};
+}
+
+std::string LineaMensaje(const std::string& texto, TipoDialogo tipo) {
+  return std::string("Mensaje (") + NombreTipo(tipo) + "): " + texto;
+}
+
+void MostrarVersionRechazada(Ventana& ventana) {
+  ventana.MensajeSimple(kMensajeVersionIncompatible);
+  ventana.TerminarAplicacion();
+}
+
+}  // namespace vqx

@@ -1,0 +1,36 @@
+#pragma once
+// What the two front ends (the window and the run without one) share in presenting the engine:
+// the request they build from the start-up's facts, and how an outcome reads.
+#include <optional>
+#include <string>
+
+#include "installer/linea_comandos.hpp"
+#include "installer/motor.hpp"
+#include "platform/entorno.hpp"
+
+namespace vqx {
+
+int EtiquetaDe(AplicativoPedido aplicativo);
+const char* TituloDe(int etiqueta);
+// Whether the start-up found the host with this tag.
+bool HostEncontrado(const Arranque& arranque, int etiqueta);
+
+// The request for the host with this tag, from what the start-up found. The password is
+// copied into it: the caller wipes it.
+Pedido ArmarPedido(const Arranque& arranque, int etiqueta);
+
+// The message that tells a run's outcome: success, the problems, or what stopped it. Texts
+// from outside (the client library, the system) may carry anything: it is always well-formed.
+struct MensajeFinal {
+  std::string texto;
+  TipoDialogo tipo;
+};
+MensajeFinal MensajeDelResultado(const Resultado& resultado);
+
+// A message as the log notes it: "Mensaje (Tipo): texto".
+std::string LineaMensaje(const std::string& texto, TipoDialogo tipo);
+
+// The gate refused the server: the plain box with the refusal, then the program's end.
+void MostrarVersionRechazada(Ventana& ventana);
+
+}  // namespace vqx

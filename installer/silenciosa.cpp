@@ -1,0 +1,74 @@
+#include "installer/silenciosa.hpp"
+
+#include "installer/presentacion.hpp"
+#include "installer/textos.hpp"
+#include "platform/secreto.hpp"
+
+namespace vqx {
+namespace {
+
+// The engine's reports, all to the log.
+class InformeSilencioso final : public Informe {
+ public:
+  explicit InformeSilencioso(Bitacora& bitacora) : bitacora_(bitacora) {}
+  void Anotar(std::string_view texto) override { bitacora_.Anotar(texto); }
+  void Progreso(const std::string& texto) override {
+    if (!texto.empty()) bitacora_.Anotar(texto);
+  }
+  void Problema(const std::string& texto) override { bitacora_.Anotar("Problema: " + texto); }
+  // Answered by itself: its only answer is OK.
+  void AvisarInstalacionFirebird(const std::string& aviso) override {
+    bitacora_.Anotar(LineaMensaje(aviso, TipoDialogo::Informacion));
+  }
+
+ private:
+  Bitacora& bitacora_;
+};
+
+// The host a run without a choice takes: the one the window would start with (accounting),
+// otherwise the only one installed.
+std::optional<int> EtiquetaPorOmision(const Arranque& arranque) {
+  for (const HostDetectado& h : arranque.hosts)
+    if (h.seleccionado) return h.etiqueta;
+  if (arranque.hosts.size() == 1) return arranque.hosts[0].etiqueta;
+  return std::nullopt;
+}
+
+}  // namespace
+
+CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
+                                std::optional<AplicativoPedido> aplicativo) {
+  InformeSilencioso informe(log);
+  Arranque arranque = LeerArranque(entorno, informe);
+  const BorrarAlSalir<std::string> borrar(arranque.configuracion.FClaveSysDba);
+  if (arranque.error) log.Anotar("Error: " + *arranque.error);
+  if (ComprobarServidorAlArrancar(entorno, informe).rechazada) {
+    log.Anotar(std::string("Mensaje: ") + kMensajeVersionIncompatible);
+    return CodigoSalida::VersionRechazada;
+  }
+  if (arranque.error) return CodigoSalida::NoCompletado;
+
+  std::optional<int> etiqueta = EtiquetaPorOmision(arranque);
+  if (aplicativo) {
+    etiqueta = EtiquetaDe(*aplicativo);
+    const std::string titulo = TituloDe(*etiqueta);
+    if (!HostEncontrado(arranque, *etiqueta)) {
+      log.Anotar(LineaMensaje(kAplicativoPedidoAusente + titulo + ".", TipoDialogo::Advertencia));
+      return CodigoSalida::SinAplicativo;
+    }
+    log.Anotar("Aplicativo indicado en la línea de comandos: " + titulo + ".");
+  }
+  if (!etiqueta) {
+    log.Anotar(LineaMensaje(kSinAplicativos, TipoDialogo::Advertencia));
+    return CodigoSalida::SinAplicativo;
+  }
+
+  Pedido pedido = ArmarPedido(arranque, *etiqueta);
+  const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
+  const Resultado resultado = EjecutarInstalacion(pedido, entorno, informe);
+  const MensajeFinal mensaje = MensajeDelResultado(resultado);
+  log.Anotar(LineaMensaje(mensaje.texto, mensaje.tipo));
+  return resultado.codigo;
+}
+
+}  // namespace vqx

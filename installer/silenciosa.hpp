@@ -1,0 +1,18 @@
+#pragma once
+// The run without a window (/S): the engine's second front end. Nothing is shown; what the
+// window would show goes to the log, and the one question a run asks answers itself.
+#include <optional>
+
+#include "installer/codigo_salida.hpp"
+#include "installer/linea_comandos.hpp"
+#include "installer/motor.hpp"
+#include "platform/bitacora.hpp"
+
+namespace vqx {
+
+// The start-up's steps, then the run on the asked-for host, or else the accounting host, or
+// else the only one installed, as if "Continuar" had been pressed. Returns the exit code.
+CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& bitacora,
+                                std::optional<AplicativoPedido> aplicativo);
+
+}  // namespace vqx

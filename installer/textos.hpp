@@ -1,0 +1,31 @@
+#pragma once
+// The installer's own texts for the user, together so that they can be read and reviewed as
+// one. Texts built around a name or a code stay where they are built.
+
+namespace vqx {
+
+// The run's outcome.
+inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";
+inline constexpr char kInstalacionConProblemas[] = "La instalación terminó con problemas:";
+inline constexpr char kInstalacionNoCompletada[] = "La instalación no se completó: ";
+
+// The hosts.
+inline constexpr char kSinAplicativos[] =
+    "No se encontró ningún aplicativo compatible instalado (VANTRA Cobalto o VANTRA QX, "
+    "Capulin/Aulas). Instale uno de ellos y ejecute nuevamente la instalación de Tributa 2023.";
+inline constexpr char kElijaAplicativo[] =
+    "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
+inline constexpr char kAplicativoPedidoAusente[] =
+    "El aplicativo indicado en la línea de comandos no está instalado: ";
+
+// Firebird, as the installer tells it.
+inline constexpr char kProgresoPuerta[] =
+    "Comprobando la versión del servidor Firebird local, por favor espere...";
+inline constexpr char kSinFirebird[] =
+    "No se detectó registro de instalación del complemento Firebird. Se instalará a continuación";
+// "\r" is one carriage return, with no line feed: the box breaks the line there.
+inline constexpr char kMensajeVersionIncompatible[] =
+    "La versión de Firebird no es compatible con esta aplicación, por favor desinstale "
+    "Firebird 1.5 \ry luego ejecute nuevamente la instalación de Tributa 2023.";
+
+}  // namespace vqx
