@@ -2,6 +2,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/clase_ventana.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
 
@@ -18,17 +19,8 @@ std::vector<MarcaGuia> CalcularGuia(int ancho, int alto) {
 }
 
 TPanelVantra::TPanelVantra(HWND padre, int id, const RECT& r, HINSTANCE instancia) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (!GetClassInfoExW(instancia, kClase, &wc)) {
-    wc = WNDCLASSEXW{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &TPanelVantra::ProcedimientoEstatico;
-    wc.hInstance = instancia;
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    wc.lpszClassName = kClase;
-    RegisterClassExW(&wc);
-  }
+  RegistrarClaseVentana(instancia, kClase, &ProcedimientoDeObjeto<TPanelVantra>,
+                        MAKEINTRESOURCEW(32512));  // IDC_ARROW
   // Siblings may lie over it: it never paints over them.
   CreateWindowExW(WS_EX_CONTROLPARENT, kClase, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS |
                   WS_CLIPCHILDREN, r.left, r.top, r.right - r.left, r.bottom - r.top, padre,
@@ -90,25 +82,6 @@ void TPanelVantra::Pintar(HDC dc) const {
     LineTo(dc, m.hasta.x, m.hasta.y);
     TextOutW(dc, m.texto.x, m.texto.y, m.numero.c_str(), static_cast<int>(m.numero.size()));
   }
-}
-
-LRESULT CALLBACK TPanelVantra::ProcedimientoEstatico(HWND hwnd, UINT mensaje, WPARAM w,
-                                                     LPARAM l) {
-  if (mensaje == WM_NCCREATE) {
-    auto* self = static_cast<TPanelVantra*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TPanelVantra*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, mensaje, w, l);
-  if (mensaje == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, mensaje, w, l);
-  }
-  LRESULT resultado = 0;
-  if (SinEscapar([&] { resultado = self->Procedimiento(mensaje, w, l); })) return resultado;
-  return DefWindowProcW(hwnd, mensaje, w, l);
 }
 
 LRESULT TPanelVantra::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {

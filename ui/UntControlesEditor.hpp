@@ -57,7 +57,10 @@ class TPanelVantra {
   void Pintar(HDC dc) const;
 
  private:
-  static LRESULT CALLBACK ProcedimientoEstatico(HWND, UINT, WPARAM, LPARAM);
+  template <typename T>
+  friend LRESULT CALLBACK ProcedimientoDeObjeto(HWND, UINT, WPARAM, LPARAM);
+  void Enlazar(HWND hwnd) { hwnd_ = hwnd; }
+  void Soltar() { hwnd_ = nullptr; }
   LRESULT Procedimiento(UINT mensaje, WPARAM w, LPARAM l);
   void Repintar();
 

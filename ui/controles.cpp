@@ -9,6 +9,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/clase_ventana.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
 
@@ -385,20 +386,6 @@ LRESULT CALLBACK ProcedimientoControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM 
   return DefWindowProcW(hwnd, mensaje, w, l);
 }
 
-void RegistrarClase(HINSTANCE instancia, const wchar_t* nombre, const wchar_t* cursor) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(instancia, nombre, &wc)) return;
-  wc = WNDCLASSEXW{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = &ProcedimientoControl;
-  wc.hInstance = instancia;
-  wc.hCursor = LoadCursorW(nullptr, cursor);
-  wc.lpszClassName = nombre;
-  RegisterClassExW(&wc);
-}
-
 HWND Crear(HWND padre, int id, const wchar_t* clase, const wchar_t* texto, DWORD estilo,
            const ParametrosCreacion& p, HINSTANCE instancia) {
   HWND hwnd = CreateWindowExW(0, clase, texto, estilo, 0, 0, 0, 0, padre,
@@ -422,14 +409,16 @@ AspectoBoton ElegirAspecto(bool habilitado, bool presionado, bool encima, bool f
 
 HWND CrearOpcion(HWND padre, int id, const wchar_t* texto, DWORD estilo,
                  const EstiloOpcion& aspecto, HINSTANCE instancia) {
-  RegistrarClase(instancia, kClaseOpcion, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  RegistrarClaseVentana(instancia, kClaseOpcion, &ProcedimientoControl,
+                        MAKEINTRESOURCEW(32512), nullptr, CS_DBLCLKS);  // IDC_ARROW
   const ParametrosCreacion p{true, &aspecto, nullptr};
   return Crear(padre, id, kClaseOpcion, texto, estilo | BS_AUTORADIOBUTTON, p, instancia);
 }
 
 HWND CrearBoton(HWND padre, int id, const wchar_t* texto, DWORD estilo,
                 const EstiloBoton& aspecto, HINSTANCE instancia) {
-  RegistrarClase(instancia, kClaseBoton, MAKEINTRESOURCEW(32649));  // IDC_HAND
+  RegistrarClaseVentana(instancia, kClaseBoton, &ProcedimientoControl,
+                        MAKEINTRESOURCEW(32649), nullptr, CS_DBLCLKS);  // IDC_HAND
   const ParametrosCreacion p{false, nullptr, &aspecto};
   if (!aspecto.tomaFoco) estilo &= ~static_cast<DWORD>(WS_TABSTOP);
   return Crear(padre, id, kClaseBoton, texto, estilo, p, instancia);

@@ -97,18 +97,9 @@ VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia)
   estiloContinuar_ = {true, nullptr, kFuenteContinuar.color, kBlanco};
   estiloCerrar_ = {false, &glifosCerrar_, kGris, kBlanco};
 
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (!GetClassInfoExW(instancia, ids::kClaseVentana, &wc)) {
-    wc = WNDCLASSEXW{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &VentanaInstalacion::ProcedimientoEstatico;
-    wc.hInstance = instancia;
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = ids::kClaseVentana;
-    RegisterClassExW(&wc);
-  }
+  RegistrarClaseVentana(instancia, ids::kClaseVentana, &ProcedimientoDeObjeto<VentanaInstalacion>,
+                        MAKEINTRESOURCEW(32512),  // IDC_ARROW
+                        static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
   // Sized for the system's DPI and centred on the desktop; Disponer corrects the DPI.
   dpi_ = DpiDelSistema();
@@ -245,25 +236,6 @@ int VentanaInstalacion::Ejecutar() {
     DispatchMessageW(&msg);
   }
   return 0;
-}
-
-LRESULT CALLBACK VentanaInstalacion::ProcedimientoEstatico(HWND hwnd, UINT mensaje, WPARAM w,
-                                                          LPARAM l) {
-  if (mensaje == WM_NCCREATE) {
-    auto* self = static_cast<VentanaInstalacion*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->hwnd_.reset(hwnd);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<VentanaInstalacion*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, mensaje, w, l);
-  if (mensaje == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    (void)self->hwnd_.release();
-    return DefWindowProcW(hwnd, mensaje, w, l);
-  }
-  LRESULT resultado = 0;
-  if (SinEscapar([&] { resultado = self->Procedimiento(mensaje, w, l); })) return resultado;
-  return DefWindowProcW(hwnd, mensaje, w, l);
 }
 
 LRESULT VentanaInstalacion::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {

@@ -10,6 +10,7 @@
 #include "installer/controlador.hpp"
 #include "platform/entorno.hpp"
 #include "ui/UntControlesEditor.hpp"
+#include "ui/clase_ventana.hpp"
 #include "ui/controles.hpp"
 #include "ui/gdi.hpp"
 #include "ui/recursos_ventana.hpp"
@@ -89,7 +90,10 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   std::optional<int> EtiquetaSeleccionada() const override;
 
  private:
-  static LRESULT CALLBACK ProcedimientoEstatico(HWND, UINT, WPARAM, LPARAM);
+  template <typename T>
+  friend LRESULT CALLBACK ProcedimientoDeObjeto(HWND, UINT, WPARAM, LPARAM);
+  void Enlazar(HWND hwnd) { hwnd_.reset(hwnd); }
+  void Soltar() { (void)hwnd_.release(); }
   LRESULT Procedimiento(UINT mensaje, WPARAM w, LPARAM l);
   void Comando(int id, int notificacion);
   bool Dibujar(const DRAWITEMSTRUCT& di);
