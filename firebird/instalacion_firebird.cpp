@@ -13,8 +13,10 @@ VistaFirebird LeerVista(AccesoRegistro& registro, std::uint32_t mascara) {
   if (!vista.clave) return vista;
   try {
     vista.instancia = registro.LeerValor(kClaveFirebird, mascara, kValorInstancia);
+  } catch (const ErrorInstalador& e) {
+    vista.error = e;
   } catch (const std::exception& e) {
-    vista.error = e.what();
+    vista.error = ErrorInstalador(e.what());
   }
   return vista;
 }
@@ -30,7 +32,7 @@ bool InstalacionFirebird::Registrado(bool windows64) const {
                                : vista32.clave            ? &vista32
                                                           : nullptr;
   if (!vista) return false;
-  if (vista->error) throw ErrorInstalador(*vista->error);
+  if (vista->error) throw *vista->error;
   const std::optional<std::string> instancia =
       ComoTexto(vista->instancia, kClaveFirebird, kValorInstancia);
   return instancia && !instancia->empty();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.hpp"
 #include "platform/red.hpp"
 #include "platform/registro.hpp"
 
@@ -19,7 +20,7 @@ inline constexpr std::uint16_t kPuertoFirebird = 3050;
 struct VistaFirebird {
   bool clave = false;                      // the key opened for reading
   std::optional<ValorRegistro> instancia;  // "DefaultInstance", when there
-  std::optional<std::string> error;        // reading the value failed: the error's text
+  std::optional<ErrorInstalador> error;     // reading the value failed, with its cause
 };
 
 struct InstalacionFirebird {

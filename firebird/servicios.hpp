@@ -7,17 +7,16 @@
 
 namespace vqx {
 
-// A failure reported by the Firebird client: its gds code and its interpreted text.
+// A failure reported by the Firebird client: its gds code (Codigo) and its interpreted text.
 class ErrorFirebird : public ErrorInstalador {
  public:
   ErrorFirebird(long codigo, std::string mensaje)
-      : ErrorInstalador("Error de Firebird " + std::to_string(codigo) + ": " + mensaje),
-        codigo_(codigo), mensaje_(std::move(mensaje)) {}
-  long Codigo() const { return codigo_; }
+      : ErrorInstalador("Error de Firebird " + std::to_string(codigo) + ": " + mensaje,
+                        "servicios de Firebird", codigo),
+        mensaje_(std::move(mensaje)) {}
   const std::string& Mensaje() const { return mensaje_; }
 
  private:
-  long codigo_;
   std::string mensaje_;
 };
 

@@ -17,7 +17,7 @@ BibliotecaDinamica BibliotecaDinamica::Cargar(const std::string& ruta) {
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!modulo) {
     const DWORD error = GetLastError();
-    throw ErrorInstalador("No se pudo cargar " + ruta + " (" + TextoErrorSistema(error) + ").");
+    throw ErrorSistema("No se pudo cargar " + ruta, "LoadLibraryExW", error);
   }
   return BibliotecaDinamica(modulo, ruta);
 }

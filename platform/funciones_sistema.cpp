@@ -35,8 +35,8 @@ const FuncionesSistema& FuncionesDelSistema() {
 void RestringirBusquedaDeBibliotecas(const FuncionesSistema& funciones) {
   if (!funciones.setDefaultDllDirectories) throw ErrorInstalador(kSinCargaSegura);
   if (!funciones.setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
-    throw ErrorInstalador("No se pudo limitar la carga de bibliotecas a la carpeta del sistema (" +
-                          TextoErrorSistema(GetLastError()) + ").");
+    throw ErrorSistema("No se pudo limitar la carga de bibliotecas a la carpeta del sistema",
+                       "SetDefaultDllDirectories", GetLastError());
   // The installer's folder leaves the search of the older loading calls too.
   SetDllDirectoryW(L"");
 }

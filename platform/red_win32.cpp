@@ -22,8 +22,8 @@ std::string CarpetaSistema() {
   wchar_t buffer[MAX_PATH];
   const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
   if (n == 0 || n >= MAX_PATH)
-    throw ErrorInstalador("No se pudo obtener la carpeta del sistema (" +
-                          TextoErrorSistema(GetLastError()) + ").");
+    throw ErrorSistema("No se pudo obtener la carpeta del sistema", "GetSystemDirectoryW",
+                       GetLastError());
   return Estrecho(std::wstring(buffer, n));
 }
 
@@ -93,8 +93,8 @@ std::vector<EscuchaTcp> RedWin32::Escuchas() {
   // A machine without IPv6 has no such table; its IPv4 table is the whole answer.
   const bool v6 = LeerTabla(fn, AF_INET6, escuchas, error6);
   if (!v4 && !v6)
-    throw ErrorInstalador("No se pudo leer la tabla de conexiones TCP del sistema (" +
-                          TextoErrorSistema(error4) + ").");
+    throw ErrorSistema("No se pudo leer la tabla de conexiones TCP del sistema",
+                       "GetExtendedTcpTable", error4);
   return escuchas;
 }
 

@@ -58,7 +58,8 @@ std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
   if (r == ERROR_FILE_NOT_FOUND) return std::nullopt;
   if (r != ERROR_SUCCESS)
     throw ErrorInstalador("No se pudo leer el valor \"" + nombre + "\" de " + Nombre(ruta) +
-                          " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").");
+                              " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+                          "RegQueryValueExW", r);
   ValorRegistro valor;
   valor.tipo = tipo;
   if (tipo == REG_SZ || tipo == REG_EXPAND_SZ) {
@@ -82,14 +83,16 @@ void RegistroWin32::EscribirTexto(const std::string& ruta, std::uint32_t mascara
                               clave.put(), nullptr);
   if (r != ERROR_SUCCESS)
     throw ErrorInstalador("No se pudo crear la clave " + Nombre(ruta) + " (" +
-                          TextoErrorSistema(static_cast<unsigned long>(r)) + ").");
+                              TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+                          "RegCreateKeyExW", r);
   const std::wstring w = Amplio(valor);
   r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, REG_SZ,
                      reinterpret_cast<const BYTE*>(w.c_str()),
                      static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
   if (r != ERROR_SUCCESS)
     throw ErrorInstalador("No se pudo escribir el valor \"" + nombre + "\" en " + Nombre(ruta) +
-                          " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").");
+                              " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+                          "RegSetValueExW", r);
 }
 
 }  // namespace vqx

@@ -171,7 +171,7 @@ bool SistemaWin32::EsWindows64() {
   if (!funciones_.isWow64Process) return false;
   BOOL wow64 = FALSE;
   if (!funciones_.isWow64Process(GetCurrentProcess(), &wow64))
-    throw ErrorInstalador("IsWow64Process falló (" + TextoErrorSistema(GetLastError()) + ").");
+    throw ErrorSistema("IsWow64Process falló", "IsWow64Process", GetLastError());
   return wow64 != FALSE;
 #endif
 }
@@ -181,8 +181,8 @@ std::string SistemaWin32::CarpetaInstalador() {
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0)
-      throw ErrorInstalador("No se pudo obtener la ruta del instalador (" +
-                            TextoErrorSistema(GetLastError()) + ").");
+      throw ErrorSistema("No se pudo obtener la ruta del instalador", "GetModuleFileNameW",
+                         GetLastError());
     if (n < buffer.size()) {
       std::wstring ruta(buffer.data(), n);
       const auto barra = ruta.find_last_of(L'\\');

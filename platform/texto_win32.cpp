@@ -74,4 +74,9 @@ std::string TextoErrorSistema(unsigned long codigo) {
   return r;
 }
 
+ErrorInstalador ErrorSistema(const std::string& que, const char* operacion, unsigned long codigo) {
+  return ErrorInstalador(que + " (" + TextoErrorSistema(codigo) + ").", operacion,
+                         static_cast<long>(codigo));
+}
+
 }  // namespace vqx

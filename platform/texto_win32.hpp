@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <string>
+
+#include "platform/error.hpp"
 #include <string_view>
 
 namespace vqx {
@@ -17,5 +19,8 @@ std::string DesdeAnsi(std::string_view ansi);
 std::wstring TextoDeVentana(HWND hwnd);
 // The system's text for a Win32 error code, in the user's language.
 std::string TextoErrorSistema(unsigned long codigo);
+// The error of a failed system call: "<que> (<the system's text>)." with the call and its code
+// as the cause.
+ErrorInstalador ErrorSistema(const std::string& que, const char* operacion, unsigned long codigo);
 
 }  // namespace vqx

@@ -32,6 +32,17 @@ class ServiciosColgados final : public ServiciosFirebird {
   }
 };
 
+TEST(ErrorFirebird, LlevaSuCausa) {
+  const ErrorFirebird e(335544472, "Your user name and password are not defined.");
+  const ErrorInstalador& base = e;
+  EXPECT_EQ(base.Codigo(), 335544472);
+  EXPECT_EQ(base.Operacion(), "servicios de Firebird");
+  EXPECT_EQ(std::string(base.what()),
+            "Error de Firebird 335544472: Your user name and password are not defined.");
+  EXPECT_EQ(ErrorInstalador("sin causa").Codigo(), 0);
+  EXPECT_TRUE(ErrorInstalador("sin causa").Operacion().empty());
+}
+
 TEST(ServiciosConPlazo, RespuestaYErrorPasanIntactos) {
   auto interno = std::make_shared<ServiciosColgados>();
   interno->colgar = false;

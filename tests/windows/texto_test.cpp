@@ -10,6 +10,17 @@
 namespace vqx {
 namespace {
 
+TEST(TextoWindows, ErrorDelSistemaConSuCausa) {
+  const ErrorInstalador e =
+      ErrorSistema("No se pudo leer la clave", "RegOpenKeyExW", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(e.Operacion(), "RegOpenKeyExW");
+  EXPECT_EQ(e.Codigo(), 5);
+  const std::string texto = e.what();
+  EXPECT_EQ(texto.rfind("No se pudo leer la clave (", 0), 0u) << texto;
+  EXPECT_EQ(texto.substr(texto.size() - 2), ").") << texto;
+  EXPECT_NE(texto, "No se pudo leer la clave ().") << "the system's text is in it";
+}
+
 TEST(TextoWindows, AnsiDelSistemaAUtf8) {
   // The test prefix stands for a Spanish Windows: its ANSI code page is Windows-1252.
   ASSERT_EQ(GetACP(), 1252u);
