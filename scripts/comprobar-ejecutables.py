@@ -54,7 +54,7 @@ ENSAMBLADO_CONTROLES = ("microsoft.windows.common-controls", "6595b64144ccf1df")
 
 # Runtime libraries that a clean Windows does not have.
 TIEMPO_DE_EJECUCION = re.compile(
-    r"^(libstdc\+\+|libgcc|libwinpthread|libgomp|libssp|libgcrypt|libgpg-error|mingwm10|"
+    r"^(libstdc\+\+|libgcc|libwinpthread|libgomp|libssp|mingwm10|"
     r"msvcr\d|msvcp|vcruntime|concrt|ucrtbase|api-ms-win-crt-)", re.IGNORECASE)
 
 
