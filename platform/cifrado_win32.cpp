@@ -55,9 +55,15 @@ std::string PaginaAnsiSistema::AUtf8(std::string_view ansi) const { return Desde
 
 BibliotecaCifrado CargarBibliotecaCifrado(const std::string& carpetaInstalador,
                                           const std::string& carpetaSistema) {
-  const auto lugares = [&] {
-    return std::string(" Se buscó en la carpeta del instalador (") + carpetaInstalador +
-           ") y en la carpeta del sistema (" + carpetaSistema + ").";
+  // What failed, where the library was looked for and what the system said.
+  const auto fallo = [&](const std::string& que, DWORD codigo) {
+    return ErrorInstalador(que + " Se buscó en la carpeta del instalador (" + carpetaInstalador +
+                           ") y en la carpeta del sistema (" + carpetaSistema +
+                           "). Error del sistema: " + TextoErrorSistema(codigo));
+  };
+  const auto sinCargar = [](const std::string& nombre) {
+    return "No se pudo cargar la biblioteca de cifrado " + nombre +
+           ", con la que se leen y se guardan las claves SYSDBA.";
   };
   HMODULE modulo = nullptr;
   std::string ruta;
@@ -72,25 +78,17 @@ BibliotecaCifrado CargarBibliotecaCifrado(const std::string& carpetaInstalador,
     error = GetLastError();
     // A copy that is there but does not load (a library of its own is missing, or it is not
     // a library for this process) is the error: the next folder is not asked.
-    if (ExisteArchivo(amplia)) {
-      throw ErrorInstalador("No se pudo cargar la biblioteca de cifrado " + ruta +
-                            ", con la que se leen y se guardan las claves SYSDBA." + lugares() +
-                            " Error del sistema: " + TextoErrorSistema(error));
-    }
+    if (ExisteArchivo(amplia)) throw fallo(sinCargar(ruta), error);
   }
-  if (!modulo)
-    throw ErrorInstalador(std::string("No se pudo cargar la biblioteca de cifrado ") +
-                          kBibliotecaCifrado +
-                          ", con la que se leen y se guardan las claves SYSDBA." + lugares() +
-                          " Error del sistema: " + TextoErrorSistema(error));
+  if (!modulo) throw fallo(sinCargar(kBibliotecaCifrado), error);
   // Never released: its entry points are used until the process ends.
   BibliotecaCifrado b{ruta, Funcion(modulo, "EncriptarCadena"),
                       Funcion(modulo, "DesEncriptarCadena")};
   if (!b.encriptar || !b.desencriptar) {
-    const DWORD e = GetLastError();
-    throw ErrorInstalador("La biblioteca de cifrado " + ruta + " no tiene la función " +
-                          (b.encriptar ? "DesEncriptarCadena" : "EncriptarCadena") + "." +
-                          lugares() + " Error del sistema: " + TextoErrorSistema(e));
+    const DWORD codigo = GetLastError();
+    throw fallo("La biblioteca de cifrado " + ruta + " no tiene la función " +
+                    (b.encriptar ? "DesEncriptarCadena" : "EncriptarCadena") + ".",
+                codigo);
   }
   return b;
 }

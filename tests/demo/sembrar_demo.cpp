@@ -20,7 +20,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   try {
     const vqx::PaginaAnsiSistema pagina;
-    const vqx::BibliotecaCifrado biblioteca = vqx::CargarBibliotecaCifrado(vqx::Estrecho(argv[2]), "");
+    const vqx::BibliotecaCifrado biblioteca =
+        vqx::CargarBibliotecaCifrado(vqx::Estrecho(argv[2]), "");
     vqx::CifradoBiblioteca cifrado(biblioteca.encriptar, biblioteca.desencriptar, pagina);
     vqx::RegistroWin32 registro;
     vqx::RegistryStore reg(registro, vqx::kLecturaEscritura32);

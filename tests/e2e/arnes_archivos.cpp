@@ -79,7 +79,8 @@ Cifrado& CifradoDePrueba() {
   static const PaginaAnsiSistema pagina;
   static CifradoBiblioteca cifrado = [] {
     // Loaded from the build's folder only; the system folder is not asked.
-    const BibliotecaCifrado b = CargarBibliotecaCifrado(Texto(RutaCifradoFalso().parent_path()), "");
+    const BibliotecaCifrado b =
+        CargarBibliotecaCifrado(Texto(RutaCifradoFalso().parent_path()), "");
     return CifradoBiblioteca(b.encriptar, b.desencriptar, pagina);
   }();
   return cifrado;

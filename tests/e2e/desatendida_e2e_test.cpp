@@ -298,20 +298,33 @@ TEST_F(Desatendida, SinLaBibliotecaDeCifradoTerminaConDosSinEscribirNada) {
   wchar_t sistema[MAX_PATH];
   const UINT n = GetSystemDirectoryW(sistema, MAX_PATH);
   const std::string carpetaSistema = Texto(fs::path(std::wstring(sistema, n)));
-  const std::optional<fs::path> sinBiblioteca;
-  const std::pair<std::optional<fs::path>, std::string> casos[] = {
-      {sinBiblioteca,
-       "Error: No se pudo cargar la biblioteca de cifrado VqxEncripta.dll, con la que se leen y "
-       "se guardan las claves SYSDBA."},
-      {RutaCifradoIncompleto(), "no tiene la funci\xC3\xB3n DesEncriptarCadena."},
+  // The stand-in importing a library that no system has, as one whose own dependency is missing.
+  const fs::path sinDependencia = Carpeta() / L"dependencia" / L"VqxEncripta.dll";
+  std::string bytes = LeerArchivo(RutaCifradoFalso()).value_or("");
+  const std::size_t importada = bytes.find("msvcrt.dll");
+  ASSERT_NE(importada, std::string::npos) << "the stand-in does not import msvcrt.dll";
+  bytes.replace(importada, 10, "msvcrq.dll");
+  EscribirArchivo(sinDependencia, bytes);
+  struct Caso {
+    std::optional<fs::path> junto;  // put beside the installer as VqxEncripta.dll; none: nothing
+    std::string texto;
+    const char* codigo;  // the system's error code
   };
-  for (const auto& [junto, texto] : casos) {
+  const Caso casos[] = {
+      {std::nullopt,
+       "Error: No se pudo cargar la biblioteca de cifrado VqxEncripta.dll, con la que se leen y "
+       "se guardan las claves SYSDBA.",
+       "126"},
+      {RutaCifradoIncompleto(), "no tiene la funci\xC3\xB3n DesEncriptarCadena.", "127"},
+      {sinDependencia, "\\VqxEncripta.dll, con la que se leen y se guardan las claves SYSDBA.",
+       "126"},
+  };
+  for (const auto& [junto, texto, codigo] : casos) {
     SCOPED_TRACE(texto);
     BorrarArbol(temporal_);
     fs::create_directories(temporal_);
     LimpiarRegistro();
     Contable("S");
-    // The incomplete library goes in as VqxEncripta.dll; the first case has no library at all.
     cifradoJunto_ = junto;
     exe_ = junto ? fs::path() : PrepararInstalador({}, false);
     Instalador& i = Correr({"/S"});
@@ -325,7 +338,7 @@ TEST_F(Desatendida, SinLaBibliotecaDeCifradoTerminaConDosSinEscribirNada) {
     EXPECT_TRUE(Contiene(log, " Se busc\xC3\xB3 en la carpeta del instalador (" +
                                    Texto(exe_.parent_path()) + ") y en la carpeta del sistema (" +
                                    carpetaSistema + "). Error del sistema: c\xC3\xB3" "digo " +
-                                   (junto ? "127" : "126")))
+                                   codigo))
         << Unir(log);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().rfind("C\xC3\xB3" "digo de salida: 2 (", 0), 0u) << log.back();
