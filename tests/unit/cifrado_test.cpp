@@ -62,13 +62,25 @@ class Pagina1252 final : public PaginaAnsi {
       0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 };
 
+// A text's header, read at its offsets before the first character.
+struct Cabecera {
+  std::uint16_t pagina = 0, elemento = 0;
+  std::int32_t referencias = 0, cuenta = 0;
+};
+Cabecera LeerCabecera(const char* texto) {
+  Cabecera c;
+  std::memcpy(&c.pagina, texto - 12, 2);
+  std::memcpy(&c.elemento, texto - 10, 2);
+  std::memcpy(&c.referencias, texto - 8, 4);
+  std::memcpy(&c.cuenta, texto - 4, 4);
+  return c;
+}
+
 // What the entry point saw of its input, read through the layout alone.
-struct Visto {
+struct Visto : Cabecera {
   bool llamada = false;
   bool resultadoNulo = false;
   bool entradaNula = false;
-  std::uint16_t pagina = 0, elemento = 0;
-  std::int32_t referencias = 0, cuenta = 0;
   std::string caracteres;
   bool nulFinal = false;
 };
@@ -96,10 +108,7 @@ void VQX_CIFRADO_API Entrada(char** resultado, const char* texto) {
   v.resultadoNulo = *resultado == nullptr;
   v.entradaNula = texto == nullptr;
   if (texto) {
-    std::memcpy(&v.pagina, texto - 12, 2);
-    std::memcpy(&v.elemento, texto - 10, 2);
-    std::memcpy(&v.referencias, texto - 8, 4);
-    std::memcpy(&v.cuenta, texto - 4, 4);
+    static_cast<Cabecera&>(v) = LeerCabecera(texto);
     v.caracteres.assign(texto, static_cast<std::size_t>(v.cuenta));
     v.nulFinal = texto[v.cuenta] == '\0';
   }
@@ -203,16 +212,11 @@ TEST(TextoConstante, CabeceraCaracteresYNul) {
   const TextoConstante t("ab\xF1", 850);
   const char* p = t.Puntero();
   ASSERT_NE(p, nullptr);
-  std::uint16_t pagina = 0, elemento = 0;
-  std::int32_t referencias = 0, cuenta = 0;
-  std::memcpy(&pagina, p - 12, 2);
-  std::memcpy(&elemento, p - 10, 2);
-  std::memcpy(&referencias, p - 8, 4);
-  std::memcpy(&cuenta, p - 4, 4);
-  EXPECT_EQ(pagina, 850);
-  EXPECT_EQ(elemento, 1);
-  EXPECT_EQ(referencias, -1);
-  EXPECT_EQ(cuenta, 3);
+  const Cabecera c = LeerCabecera(p);
+  EXPECT_EQ(c.pagina, 850);
+  EXPECT_EQ(c.elemento, 1);
+  EXPECT_EQ(c.referencias, -1);
+  EXPECT_EQ(c.cuenta, 3);
   EXPECT_EQ(std::string(p, 4), std::string("ab\xF1\0", 4));
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p - 8) % 4, 0u) << "the header is aligned";
   EXPECT_EQ(TextoConstante("", 1252).Puntero(), nullptr);
