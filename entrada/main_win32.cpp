@@ -14,6 +14,7 @@
 #include "installer/silenciosa.hpp"
 #include "installer/ventana_anotada.hpp"
 #include "platform/bitacora_win32.hpp"
+#include "platform/cifrado_win32.hpp"
 #include "platform/funciones_sistema.hpp"
 #include "platform/proceso_win32.hpp"
 #include "platform/red_win32.hpp"
@@ -87,11 +88,14 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     return static_cast<int>(codigo);
   };
 
-  if (sinCargaSegura) {
-    log.Anotar("Error: " + *sinCargaSegura);
-    if (!silencioso) Caja(*sinCargaSegura, MB_ICONERROR);
+  // An error that stops the run before anything was done: told, then code 2.
+  const auto fallar = [&](const std::string& texto) {
+    log.Anotar("Error: " + texto);
+    if (!silencioso) Caja(texto, MB_ICONERROR);
     return terminar(CodigoSalida::NoCompletado);
-  }
+  };
+
+  if (sinCargaSegura) return fallar(*sinCargaSegura);
 
   if (opciones.error) {
     log.Anotar("Línea de comandos no reconocida: " + *opciones.error);
@@ -106,6 +110,19 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     return terminar(CodigoSalida::OtraEjecucion);
   }
 
+  // The maker's cipher library, before anything is read or written: without it the installer
+  // can neither read a host's password nor store the module's.
+  const vqx::PaginaAnsiSistema paginaAnsi;
+  std::optional<vqx::CifradoBiblioteca> cifrado;
+  try {
+    const vqx::BibliotecaCifrado biblioteca =
+        vqx::CargarBibliotecaCifrado(vqx::SistemaWin32().CarpetaInstalador(), CarpetaSistema());
+    log.Anotar("Biblioteca de cifrado: " + biblioteca.ruta + ".");
+    cifrado.emplace(biblioteca.encriptar, biblioteca.desencriptar, paginaAnsi);
+  } catch (const std::exception& e) {
+    return fallar(e.what());
+  }
+
   try {
     vqx::RegistroWin32 registro;
     vqx::SistemaWin32 sistema;
@@ -117,7 +134,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
           return vqx::CandidatasBibliotecaCliente(vqx::LeerInstalacionFirebird(registro),
                                                   CarpetaSistema());
         }));
-    vqx::Entorno entorno{registro, sistema, servicios, red};
+    vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red};
     // No window and no dialog: what the window would show goes to the log.
     if (silencioso) return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo));
     vqx::VentanaInstalacion ventana(instancia);
@@ -135,8 +152,6 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     ventana.Ejecutar();
     return terminar(frm.FCodigoSalida);
   } catch (const std::exception& e) {
-    log.Anotar(std::string("Error: ") + e.what());
-    if (!silencioso) Caja(e.what(), MB_ICONERROR);
-    return terminar(CodigoSalida::NoCompletado);
+    return fallar(e.what());
   }
 }

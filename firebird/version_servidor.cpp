@@ -4,7 +4,6 @@
 #include "firebird/api_cliente.hpp"
 #include "firebird/fallo_login.hpp"
 #include "firebird/respuesta_servicio.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
@@ -17,21 +16,24 @@ const std::vector<std::uint8_t> kItemsVersion{fb::isc_info_svc_version,
 
 }  // namespace
 
-std::string ClaveAlterna() { return EncriptarCadena(ajustes::kConstanteAlterna); }
+std::string ClaveAlterna(Cifrado& cifrado) {
+  return cifrado.EncriptarCadena(ajustes::kConstanteAlterna);
+}
 
 std::string CorteVersion(std::string_view texto) {
   const std::size_t antes = CortarCaracteres(texto, 4).size();
   return CortarCaracteres(texto.substr(antes), 3);
 }
 
-std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+std::string TextoVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                                 const std::string& servidor,
                                  const std::string& usuario, const std::string& clave) {
   std::vector<std::uint8_t> respuesta;
   try {
     respuesta = servicios.Consultar(servidor, usuario, clave, kItemsVersion);
   } catch (const ErrorFirebird& e) {
     if (!EsFalloLoginPorTexto(e)) throw;
-    const Secreto alterna(ClaveAlterna());
+    const Secreto alterna(ClaveAlterna(cifrado));
     respuesta = servicios.Consultar(servidor, usuario, alterna.Texto(), kItemsVersion);
   }
   const std::optional<std::string> version =
@@ -41,9 +43,10 @@ std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string
   return *version;
 }
 
-std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
-                            const std::string& usuario, const std::string& clave) {
-  return CorteVersion(TextoVersionServidor(servicios, servidor, usuario, clave));
+std::string VersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                            const std::string& servidor, const std::string& usuario,
+                            const std::string& clave) {
+  return CorteVersion(TextoVersionServidor(servicios, cifrado, servidor, usuario, clave));
 }
 
 bool VersionIncompatible(std::string_view version) {
@@ -52,12 +55,12 @@ bool VersionIncompatible(std::string_view version) {
   return false;
 }
 
-ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios) {
+ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado) {
   ResultadoPuerta r;
   try {
     const Secreto fabrica{std::string(ajustes::kClaveFabrica)};
     const std::string texto =
-        TextoVersionServidor(servicios, kServidorLocal, kUsuarioSysDba, fabrica.Texto());
+        TextoVersionServidor(servicios, cifrado, kServidorLocal, kUsuarioSysDba, fabrica.Texto());
     r.detalle = "\"" + texto + "\"";
     if (VersionIncompatible(CorteVersion(texto))) {
       r.rechazada = true;

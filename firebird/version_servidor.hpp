@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "firebird/servicios.hpp"
+#include "platform/cifrado.hpp"
 
 namespace vqx {
 
@@ -12,7 +13,7 @@ inline constexpr char kUsuarioSysDba[] = "SYSDBA";
 inline constexpr const char* kVersionesIncompatibles[] = {"6.0", "1.5", "2.0", "2.1"};
 
 // The second SYSDBA password: the build's 8-character constant through the string cipher.
-std::string ClaveAlterna();
+std::string ClaveAlterna(Cifrado& cifrado);
 
 // Characters 5 to 7 (counting from 1) of a server version text such as
 // "WI-V2.5.9.27139 Firebird 2.5"; fewer when the text is shorter.
@@ -21,12 +22,14 @@ std::string CorteVersion(std::string_view textoVersion);
 // The server's version text as it reports it, e.g. "WI-V2.5.9.27139 Firebird 2.5". When the
 // login fails with the login refusal, tries once more with ClaveAlterna(). Throws what the last
 // attempt failed with.
-std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+std::string TextoVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                                 const std::string& servidor,
                                  const std::string& usuario, const std::string& clave);
 
 // The server's version as major, point, minor. When the login fails with the login refusal,
 // tries once more with ClaveAlterna(). Throws what the last attempt failed with.
-std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+std::string VersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                            const std::string& servidor,
                             const std::string& usuario, const std::string& clave);
 
 // Whether the version is exactly one of the unsupported releases.
@@ -40,6 +43,6 @@ struct ResultadoPuerta {
 // The start-up gate's verdict on the local server: refused when its release is one the module
 // does not support. Never fails: whatever goes wrong inside is swallowed (and told in the
 // result). Shows nothing.
-ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios);
+ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado);
 
 }  // namespace vqx

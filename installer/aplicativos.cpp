@@ -1,6 +1,5 @@
 // Host application detection: the maker's host applications installed on this machine.
 #include "installer/motor.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/producto.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
@@ -23,9 +22,9 @@ constexpr HostSoportado kHosts[] = {
 
 }  // namespace
 
-void DetectarAplicativos(AccesoRegistro& registro, Bitacora& bitacora, Arranque& arranque) {
+void DetectarAplicativos(Entorno& entorno, Bitacora& bitacora, Arranque& arranque) {
   for (const HostSoportado& host : kHosts) {
-    RegistryStore reg(registro, kLecturaEscritura32);
+    RegistryStore reg(entorno.registro, kLecturaEscritura32);
     if (!reg.OpenKey(kClaveVantra, false) || !reg.KeyExists(host.subclave)) continue;
     TAplicativoHost entrada;
     entrada.Servidor =
@@ -36,7 +35,8 @@ void DetectarAplicativos(AccesoRegistro& registro, Bitacora& bitacora, Arranque&
     entrada.Archivos =
         CortarCaracteres(reg.ReadString(host.subclave, "Archivos", "XX"), kCapacidadRuta);
     // The last host found gives the password, even an empty one; the one it replaces is wiped.
-    std::string clave = DesEncriptarCadena(reg.ReadString(host.subclave, "SYSDBA", ""));
+    std::string clave =
+        entorno.cifrado.DesEncriptarCadena(reg.ReadString(host.subclave, "SYSDBA", ""));
     std::string& FClaveSysDba = arranque.configuracion.FClaveSysDba;
     BorrarSecreto(FClaveSysDba);
     FClaveSysDba = std::move(clave);

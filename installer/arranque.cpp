@@ -12,7 +12,7 @@ Arranque LeerArranque(Entorno& entorno, Informe& informe) {
     (void)LeerConfiguracion(entorno.registro, arranque.configuracion);
     informe.Anotar("Configuración anterior: Servidor = \"" + arranque.configuracion.FServidor +
                    "\", Programa = \"" + arranque.configuracion.FPrograma + "\".");
-    DetectarAplicativos(entorno.registro, informe, arranque);
+    DetectarAplicativos(entorno, informe, arranque);
     if (arranque.hosts.empty()) informe.Anotar("No se encontró ningún aplicativo compatible.");
   } catch (const std::exception& e) {
     arranque.error = e.what();
@@ -27,7 +27,7 @@ ResultadoPuerta ComprobarServidorAlArrancar(Entorno& entorno, Informe& informe) 
   const InstalacionFirebird firebird = LeerInstalacionFirebird(entorno.registro, entorno.red);
   if (ServidorFirebirdAtiende(firebird, entorno.red)) {
     informe.Progreso(kProgresoPuerta);
-    puerta = VerificarVersionServidor(entorno.servicios);
+    puerta = VerificarVersionServidor(entorno.servicios, entorno.cifrado);
     informe.Progreso("");
   }
   const bool conPunto = !puerta.detalle.empty() && puerta.detalle.back() == '.';

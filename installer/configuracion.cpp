@@ -1,6 +1,5 @@
 // Module settings: the record under HKLM\Software\Vantra\Ravozo Qx 2023 (32-bit view).
 #include "installer/motor.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/error.hpp"
 #include "platform/producto.hpp"
 
@@ -18,14 +17,14 @@ bool LeerConfiguracion(AccesoRegistro& registro, ConfiguracionModulo& configurac
   return true;
 }
 
-void GuardarConfiguracion(AccesoRegistro& registro, ConfiguracionModulo& c, int etiqueta,
-                          Bitacora& bitacora) {
+void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado, ConfiguracionModulo& c,
+                          int etiqueta, Bitacora& bitacora) {
   // Every value first, the password's encryption included: a failure there writes nothing.
   const auto version = static_cast<std::uint16_t>(etiqueta & 0xFFFF);
   const std::pair<const char*, std::string> valores[] = {
       {"Archivos", c.FArchivos},
       {"Base de datos", c.FBaseDatos},
-      {"Clave SysDba", EncriptarCadena(c.FClaveSysDba)},
+      {"Clave SysDba", cifrado.EncriptarCadena(c.FClaveSysDba)},
       {"Tipo", c.FTipo},
       {"Servidor", c.FServidor},
       {"Version Qx", std::to_string(version)},

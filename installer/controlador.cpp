@@ -5,6 +5,7 @@
 #include "platform/error.hpp"
 #include "platform/producto.hpp"
 #include "platform/secreto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
@@ -48,7 +49,7 @@ void TFrmInstalacion::FormCreate() {
     // the gate, whose refusal comes first.
     if (aplicativoPedido_) pedidoPresente_ = SeleccionarAplicativoPedido();
   } catch (const std::exception& e) {
-    arranqueFallido_ = true;
+    arranqueFallido_ = e.what();
     FCodigoSalida = CodigoSalida::NoCompletado;
     // As the application's default handler would: show the text; the window still appears.
     ventana_.MostrarError(e.what());
@@ -92,6 +93,14 @@ bool TFrmInstalacion::SeleccionarAplicativoPedido() {
 }
 
 void TFrmInstalacion::EjecutarInstalacion() {
+  // A detection that failed is not "no host installed": the run ends with that error.
+  if (arranqueFallido_) {
+    FCodigoSalida = CodigoSalida::NoCompletado;
+    const CerrarAlTerminar cerrar(ventana_);
+    ventana_.MostrarMensaje(Utf8Tolerante(kDeteccionFallida + *arranqueFallido_),
+                            TipoDialogo::Error, kAceptar);
+    return;
+  }
   const std::optional<int> etiqueta = cxRdnVersion_.EtiquetaSeleccionada();
   if (!etiqueta) {
     if (cxRdnVersion_.CantidadOpciones() == 0) {

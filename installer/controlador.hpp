@@ -66,7 +66,8 @@ class TFrmInstalacion final : private Informe {
   std::optional<AplicativoPedido> aplicativoPedido_;
   Arranque arranque_;
   std::optional<Resultado> resultado_;
-  bool arranqueFallido_ = false;
+  // Why the start-up failed (already shown); "Continuar" then tells it again.
+  std::optional<std::string> arranqueFallido_;
   bool pedidoPresente_ = false;
 };
 

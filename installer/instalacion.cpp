@@ -93,7 +93,7 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
     esperada.carpetaDatos = cfg.FArchivos;
     esperada.semilla = {origen, destino};
 
-    GuardarConfiguracion(entorno.registro, cfg, pedido.etiqueta, informe);
+    GuardarConfiguracion(entorno.registro, entorno.cifrado, cfg, pedido.etiqueta, informe);
     esperada.valores = {{"Archivos", cfg.FArchivos},    {"Base de datos", cfg.FBaseDatos},
                         {"Tipo", cfg.FTipo},            {"Servidor", cfg.FServidor},
                         {"Version Qx", std::to_string(cfg.FVersion)}, {"Programa", cfg.FPrograma}};
@@ -158,7 +158,7 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
   // The record was written: check what the run left. The deployment's last look at the port
   // stands, so that the tables are read once.
   const std::vector<std::string> hallados = VerificarInstalacion(
-      esperada, entorno.registro, entorno.sistema, entorno.servicios,
+      esperada, entorno.registro, entorno.cifrado, entorno.sistema, entorno.servicios,
       [&] { return atiende ? *atiende : ServidorFirebirdAtiende(firebird, entorno.red); },
       informe);
   r.problemas.insert(r.problemas.end(), hallados.begin(), hallados.end());

@@ -14,6 +14,7 @@
 #include "installer/codigo_salida.hpp"
 #include "installer/verificacion.hpp"
 #include "platform/bitacora.hpp"
+#include "platform/cifrado.hpp"
 #include "platform/entorno.hpp"
 #include "platform/red.hpp"
 #include "platform/registro.hpp"
@@ -23,6 +24,7 @@ namespace vqx {
 // The machine as the engine reaches it.
 struct Entorno {
   AccesoRegistro& registro;
+  Cifrado& cifrado;  // the maker's string cipher: the hosts' passwords and the module's
   Sistema& sistema;
   ServiciosFirebird& servicios;
   Red& red;
@@ -56,8 +58,8 @@ struct ConfiguracionModulo {
 bool LeerConfiguracion(AccesoRegistro& registro, ConfiguracionModulo& configuracion);
 // Writes the seven values, "Version Qx" from the chosen host's tag (which sets FVersion), and
 // notes each in the log, the password only as "(cifrada)". Throws when nothing can be written.
-void GuardarConfiguracion(AccesoRegistro& registro, ConfiguracionModulo& configuracion,
-                          int etiqueta, Bitacora& bitacora);
+void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado,
+                          ConfiguracionModulo& configuracion, int etiqueta, Bitacora& bitacora);
 
 // The part of `ruta` before its last backslash; empty when there is none.
 std::string RutaPadre(std::string_view ruta);
@@ -108,7 +110,7 @@ struct Arranque {
 
 // Host detection: the supported hosts in their order, each entry read and noted; the last host
 // found gives the password. Throws on a value it cannot read, with what it found so far kept.
-void DetectarAplicativos(AccesoRegistro& registro, Bitacora& bitacora, Arranque& arranque);
+void DetectarAplicativos(Entorno& entorno, Bitacora& bitacora, Arranque& arranque);
 
 // The start-up before the first paint: the settings, then the hosts. Never throws.
 Arranque LeerArranque(Entorno& entorno, Informe& informe);

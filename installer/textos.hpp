@@ -13,6 +13,9 @@ inline constexpr char kInstalacionNoCompletada[] = "La instalación no se comple
 inline constexpr char kSinAplicativos[] =
     "No se encontró ningún aplicativo compatible instalado (VANTRA Cobalto o VANTRA QX, "
     "Capulin/Aulas). Instale uno de ellos y ejecute nuevamente la instalación de Tributa 2023.";
+inline constexpr char kDeteccionFallida[] =
+    "La instalación no puede continuar porque falló la detección de los aplicativos "
+    "instalados: ";
 inline constexpr char kElijaAplicativo[] =
     "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
 inline constexpr char kAplicativoPedidoAusente[] =

@@ -2,7 +2,8 @@
 # Runs the installer under Wine on a demo machine that holds the accounting host application.
 # With a DISPLAY the window opens there for you to use; without one it runs on a virtual
 # display, is driven through its whole job and leaves screenshots in build/capturas/demo-*.png.
-# The demo's Firebird setup program and client library are the test stand-ins of tests/fakes.
+# The demo's Firebird setup program, client library and cipher library (VqxEncripta.dll, which a
+# real package carries from the maker) are the test stand-ins of tests/fakes.
 # It runs the 64-bit build (win64): the one that ships is the 32-bit build (win32), but this
 # machine's kernel runs no 32-bit code. Both are built from the same sources.
 set -euo pipefail
@@ -15,7 +16,7 @@ echo "Demo con la compilación de 64 bits (win64): se entrega la de 32 bits (win
 echo "máquina no ejecuta código de 32 bits."
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "${VQX_JOBS:-2}" --target InstalarTributa sembrar_demo gds32 \
-  instalar_firebird_falso
+  instalar_firebird_falso vqxencripta
 
 VISIBLE=0
 [[ -n "${DISPLAY:-}" ]] && VISIBLE=1
@@ -30,6 +31,7 @@ SYSDBA=demo-sysdba
 DESCARGA=$C/Descargas/Tributa2023
 mkdir -p "$DESCARGA"
 cp build/win64/bin/InstalarTributa.exe "$DESCARGA/"
+cp build/win64/tests/fakes/vqxencripta/VqxEncripta.dll "$DESCARGA/"
 cp build/win64/tests/fakes/instalar_firebird/instalar_firebird_falso.exe \
   "$DESCARGA/Instalar_Firebird_2.5.exe"
 for f in vqxudfs.dll vqxudfsC.dll security2.fdb; do
@@ -54,7 +56,7 @@ printf 'gds_db %s/tcp\r\n' "$PUERTO" >>"$SERVICIOS"
 cp build/win64/tests/fakes/gds32/gds32.dll "$C/windows/system32/gds32.dll"
 printf 'version=WI-V2.5.9.27139 Firebird 2.5\r\nubicacion=C:\\Program Files\\Firebird\\Firebird_2_5/\r\nclave=%s\r\npuerto=%s\r\n' \
   "$SYSDBA" "$PUERTO" >"$C/windows/system32/gds32_falso.ini"
-"$VQX_WINE" build/win64/tests/demo/sembrar_demo.exe "$SYSDBA"
+"$VQX_WINE" build/win64/tests/demo/sembrar_demo.exe "$SYSDBA" 'C:\Descargas\Tributa2023'
 
 mostrar_registro() {
   echo "Registro del módulo (HKLM\\Software\\Vantra\\Ravozo Qx 2023, vista de 32 bits):"

@@ -50,7 +50,7 @@ TEST(Aplicativos, OpcionesOrdenSeleccionYClave) {
     if (c.contable) e.PlantarHost("Almendra 2", kContable);
     if (c.inmobiliario) e.PlantarHost("Capulin", kInmobiliario);
     Arranque a;
-    DetectarAplicativos(e.registro, e.informe, a);
+    DetectarAplicativos(e.entorno, e.informe, a);
     EXPECT_EQ(Opciones(a), c.opciones);
     EXPECT_EQ(Seleccionada(a), c.seleccionada);
     EXPECT_TRUE(a.configuracion.FClaveSysDba == c.clave) << "FClaveSysDba is not the expected host's";
@@ -63,7 +63,7 @@ TEST(Aplicativos, EntradasCortesYPredeterminados) {
   e.PlantarHost("Capulin", {"", "", "", "D:\\ñandú\\" + std::string(300, 'n'), ""});
   Arranque a;
   a.configuracion.FClaveSysDba = "antes";
-  DetectarAplicativos(e.registro, e.informe, a);
+  DetectarAplicativos(e.entorno, e.informe, a);
   const TAplicativoHost& contable = Entrada(a, 2);
   const TAplicativoHost& inmobiliario = Entrada(a, 4);
   EXPECT_EQ(contable.Servidor, std::string(40, 'S'));
@@ -84,7 +84,7 @@ TEST(Aplicativos, SoloVista32YSinCrearNada) {
   e.registro.Plantar(V::V64, "Software\\Vantra\\Almendra 2", "Servidor",
                      ValorRegistro{kRegSz, "X"});
   Arranque a;
-  DetectarAplicativos(e.registro, e.informe, a);
+  DetectarAplicativos(e.entorno, e.informe, a);
   EXPECT_TRUE(a.hosts.empty());
   EXPECT_FALSE(e.registro.ExisteClave(V::V32, "Software\\Vantra"));
 }
@@ -101,7 +101,7 @@ TEST(Aplicativos, ValorIlegibleDetieneLaDeteccion) {
     e.registro.Plantar(V::V32, "Software\\Vantra\\Almendra 2", nombre, valor);
     e.PlantarHost("Capulin", kInmobiliario);
     Arranque a;
-    EXPECT_THROW(DetectarAplicativos(e.registro, e.informe, a), ErrorInstalador);
+    EXPECT_THROW(DetectarAplicativos(e.entorno, e.informe, a), ErrorInstalador);
     EXPECT_TRUE(a.hosts.empty()) << "the remaining steps do not run";
   }
 }
@@ -131,6 +131,31 @@ TEST(Arranque, ErrorEnUnPasoSeMuestraYLaVentanaSigue) {
   EXPECT_EQ(e.ventana.titulo, "Orvendal S.A. - Tributa 2023");
   EXPECT_TRUE(e.ventana.opciones.empty()) << "detection does not run after a failed load";
   EXPECT_FALSE(e.ventana.cerrada);
+}
+
+TEST(Arranque, ConLaDeteccionFallidaContinuarDiceElErrorYTerminaConDos) {
+  // A host password that the cipher does not read: alone, or after a host that was read.
+  for (bool conContable : {false, true}) {
+    SCOPED_TRACE(conContable ? "with the accounting host first" : "only the failing host");
+    EntornoPrueba e;
+    if (conContable) e.PlantarHost("Almendra 2", kContable);
+    e.PlantarHost("Capulin", kInmobiliario);
+    e.PlantarTexto("Software\\Vantra\\Capulin", "SYSDBA", "no es de la biblioteca");
+    e.frm.FormCreate();
+    e.frm.FormShow();
+    ASSERT_EQ(e.ventana.errores.size(), 1u);
+    const std::string error = e.ventana.errores[0];
+    e.frm.BtnContinuarClick();
+    ASSERT_EQ(e.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(e.ventana.mensajes[0].texto,
+              "La instalaci\xC3\xB3n no puede continuar porque fall\xC3\xB3 la detecci\xC3\xB3n de "
+              "los aplicativos instalados: " + error);
+    EXPECT_EQ(e.ventana.mensajes[0].tipo, TipoDialogo::Error);
+    EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::NoCompletado);
+    EXPECT_TRUE(e.ventana.cerrada);
+    EXPECT_FALSE(e.Modulo("Version Qx")) << "nothing is written";
+    EXPECT_TRUE(e.sistema.carpetas.empty());
+  }
 }
 
 TEST(Arranque, TeclasYCierre) {

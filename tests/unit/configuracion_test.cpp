@@ -39,7 +39,7 @@ TEST(Configuracion, ClaveInaccesibleDejaLosCampos) {
   EXPECT_EQ(c.FServidor, "antes");
   // The save writes nothing and says so: a run that stored nothing must not report success.
   try {
-    GuardarConfiguracion(e.registro, c, 2, e.informe);
+    GuardarConfiguracion(e.registro, e.cifrado, c, 2, e.informe);
     ADD_FAILURE() << "the save did not fail";
   } catch (const ErrorInstalador& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -64,7 +64,7 @@ TEST(Configuracion, GuardaLosSieteValoresComoTexto) {
   c.FBaseDatos = "E:\\Conta\\Ravozo QX\\2023";
   c.FTipo = "S";
   c.FClaveSysDba = "  con blancos ";
-  GuardarConfiguracion(e.registro, c, 4, e.informe);  // the property-management host
+  GuardarConfiguracion(e.registro, e.cifrado, c, 4, e.informe);  // the property-management host
 
   EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 7u);
   EXPECT_EQ(e.Modulo("Archivos"), "D:\\Conta\\Ravozo QX\\2023");
@@ -76,7 +76,7 @@ TEST(Configuracion, GuardaLosSieteValoresComoTexto) {
   EXPECT_EQ(c.FVersion, 4);
   const std::string guardada = e.Modulo("Clave SysDba").value();
   EXPECT_EQ(guardada.find("blancos"), std::string::npos) << "never in the clear";
-  EXPECT_TRUE(DesEncriptarCadena(guardada) == "  con blancos ")
+  EXPECT_TRUE(e.cifrado.DesEncriptarCadena(guardada) == "  con blancos ")
       << "\"Clave SysDba\" does not decrypt to the password, blanks kept";
   EXPECT_EQ(e.registro.Valor(V::V32, kModulo, "Version Qx")->tipo, kRegSz);
 }
@@ -87,7 +87,7 @@ TEST(Configuracion, SegundaEjecucionReescribeVersionYPartedeLoGuardado) {
   ASSERT_TRUE(LeerConfiguracion(primera.registro, c));
   c.FServidor = "SRV01";
   c.FPrograma = "C:\\Prog";
-  GuardarConfiguracion(primera.registro, c, 4, primera.informe);
+  GuardarConfiguracion(primera.registro, primera.cifrado, c, 4, primera.informe);
   EXPECT_EQ(primera.Modulo("Version Qx"), "4");
 
   // Same registry, a new run of the program.
@@ -95,7 +95,7 @@ TEST(Configuracion, SegundaEjecucionReescribeVersionYPartedeLoGuardado) {
   ASSERT_TRUE(LeerConfiguracion(primera.registro, segunda));
   EXPECT_EQ(segunda.FServidor, "SRV01");
   EXPECT_EQ(segunda.FPrograma, "C:\\Prog");
-  GuardarConfiguracion(primera.registro, segunda, 2, primera.informe);
+  GuardarConfiguracion(primera.registro, primera.cifrado, segunda, 2, primera.informe);
   EXPECT_EQ(primera.Modulo("Version Qx"), "2");
   EXPECT_EQ(primera.Modulo("Programa"), "C:\\Prog");
 }

@@ -72,10 +72,9 @@ TEST(Silenciosa, InstalaConElContableSinMostrarNada) {
   // No password, key or constant in any form.
   const std::string todo = s.log.Todo();
   for (const std::string& secreto :
-       {kContable.sysdba, kInmobiliario.sysdba, EncriptarCadena(kInmobiliario.sysdba),
-        EncriptarCadena(kContable.sysdba), std::string(ajustes::kClaveFabrica),
-        std::string(ajustes::kConstanteAlterna), ClaveAlterna(),
-        std::string(ajustes::kClaveCifradoHex)})
+       {kContable.sysdba, kInmobiliario.sysdba, s.cifrado.EncriptarCadena(kInmobiliario.sysdba),
+        s.cifrado.EncriptarCadena(kContable.sysdba), std::string(ajustes::kClaveFabrica),
+        std::string(ajustes::kConstanteAlterna), ClaveAlterna(s.cifrado)})
     EXPECT_EQ(todo.find(secreto), std::string::npos) << "a secret is in the log";
 }
 

@@ -50,21 +50,26 @@ TEST(VersionIncompatible, SoloLasDeLaLista) {
 }
 
 TEST(ClaveAlterna, LaConstanteCifrada) {
+  CifradoFalso cifrado;
+  const std::string alterna = ClaveAlterna(cifrado);
   // Compared without printing: these are passwords.
-  EXPECT_TRUE(ClaveAlterna() == EncriptarCadena(ajustes::kConstanteAlterna))
+  EXPECT_EQ(cifrado.encriptados, std::vector<std::string>{ajustes::kConstanteAlterna})
+      << "the fallback password is not made from the constant";
+  EXPECT_TRUE(alterna == CifradoFalso().EncriptarCadena(ajustes::kConstanteAlterna))
       << "the fallback password is not the encrypted constant";
-  EXPECT_TRUE(ClaveAlterna() != ajustes::kClaveFabrica) << "fallback equals the factory password";
-  EXPECT_TRUE(ClaveAlterna() != ajustes::kConstanteAlterna) << "fallback is the constant itself";
+  EXPECT_TRUE(alterna != ajustes::kClaveFabrica) << "fallback equals the factory password";
+  EXPECT_TRUE(alterna != ajustes::kConstanteAlterna) << "fallback is the constant itself";
 }
 
 struct Puerta : ::testing::Test {
+  CifradoFalso cifrado;
   ServiciosFalsos servicios;
   VentanaFalsa ventana;
   ResultadoPuerta resultado;
 
   // The gate's verdict, shown as the window shows it.
   void Verificar() {
-    resultado = VerificarVersionServidor(servicios);
+    resultado = VerificarVersionServidor(servicios, cifrado);
     if (resultado.rechazada) MostrarVersionRechazada(ventana);
   }
 
@@ -135,13 +140,13 @@ TEST_F(Puerta, PreguntaAlServidorLocalComoSysdbaConLaClaveDeFabrica) {
 }
 
 TEST_F(Puerta, ConLaClaveAlternaSeRechazaIgual) {
-  Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna()});
+  Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna(cifrado)});
   Verificar();
   ExpectRechazo();
   ASSERT_EQ(servicios.llamadas.size(), 2u);
   EXPECT_TRUE(servicios.llamadas[0].clave == ajustes::kClaveFabrica)
       << "first attempt: not the factory password";
-  EXPECT_TRUE(servicios.llamadas[1].clave == ClaveAlterna())
+  EXPECT_TRUE(servicios.llamadas[1].clave == ClaveAlterna(cifrado))
       << "second attempt: not the fallback password";
   EXPECT_EQ(servicios.llamadas[1].servidor, "LocalHost");
   EXPECT_EQ(servicios.llamadas[1].usuario, "SYSDBA");
@@ -156,7 +161,7 @@ TEST_F(Puerta, NingunaDeLasDosClavesPasaSinExaminar) {
 }
 
 TEST_F(Puerta, LaMarcaDeLoginSeBuscaSinMayusculas) {
-  Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna()});
+  Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna(cifrado)});
   servicios.antes = [](const ServiciosFalsos::Llamada& l) {
     if (l.clave == ajustes::kClaveFabrica)
       throw ErrorFirebird(fb::isc_login, "YOUR USER NAME AND PASSWORD ARE NOT DEFINED. Ask.");
@@ -176,7 +181,7 @@ TEST_F(Puerta, SinLaMarcaNoHaySegundoIntento) {
     SCOPED_TRACE(error.Mensaje());
     servicios = ServiciosFalsos();
     ventana = VentanaFalsa();
-    Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna()});
+    Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna(cifrado)});
     servicios.antes = [&error](const ServiciosFalsos::Llamada&) { throw error; };
     Verificar();
     ExpectSilencio();
@@ -208,15 +213,16 @@ TEST_F(Puerta, LoQueFallaDentroSeTraga) {
 }
 
 TEST(VersionServidor, DevuelveElCorteYElErrorDelUltimoIntento) {
+  CifradoFalso cifrado;
   ServiciosFalsos servicios;
   servicios.respuesta = RespuestaVersion("WI-V2.5.9.27139 Firebird 2.5");
   servicios.clavesAceptadas = {"x"};
-  EXPECT_EQ(VersionServidor(servicios, "Servidor1", "SYSDBA", "x"), "2.5");
+  EXPECT_EQ(VersionServidor(servicios, cifrado, "Servidor1", "SYSDBA", "x"), "2.5");
   EXPECT_EQ(servicios.llamadas.at(0).servidor, "Servidor1");
 
   servicios.clavesAceptadas = {};
   try {
-    VersionServidor(servicios, "Servidor1", "SYSDBA", "x");
+    VersionServidor(servicios, cifrado, "Servidor1", "SYSDBA", "x");
     ADD_FAILURE() << "sin error";
   } catch (const ErrorFirebird& e) {
     EXPECT_EQ(e.Codigo(), fb::isc_login);
