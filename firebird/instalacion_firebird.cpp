@@ -27,7 +27,7 @@ bool InstalacionFirebird::ClaveEncontrada(bool windows64) const {
   return (windows64 && vista64.clave) || vista32.clave;
 }
 
-bool InstalacionFirebird::Registrado(bool windows64) const {
+bool InstalacionFirebird::FirebirdInstalado(bool windows64) const {
   const VistaFirebird* vista = windows64 && vista64.clave ? &vista64
                                : vista32.clave            ? &vista32
                                                           : nullptr;

@@ -37,7 +37,7 @@ struct InstalacionFirebird {
   // Windows; on 32-bit Windows both views are one registry) decides, and Firebird counts as
   // installed when its "DefaultInstance" is a non-empty text. A value there that is not text is
   // an error, as any settings value of the wrong type.
-  bool Registrado(bool windows64) const;
+  bool FirebirdInstalado(bool windows64) const;
   // The instance folders, to find the server's files (its client library, firebird.conf, the
   // folder the deployment may write to): every view's non-empty text, 64-bit view first, each
   // folder once. Unlike the presence rule this one looks at both views and passes over a value

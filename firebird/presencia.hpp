@@ -1,6 +1,6 @@
 #pragma once
 // The Firebird setup program that ships beside the installer, run silently when no server is
-// registered (whether one is: InstalacionFirebird::Registrado).
+// registered (whether one is: InstalacionFirebird::FirebirdInstalado).
 #include <optional>
 #include <string>
 

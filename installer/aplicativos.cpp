@@ -27,8 +27,8 @@ void DetectarAplicativos(Entorno& entorno, Bitacora& bitacora, Arranque& arranqu
     RegistryStore reg(entorno.registro, kLecturaEscritura32);
     if (!reg.OpenKey(kClaveVantra, false) || !reg.KeyExists(host.subclave)) continue;
     TAplicativoHost entrada;
-    entrada.Servidor =
-        CortarCaracteres(reg.ReadString(host.subclave, "Servidor", "Localhost"), kCapacidadServidor);
+    entrada.Servidor = CortarCaracteres(reg.ReadString(host.subclave, "Servidor", "Localhost"),
+                                        kCapacidadServidor);
     entrada.BaseDatos =
         CortarCaracteres(reg.ReadString(host.subclave, "Base de datos", ""), kCapacidadRuta);
     entrada.EsCliente = reg.ReadString(host.subclave, "Tipo", "S") != "S";

@@ -103,7 +103,7 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
     const bool windows64 = entorno.sistema.EsWindows64();
     firebird = LeerInstalacionFirebird(entorno.registro, entorno.red);  // before the setup
     if (!firebird.ClaveEncontrada(windows64)) informe.AvisarInstalacionFirebird(kSinFirebird);
-    const bool registrado = firebird.Registrado(windows64);
+    const bool registrado = firebird.FirebirdInstalado(windows64);
     informe.Anotar(registrado ? "Firebird está registrado en este equipo."
                               : "Firebird no está registrado en este equipo.");
     if (!registrado) {

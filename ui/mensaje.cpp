@@ -7,24 +7,10 @@
 #include "ui/dialogo_mensaje.hpp"
 #include "ui/frontera.hpp"
 #include "ui/identificadores.hpp"
+#include "ui/textos.hpp"
 
 namespace vqx {
 namespace {
-
-// Matched exactly, access-key marks included.
-constexpr std::array<std::pair<std::wstring_view, std::wstring_view>, 11> kBotones{{
-    {L"&Yes", L"&Si"},
-    {L"&No", L"&No"},
-    {L"OK", L"&Aceptar"},
-    {L"Cancel", L"&Cancelar"},
-    {L"&Abort", L"A&bortar"},
-    {L"&Retry", L"&Reintentar"},
-    {L"&Ignore", L"&Ignorar"},
-    {L"&All", L"&Todo"},
-    {L"N&o to All", L"No a todo"},
-    {L"Yes to &All", L"Si a todo"},
-    {L"&Help", L"A&yuda"},
-}};
 
 bool EsBotonDePulsar(HWND hwnd) {
   wchar_t clase[16] = {};
@@ -49,10 +35,10 @@ BOOL CALLBACK Traducir(HWND hijo, LPARAM) {
 
 std::wstring TituloEspaniol(TipoDialogo tipo) {
   switch (tipo) {
-    case TipoDialogo::Advertencia: return L"Advertencia";
-    case TipoDialogo::Error: return L"Error";
-    case TipoDialogo::Informacion: return L"Información";
-    case TipoDialogo::Confirmacion: return L"Confirmación";
+    case TipoDialogo::Advertencia: return kTituloAdvertencia;
+    case TipoDialogo::Error: return kTituloError;
+    case TipoDialogo::Informacion: return kTituloInformacion;
+    case TipoDialogo::Confirmacion: return kTituloConfirmacion;
     case TipoDialogo::Personalizado: break;
   }
   return {};

@@ -11,6 +11,7 @@
 #include "ui/frontera.hpp"
 #include "ui/identificadores.hpp"
 #include "ui/mensaje.hpp"
+#include "ui/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -116,13 +117,13 @@ VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia)
   HWND v = hwnd_.get();
 
   // Created in tab order; the host choices go in front of "Continuar" as they are added.
-  btnContinuar_ = CrearBoton(v, ids::kContinuar, L"Continuar", kHijo | WS_TABSTOP | WS_GROUP,
+  btnContinuar_ = CrearBoton(v, ids::kContinuar, kTextoContinuar, kHijo | WS_TABSTOP | WS_GROUP,
                              estiloContinuar_, instancia);
   btnCerrar_ = CrearBoton(v, ids::kCerrar, L"", kHijo | WS_GROUP, estiloCerrar_, instancia);
   lblProgreso_ = Estatico(v, ids::kProgreso, L"", SS_CENTER | SS_NOPREFIX, instancia);
   ShowWindow(lblProgreso_, SW_HIDE);
-  lblVersion_ = Estatico(v, ids::kLblVersion, L"Seleccione el Aplicativo Contable",
-                         SS_CENTER | SS_NOPREFIX, instancia);
+  lblVersion_ = Estatico(v, ids::kLblVersion, kTextoLblVersion, SS_CENTER | SS_NOPREFIX,
+                         instancia);
   cxImage1_ = Estatico(v, ids::kImagen, L"", SS_OWNERDRAW | WS_DISABLED, instancia);
   cxRdnVersion_ = Estatico(v, ids::kGrupoOpciones, L"", SS_OWNERDRAW, instancia);
   panelVantra3_ = std::make_unique<TPanelVantra>(v, ids::kPanelDerecho, RECT{}, instancia);
@@ -195,7 +196,8 @@ void VentanaInstalacion::Disponer(int dpi) {
   {
     DcVentana dc(btnContinuar_);
     Seleccion conFuente(dc.get(), fuenteContinuar_.get());
-    GetTextExtentPoint32W(dc.get(), L"Continuar", 9, &texto);
+    GetTextExtentPoint32W(dc.get(), kTextoContinuar,
+                          static_cast<int>(std::size(kTextoContinuar) - 1), &texto);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc.get(), &tm);
     texto.cy = tm.tmHeight;

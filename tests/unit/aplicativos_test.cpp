@@ -53,7 +53,8 @@ TEST(Aplicativos, OpcionesOrdenSeleccionYClave) {
     DetectarAplicativos(e.entorno, e.informe, a);
     EXPECT_EQ(Opciones(a), c.opciones);
     EXPECT_EQ(Seleccionada(a), c.seleccionada);
-    EXPECT_TRUE(a.configuracion.FClaveSysDba == c.clave) << "FClaveSysDba is not the expected host's";
+    EXPECT_TRUE(a.configuracion.FClaveSysDba == c.clave)
+        << "FClaveSysDba is not the expected host's";
   }
 }
 

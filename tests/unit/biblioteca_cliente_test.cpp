@@ -20,10 +20,15 @@ void Registrar(RegistroMemoria& r, V vista, const std::string& instancia) {
 
 using Lista = std::vector<std::string>;
 
+// The candidates for the machine's registration as it is now.
+Lista Candidatas(RegistroMemoria& r, const std::string& carpetaSistema) {
+  return CandidatasBibliotecaCliente(LeerInstalacionFirebird(r), carpetaSistema);
+}
+
 TEST(CandidatasBibliotecaCliente, SinFirebirdRegistradoSoloLaCarpetaDelSistema) {
   RegistroMemoria r;
-  EXPECT_EQ(CandidatasBibliotecaCliente(LeerInstalacionFirebird(r), kSistema), Lista{"C:\\windows\\system32\\gds32.dll"});
-  EXPECT_EQ(CandidatasBibliotecaCliente(LeerInstalacionFirebird(r), "C:\\windows\\system32\\"),
+  EXPECT_EQ(Candidatas(r, kSistema), Lista{"C:\\windows\\system32\\gds32.dll"});
+  EXPECT_EQ(Candidatas(r, "C:\\windows\\system32\\"),
             Lista{"C:\\windows\\system32\\gds32.dll"});
 }
 
@@ -62,7 +67,7 @@ TEST(CandidatasBibliotecaCliente, LaInstanciaRegistradaEnCadaVista) {
     RegistroMemoria r;
     if (c.en64) Registrar(r, V::V64, *c.en64);
     if (c.en32) Registrar(r, V::V32, *c.en32);
-    EXPECT_EQ(CandidatasBibliotecaCliente(LeerInstalacionFirebird(r), kSistema), c.esperada) << c.caso;
+    EXPECT_EQ(Candidatas(r, kSistema), c.esperada) << c.caso;
   }
 }
 
@@ -70,7 +75,7 @@ TEST(CandidatasBibliotecaCliente, UnValorQueNoEsTextoSeSalta) {
   RegistroMemoria r;
   r.Plantar(V::V64, kInstancias, "DefaultInstance", ValorRegistro{kRegDword, "\x01\0\0\0"});
   Registrar(r, V::V32, "C:\\FB25\\");
-  EXPECT_EQ(CandidatasBibliotecaCliente(LeerInstalacionFirebird(r), kSistema),
+  EXPECT_EQ(Candidatas(r, kSistema),
             (Lista{"C:\\windows\\system32\\gds32.dll", "C:\\FB25\\bin\\fbclient.dll",
                    "C:\\FB25\\fbclient.dll"}));
 }
@@ -79,7 +84,7 @@ TEST(CandidatasBibliotecaCliente, ClaveDenegadaEsComoNoRegistrada) {
   RegistroMemoria r;
   Registrar(r, V::V64, "C:\\FB25\\");
   r.Denegar(kInstancias);
-  EXPECT_EQ(CandidatasBibliotecaCliente(LeerInstalacionFirebird(r), kSistema), Lista{"C:\\windows\\system32\\gds32.dll"});
+  EXPECT_EQ(Candidatas(r, kSistema), Lista{"C:\\windows\\system32\\gds32.dll"});
 }
 
 TEST(ClienteFbClient, SinBibliotecaEsUnErrorQueNombraLoQueProbo) {

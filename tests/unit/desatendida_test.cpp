@@ -49,7 +49,8 @@ TEST(Silenciosa, InstalaConElContableSinMostrarNada) {
   s.ServidorConBase("C:\\FB\\", kInmobiliario.sysdba);  // the last host's password is the one
   EXPECT_EQ(s.Ejecutar(), CodigoSalida::Instalado) << s.log.Todo();
   EXPECT_EQ(s.Modulo("Version Qx"), "2");
-  EXPECT_TRUE(s.ventana.mensajes.empty() && s.ventana.simples.empty() && s.ventana.progreso.empty());
+  EXPECT_TRUE(s.ventana.mensajes.empty() && s.ventana.simples.empty() &&
+              s.ventana.progreso.empty());
   for (const char* paso :
        {"Servidor Firebird local: sin comprobar", "Aplicativo encontrado: VANTRA Cobalto o VANTRA "
         "QX: Archivos = \"D:\\Conta\\Archivos\", Base de datos = \"E:\\Conta\\BD\", instalación "

@@ -240,7 +240,7 @@ TEST(Presencia, VistasYValorVacio) {
     e.sistema.windows64 = c.windows64;
     if (c.vista) e.RegistrarFirebird(*c.vista, c.instancia);
     const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
-    EXPECT_EQ(firebird.Registrado(c.windows64), c.instalado);
+    EXPECT_EQ(firebird.FirebirdInstalado(c.windows64), c.instalado);
     EXPECT_EQ(!firebird.ClaveEncontrada(c.windows64), c.aviso);
   }
 }
@@ -250,7 +250,7 @@ TEST(Presencia, InstanciaQueNoEsTextoEsUnError) {
   e.registro.Plantar(V::V64, "SOFTWARE\\Firebird Project\\Firebird Server\\Instances",
                      "DefaultInstance", ValorRegistro{kRegDword, std::string(4, '\0')});
   const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
-  EXPECT_THROW((void)firebird.Registrado(true), ErrorInstalador);
+  EXPECT_THROW((void)firebird.FirebirdInstalado(true), ErrorInstalador);
   EXPECT_TRUE(firebird.Instancias().empty()) << "and no folder to look into";
 }
 
@@ -258,7 +258,7 @@ TEST(Presencia, ClaveSinValorEsNoInstalado) {
   EntornoPrueba e;
   e.registro.CrearClave(V::V64, "SOFTWARE\\Firebird Project\\Firebird Server\\Instances");
   const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
-  EXPECT_FALSE(firebird.Registrado(true));
+  EXPECT_FALSE(firebird.FirebirdInstalado(true));
   EXPECT_TRUE(firebird.ClaveEncontrada(true)) << "no notice";
 }
 
