@@ -46,7 +46,7 @@ enum class ResultadoModal { Ninguno = 0, Aceptar = 1, Cancelar = 2, Abortar = 3,
                             Ignorar = 5, Si = 6, No = 7, Todo = 8, NoATodo = 9, SiATodo = 10,
                             Ayuda = 11 };
 
-// What the controller asks of its window and of the application around it.
+// What the window's adapter asks of its window and of the application around it.
 class Ventana {
  public:
   virtual ~Ventana() = default;

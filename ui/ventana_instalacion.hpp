@@ -17,7 +17,7 @@
 
 namespace vqx {
 
-// What the window's events run; the controller's handlers, or a test's.
+// What the window's events run; the handlers of its adapter (TFrmInstalacion), or a test's.
 struct ManejadoresVentana {
   std::function<void(unsigned tecla)> FormKeyDown;
   std::function<void()> BtnCerrarClick;
@@ -47,8 +47,8 @@ inline constexpr COLORREF kTeal = RGB(0, 128, 128);
 // the group's inside shared evenly, one under the other.
 RECT RectanguloOpcion(int indice, int cantidad);
 
-// The installer window (TFrmInstalacion's face): forwards its events to the controller and
-// offers the controller the window, the radio group and the dialogs.
+// The installer window (TFrmInstalacion's face): forwards its events to its adapter and offers
+// the adapter the window, the radio group and the dialogs.
 class VentanaInstalacion final : public Ventana, public GrupoOpciones {
  public:
   explicit VentanaInstalacion(HINSTANCE instancia);

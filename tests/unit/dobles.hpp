@@ -1,6 +1,7 @@
 #pragma once
-// Test doubles for the controller's surroundings: the window and its radio group, the file and
-// process services and the Firebird services. Each records what the core asked of it.
+// Test doubles for the engine's and the window's surroundings: the window and its radio group,
+// the engine's reports, the file and process services and the Firebird services. Each records
+// what the core asked of it.
 #include <algorithm>
 #include <array>
 #include <chrono>
