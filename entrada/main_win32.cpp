@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "firebird/biblioteca_cliente.hpp"
@@ -42,6 +43,24 @@ void Caja(const std::string& texto, UINT icono) {
   MessageBoxW(nullptr, vqx::AmplioParaMostrar(texto).c_str(),
               vqx::Amplio(vqx::kTituloAplicacion).c_str(), MB_OK | icono);
 }
+
+// The engine's latest reading of the Firebird installation, for the client library's loader:
+// the library loads on a services worker thread, during the step that took the reading.
+class UltimaLectura {
+ public:
+  void Guardar(const vqx::InstalacionFirebird& firebird) {
+    const std::lock_guard<std::mutex> cerrojo(mutex_);
+    firebird_ = firebird;
+  }
+  std::optional<vqx::InstalacionFirebird> Tomar() const {
+    const std::lock_guard<std::mutex> cerrojo(mutex_);
+    return firebird_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<vqx::InstalacionFirebird> firebird_;
+};
 
 std::string Argumentos(const std::vector<std::string>& args) {
   std::string r;
@@ -123,18 +142,21 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     return fallar(e.what());
   }
 
+  // Outlives everything below: a services worker stuck past its deadline may still load.
+  static UltimaLectura ultima;
   try {
     vqx::RegistroWin32 registro;
     vqx::SistemaWin32 sistema;
     vqx::RedWin32 red;
     // Each services call has its deadline; a client stuck past it is kept loaded to the end.
-    vqx::ServiciosConPlazo servicios(std::make_shared<vqx::ClienteFbClient>(
-        [&registro] {
-          // Read when the library first loads: which instance it comes from is part of it.
-          return vqx::CandidatasBibliotecaCliente(vqx::LeerInstalacionFirebird(registro),
-                                                  CarpetaSistema());
-        }));
-    vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red};
+    // The library comes from the step's reading, taken before any services call.
+    vqx::ServiciosConPlazo servicios(std::make_shared<vqx::ClienteFbClient>([&registro] {
+      const std::optional<vqx::InstalacionFirebird> firebird = ultima.Tomar();
+      return vqx::CandidatasBibliotecaCliente(
+          firebird ? *firebird : vqx::LeerInstalacionFirebird(registro), CarpetaSistema());
+    }));
+    vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red,
+                         [](const vqx::InstalacionFirebird& f) { ultima.Guardar(f); }};
     // No window and no dialog: what the window would show goes to the log.
     if (silencioso) return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo));
     vqx::VentanaInstalacion ventana(instancia);

@@ -6,6 +6,12 @@
 
 namespace vqx {
 
+InstalacionFirebird LeerInstalacionFirebird(Entorno& entorno) {
+  InstalacionFirebird firebird = LeerInstalacionFirebird(entorno.registro, entorno.red);
+  if (entorno.alLeerFirebird) entorno.alLeerFirebird(firebird);
+  return firebird;
+}
+
 Arranque LeerArranque(Entorno& entorno, Informe& informe) {
   Arranque arranque;
   try {
@@ -24,7 +30,7 @@ ResultadoPuerta ComprobarServidorAlArrancar(Entorno& entorno, Informe& informe) 
   // The gate never stops the start-up: a missing or unreachable server is not an error here,
   // and a port where nothing listens is not even asked.
   ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
-  const InstalacionFirebird firebird = LeerInstalacionFirebird(entorno.registro, entorno.red);
+  const InstalacionFirebird firebird = LeerInstalacionFirebird(entorno);
   if (ServidorFirebirdAtiende(firebird, entorno.red)) {
     informe.Progreso(kProgresoPuerta);
     puerta = VerificarVersionServidor(entorno.servicios, entorno.cifrado);

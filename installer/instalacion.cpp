@@ -101,7 +101,7 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
     esperada.servidorLocal = cfg.FTipo == "S";
 
     const bool windows64 = entorno.sistema.EsWindows64();
-    firebird = LeerInstalacionFirebird(entorno.registro, entorno.red);  // before the setup
+    firebird = LeerInstalacionFirebird(entorno);  // before the setup
     if (!firebird.ClaveEncontrada(windows64)) informe.AvisarInstalacionFirebird(kSinFirebird);
     const bool registrado = firebird.FirebirdInstalado(windows64);
     informe.Anotar(registrado ? "Firebird está registrado en este equipo."
@@ -119,7 +119,7 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
         informe.Anotar("El programa de instalación de Firebird terminó con el código 0 en " +
                        duracion + " s.");
       }
-      firebird = LeerInstalacionFirebird(entorno.registro, entorno.red);  // after the setup
+      firebird = LeerInstalacionFirebird(entorno);  // after the setup
       if (!setup.puedeSeguirCorriendo) {
         ResultadoDespliegue despliegue = CopiarArchivosFirebird(
             entorno.servicios, entorno.sistema, firebird, entorno.red, avance, cfg.FClaveSysDba);

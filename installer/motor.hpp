@@ -3,11 +3,13 @@
 // what it needs of the machine (Entorno), reports as it goes (Informe) and answers with facts;
 // a front end (the window, the run without one) decides what to show and when to end.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "firebird/instalacion_firebird.hpp"
 #include "firebird/servicios.hpp"
 #include "firebird/version_servidor.hpp"
 #include "installer/aplicativos.hpp"
@@ -28,7 +30,14 @@ struct Entorno {
   Sistema& sistema;
   ServiciosFirebird& servicios;
   Red& red;
+  // Told of every reading of the Firebird installation the engine takes, for whoever needs the
+  // step's reading too (the client library's loader looks for the library in its folders).
+  std::function<void(const InstalacionFirebird&)> alLeerFirebird = {};
 };
+
+// The step's reading of the Firebird installation (registration and port), told to
+// Entorno::alLeerFirebird.
+InstalacionFirebird LeerInstalacionFirebird(Entorno& entorno);
 
 // Where the engine reports while it works. Anotar (from Bitacora) takes a note for the log.
 class Informe : public Bitacora {

@@ -105,24 +105,29 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
 
 // What one "Continuar" asks of the machine about Firebird, counted through the doubles: the
 // "DefaultInstance" values read, the TCP tables read, the firebird.conf files read and the
-// registration key opened.
+// registration key opened; and the readings the engine took and told its surroundings of.
 struct Lecturas {
-  int instancia = 0, tablas = 0, conf = 0, claves = 0;
+  int instancia = 0, tablas = 0, conf = 0, claves = 0, tomadas = 0;
   bool operator==(const Lecturas&) const = default;
 };
 std::ostream& operator<<(std::ostream& o, const Lecturas& l) {
   return o << l.instancia << " DefaultInstance, " << l.tablas << " TCP, " << l.conf << " conf, "
-           << l.claves << " key";
+           << l.claves << " key, " << l.tomadas << " readings";
 }
 Lecturas ContarLecturasDeContinuar(Corrida& c) {
+  int tomadas = 0;
+  c.entorno.alLeerFirebird = [&tomadas](const InstalacionFirebird&) { ++tomadas; };
   c.Iniciar();
+  EXPECT_EQ(tomadas, 1) << "the start-up gate's reading";
+  tomadas = 0;
   c.registro.lecturas.clear();
   c.registro.aperturas.clear();
   c.red.consultas = 0;
   c.red.leidos.clear();
   c.Continuar();
   Lecturas l{c.registro.lecturas["DefaultInstance"], c.red.consultas, 0,
-             c.registro.aperturas["software\\firebird project\\firebird server\\instances"]};
+             c.registro.aperturas["software\\firebird project\\firebird server\\instances"],
+             tomadas};
   for (const std::string& ruta : c.red.leidos)
     if (ruta.size() >= 13 && ruta.substr(ruta.size() - 13) == "firebird.conf") ++l.conf;
   return l;
@@ -134,14 +139,14 @@ TEST(Instalacion, ElRegistroDeFirebirdSeLeeUnaVezPorPaso) {
     // look into) and one after it. The deployment's look at the port stands for the check.
     Corrida c;
     c.PlantarHost("Almendra 2", kContable);
-    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{1, 1, 1, 4}));
+    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{1, 1, 1, 4, 2}));
     EXPECT_EQ(c.sistema.ejecutados.size(), 1u);
   }
   {
     Corrida c;  // already registered (64-bit view only): one reading
     c.PlantarHost("Almendra 2", kContable);
     c.RegistrarFirebird(V::V64, kInstancia);
-    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{1, 1, 1, 2}));
+    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{1, 1, 1, 2, 1}));
     EXPECT_TRUE(c.sistema.ejecutados.empty());
   }
 }
