@@ -16,31 +16,6 @@ std::optional<std::string> Valor(std::string_view cuerpo, std::string_view nombr
 
 }  // namespace
 
-const char kTextoUso[] =
-    "Uso: InstalarTributa.exe [/S] [/APLICATIVO=CONTABLE|INMOBILIARIO] [/LOG=<ruta>] [/?]\n"
-    "\n"
-    "/S o /SILENCIOSO: instala sin ventana ni mensajes, con el aplicativo indicado o, sin él, "
-    "con VANTRA Cobalto o VANTRA QX si está instalado, si no con el único aplicativo "
-    "instalado.\n"
-    "/APLICATIVO=CONTABLE: instala para VANTRA Cobalto o VANTRA QX.\n"
-    "/APLICATIVO=INMOBILIARIO: instala para Capulin/Aulas.\n"
-    "/LOG=<ruta>: escribe la bitácora de la instalación en ese archivo (su carpeta debe "
-    "existir). "
-    "Sin /LOG, una instalación silenciosa la escribe en un archivo nuevo "
-    "%TEMP%\\InstalarTributa-<fecha>-<hora>-<proceso>.log.\n"
-    "/? o /AYUDA: muestra esta ayuda.\n"
-    "Los modificadores se escriben con / o -, en mayúsculas o minúsculas.\n"
-    "\n"
-    "Códigos de salida:\n"
-    "0: instalado, nada que informar.\n"
-    "1: instalado con problemas (la lista está en la bitácora y en el mensaje final).\n"
-    "2: no completado: un error detuvo la instalación.\n"
-    "3: la versión del servidor Firebird local no es compatible.\n"
-    "4: no hay un aplicativo compatible instalado, o no está el indicado.\n"
-    "5: línea de comandos no reconocida.\n"
-    "6: ya hay otra instalación en curso.\n"
-    "7: cerrado por el usuario antes de instalar.";
-
 OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) {
   OpcionesLinea o;
   const auto fallar = [&o](std::string texto) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/textos.hpp"
+
 namespace vqx {
 
 enum class AplicativoPedido { Contable, Inmobiliario };
@@ -22,7 +24,5 @@ struct OpcionesLinea {
 // command line.
 OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos);
 
-// The usage, with the exit codes.
-extern const char kTextoUso[];
 
 }  // namespace vqx
