@@ -50,13 +50,12 @@ std::string Argumentos(const std::vector<std::string>& args) {
   return r.empty() ? "(ninguno)" : r;
 }
 
-// The first lines of every log: who, what and where.
-void Encabezado(vqx::Bitacora& log, const std::vector<std::string>& args,
-                const vqx::BitacoraArchivo* archivo) {
+// The first lines of every log file: what runs, how it was started, where it writes and as whom.
+void Encabezado(vqx::BitacoraArchivo& log, const std::vector<std::string>& args) {
   log.Anotar(std::string("Instalador de Tributa 2023, versión " VQX_VERSION ", ") +
              (sizeof(void*) == 8 ? "64" : "32") + " bits, en " + vqx::VersionWindows() + ".");
   log.Anotar("Argumentos: " + Argumentos(args));
-  if (archivo) log.Anotar("Archivo de bitácora: " + archivo->Ruta() + ".");
+  log.Anotar("Archivo de bitácora: " + log.Ruta() + ".");
   log.Anotar(vqx::LineaCuentaDelProceso());
 }
 
@@ -86,7 +85,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     if (!silencioso) {
       Caja(caja, icono);
     } else if (auto temporal = vqx::BitacoraArchivo::CrearEnTemporal()) {
-      Encabezado(*temporal, args, temporal.get());
+      Encabezado(*temporal, args);
       temporal->Anotar(nota);
       temporal->Anotar(vqx::LineaCodigoSalida(codigo));
     }
@@ -115,7 +114,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   }
   vqx::BitacoraNula sinArchivo;
   vqx::Bitacora& log = archivo ? static_cast<vqx::Bitacora&>(*archivo) : sinArchivo;
-  Encabezado(log, args, archivo.get());
+  // Asked only when written: who the account is may take a call to the system's authority.
+  if (archivo) Encabezado(*archivo, args);
   const auto terminar = [&log](CodigoSalida codigo) {
     log.Anotar(vqx::LineaCodigoSalida(codigo));
     return static_cast<int>(codigo);
