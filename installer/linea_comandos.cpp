@@ -78,6 +78,7 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
     } else if (Es(nombre, kSilenciosos)) {
       o.silencioso = true;
     } else if (Es(nombre, kSinEfecto)) {
+      // accepted: nothing changes
     } else if (auto v = Valor(cuerpo, "aplicativo")) {
       if (v->empty()) {
         fallar("Falta el valor en \"" + a + "\".");

@@ -41,8 +41,9 @@ std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta)
   }
   const std::string texto = Estrecho(completa);
   const auto fallo = [&texto](const char* que) {
+    const DWORD error = GetLastError();
     return ErrorInstalador(std::string(que) + " el archivo de bitácora \"" + texto + "\" (" +
-                           TextoErrorSistema(GetLastError()) + ").");
+                           TextoErrorSistema(error) + ").");
   };
   // Opened as it is, never truncated by the opening itself.
   HandleArchivo h = Crear(completa, OPEN_ALWAYS);
