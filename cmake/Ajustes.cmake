@@ -14,3 +14,14 @@ endif()
 set(VQX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/ajustes_secretos.hpp.in
   ${VQX_GENERATED_DIR}/ajustes_secretos.hpp @ONLY)
+
+# The version, from project VERSION alone: the log, the usage and the exe's version resource.
+# The resource's fixed part takes four numbers; the missing ones are 0.
+string(REPLACE "." ";" _numeros "${PROJECT_VERSION}.0.0.0")
+list(SUBLIST _numeros 0 4 _numeros)
+list(GET _numeros 0 VQX_VERSION_MAYOR)
+list(GET _numeros 1 VQX_VERSION_MENOR)
+list(GET _numeros 2 VQX_VERSION_PARCHE)
+list(GET _numeros 3 VQX_VERSION_REVISION)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/version_producto.hpp.in
+  ${VQX_GENERATED_DIR}/version_producto.hpp @ONLY)

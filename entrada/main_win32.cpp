@@ -1,5 +1,5 @@
-// Program entry, above every layer: reads the command line, takes the machine-wide lock, opens
-// the log, then runs the installer window, or the run without a window (/S).
+// Program entry, above every layer: reads the command line, opens the log, takes the
+// machine-wide lock, then runs the installer window, or the run without a window (/S).
 #include <windows.h>
 
 #include <memory>
@@ -24,6 +24,7 @@
 #include "platform/texto_win32.hpp"
 #include "ui/controles_comunes.hpp"
 #include "ui/ventana_instalacion.hpp"
+#include "version_producto.hpp"
 
 namespace {
 
@@ -70,6 +71,15 @@ std::string Argumentos(const std::vector<std::string>& args) {
   return r.empty() ? "(ninguno)" : r;
 }
 
+// The first lines of every log file: what runs, how it was started, where it writes and as whom.
+void Encabezado(vqx::BitacoraArchivo& log, const std::vector<std::string>& args) {
+  log.Anotar(std::string("Instalador de Tributa 2023, versión " VQX_VERSION ", ") +
+             (sizeof(void*) == 8 ? "64" : "32") + " bits, en " + vqx::VersionWindows() + ".");
+  log.Anotar("Argumentos: " + Argumentos(args));
+  log.Anotar("Archivo de bitácora: " + log.Ruta() + ".");
+  log.Anotar(vqx::LineaCuentaDelProceso());
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
@@ -86,22 +96,47 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   } catch (const std::exception& e) {
     sinCargaSegura = e.what();
   }
-  if (opciones.ayuda && !sinCargaSegura) {
-    Caja(vqx::kTextoUso, MB_ICONINFORMATION);
-    return static_cast<int>(CodigoSalida::Instalado);
-  }
   const bool silencioso = opciones.silencioso;
 
-  std::unique_ptr<vqx::Bitacora> archivo;
-  if (opciones.log)
-    archivo = vqx::BitacoraArchivo::Abrir(*opciones.log);
-  else if (silencioso)
-    archivo = vqx::BitacoraArchivo::CrearEnTemporal();
+  // The ends that come before the log: the usage, a command line not understood, a /LOG that
+  // cannot be used. With a silent switch nothing is shown: a new log in %TEMP% gets the text
+  // (never /LOG, which is not opened then).
+  const auto antesDelLog = [&](const std::string& nota, const std::string& caja, UINT icono,
+                               CodigoSalida codigo) {
+    if (!silencioso) {
+      Caja(caja, icono);
+    } else if (auto temporal = vqx::BitacoraArchivo::CrearEnTemporal()) {
+      Encabezado(*temporal, args);
+      temporal->Anotar(nota);
+      temporal->Anotar(vqx::LineaCodigoSalida(codigo));
+    }
+    return static_cast<int>(codigo);
+  };
+  if (opciones.ayuda)
+    return antesDelLog(vqx::kTextoUso, vqx::kTextoUso, MB_ICONINFORMATION,
+                       CodigoSalida::Instalado);
+  if (opciones.error)
+    return antesDelLog("Línea de comandos no reconocida: " + *opciones.error + "\n" +
+                           vqx::kTextoUso,
+                       *opciones.error + "\n\n" + vqx::kTextoUso, MB_ICONERROR,
+                       CodigoSalida::LineaComandos);
+
+  // The command line is sound: now the log. A /LOG that cannot be used stops the run, as an
+  // explicit log that silently did not exist would leave the administrator with nothing.
+  std::unique_ptr<vqx::BitacoraArchivo> archivo;
+  try {
+    if (opciones.log)
+      archivo = vqx::BitacoraArchivo::Abrir(*opciones.log);
+    else if (silencioso)
+      archivo = vqx::BitacoraArchivo::CrearEnTemporal();
+  } catch (const std::exception& e) {
+    return antesDelLog(std::string("Error: ") + e.what(), e.what(), MB_ICONERROR,
+                       CodigoSalida::LineaComandos);
+  }
   vqx::BitacoraNula sinArchivo;
-  vqx::Bitacora& log = archivo ? *archivo : sinArchivo;
-  log.Anotar(std::string("Instalador de Tributa 2023, versión " VQX_VERSION ", ") +
-             (sizeof(void*) == 8 ? "64" : "32") + " bits, en " + vqx::VersionWindows() + ".");
-  log.Anotar("Argumentos: " + Argumentos(args));
+  vqx::Bitacora& log = archivo ? static_cast<vqx::Bitacora&>(*archivo) : sinArchivo;
+  // Asked only when written: who the account is may take a call to the system's authority.
+  if (archivo) Encabezado(*archivo, args);
   const auto terminar = [&log](CodigoSalida codigo) {
     log.Anotar(vqx::LineaCodigoSalida(codigo));
     return static_cast<int>(codigo);
@@ -116,13 +151,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
 
   if (sinCargaSegura) return fallar(*sinCargaSegura);
 
-  if (opciones.error) {
-    log.Anotar("Línea de comandos no reconocida: " + *opciones.error);
-    if (!silencioso) Caja(*opciones.error + "\n\n" + vqx::kTextoUso, MB_ICONERROR);
-    return terminar(CodigoSalida::LineaComandos);
-  }
-
-  const vqx::CandadoInstalador candado;
+  const vqx::CandadoInstalador candado(vqx::FuncionesDelSistema());
+  if (!candado.EnEspacioPrivado()) log.Anotar(vqx::kCandadoGlobal);
   if (candado.Estado() != vqx::EstadoCandado::Tomado) {
     log.Anotar(kOtraEjecucion);
     if (!silencioso) Caja(kOtraEjecucion, MB_ICONWARNING);

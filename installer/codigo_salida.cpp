@@ -11,7 +11,9 @@ const char* DescripcionCodigo(CodigoSalida codigo) {
       return "la versión del servidor Firebird local no es compatible";
     case CodigoSalida::SinAplicativo:
       return "no hay un aplicativo compatible instalado, o no está el indicado";
-    case CodigoSalida::LineaComandos: return "línea de comandos no reconocida";
+    case CodigoSalida::LineaComandos:
+      return "línea de comandos no reconocida, o el archivo de /LOG no se pudo crear o no se "
+             "acepta";
     case CodigoSalida::OtraEjecucion: return "ya hay otra instalación en curso";
     case CodigoSalida::CerradoPorUsuario: return "cerrado por el usuario antes de instalar";
   }

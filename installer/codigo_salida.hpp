@@ -10,7 +10,7 @@ enum class CodigoSalida : int {
   NoCompletado = 2,       // an error stopped the run
   VersionRechazada = 3,   // the local Firebird server's release is not supported
   SinAplicativo = 4,      // no compatible host, or not the one asked for
-  LineaComandos = 5,      // command line not understood
+  LineaComandos = 5,      // command line not understood, or its /LOG unusable
   OtraEjecucion = 6,      // another run of the installer is in progress
   CerradoPorUsuario = 7,  // closed before the run
 };

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/texto.hpp"
+#include "version_producto.hpp"
 
 namespace vqx {
 namespace {
@@ -14,7 +15,51 @@ std::optional<std::string> Valor(std::string_view cuerpo, std::string_view nombr
   return std::string(cuerpo.substr(nombre.size() + 1));
 }
 
+// The spellings of /S that deployment tools bring from other installers.
+constexpr std::string_view kSilenciosos[] = {"s", "silencioso", "quiet", "q", "qn", "silent",
+                                             "verysilent"};
+// Accepted and ignored: the installer never restarts Windows, and a silent run shows no box.
+constexpr std::string_view kSinEfecto[] = {"norestart", "noreiniciar", "suppressmsgboxes"};
+
+bool Es(std::string_view nombre, const auto& lista) {
+  for (std::string_view n : lista)
+    if (nombre == n) return true;
+  return false;
+}
+
 }  // namespace
+
+const char kTextoUso[] =
+    "Instalador de Tributa 2023, versión " VQX_VERSION ".\n"
+    "\n"
+    "Uso: InstalarTributa.exe [/S] [/APLICATIVO=CONTABLE|INMOBILIARIO] [/LOG=<ruta>] [/?]\n"
+    "\n"
+    "/S, /SILENCIOSO, /QUIET, /Q, /QN, /SILENT o /VERYSILENT:\n"
+    "instala sin ventana ni mensajes, con el aplicativo indicado o, sin él, con VANTRA Cobalto "
+    "o VANTRA QX si está instalado, si no con el único aplicativo instalado. Con cualquiera de "
+    "ellos tampoco se muestran esta ayuda ni los errores de la línea de comandos: van a un "
+    "archivo nuevo en %TEMP%.\n"
+    "/NORESTART, /NOREINICIAR y /SUPPRESSMSGBOXES se aceptan y no cambian nada: el instalador "
+    "nunca reinicia Windows.\n"
+    "/APLICATIVO=CONTABLE: instala para VANTRA Cobalto o VANTRA QX.\n"
+    "/APLICATIVO=INMOBILIARIO: instala para Capulin/Aulas.\n"
+    "/LOG=<ruta>: escribe la bitácora de la instalación en ese archivo (su carpeta debe "
+    "existir; no se acepta un vínculo). "
+    "Sin /LOG, una instalación silenciosa la escribe en un archivo nuevo "
+    "%TEMP%\\InstalarTributa-<fecha>-<hora>-<proceso>.log.\n"
+    "/? o /AYUDA: muestra esta ayuda.\n"
+    "Los modificadores se escriben con / o -, en mayúsculas o minúsculas.\n"
+    "\n"
+    "Códigos de salida:\n"
+    "0: instalado, nada que informar.\n"
+    "1: instalado con problemas (la lista está en la bitácora y en el mensaje final).\n"
+    "2: no completado: un error detuvo la instalación.\n"
+    "3: la versión del servidor Firebird local no es compatible.\n"
+    "4: no hay un aplicativo compatible instalado, o no está el indicado.\n"
+    "5: línea de comandos no reconocida, o el archivo de /LOG no se pudo crear o no se "
+    "acepta.\n"
+    "6: ya hay otra instalación en curso.\n"
+    "7: cerrado por el usuario antes de instalar.";
 
 OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) {
   OpcionesLinea o;
@@ -30,8 +75,10 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
     const std::string nombre = AMinusculas(cuerpo);
     if (nombre == "?" || nombre == "ayuda") {
       o.ayuda = true;
-    } else if (nombre == "s" || nombre == "silencioso") {
+    } else if (Es(nombre, kSilenciosos)) {
       o.silencioso = true;
+    } else if (Es(nombre, kSinEfecto)) {
+      // accepted: nothing changes
     } else if (auto v = Valor(cuerpo, "aplicativo")) {
       if (v->empty()) {
         fallar("Falta el valor en \"" + a + "\".");

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "installer/textos.hpp"
-
 namespace vqx {
 
 enum class AplicativoPedido { Contable, Inmobiliario };
@@ -12,7 +10,9 @@ enum class AplicativoPedido { Contable, Inmobiliario };
 // What the command line asks for. Switches start with "/" or "-" and ignore case.
 struct OpcionesLinea {
   bool ayuda = false;        // /? or /AYUDA
-  bool silencioso = false;   // /S or /SILENCIOSO
+  // /S or a synonym (/SILENCIOSO, /QUIET, /Q, /QN, /SILENT, /VERYSILENT). Once set, nothing is
+  // ever shown, not even the usage or an error of the command line.
+  bool silencioso = false;
   std::optional<AplicativoPedido> aplicativo;  // /APLICATIVO=CONTABLE|INMOBILIARIO
   std::optional<std::string> log;              // /LOG=<ruta>
   // Why the command line was not understood; the switches that were understood are kept, so
@@ -24,5 +24,7 @@ struct OpcionesLinea {
 // command line.
 OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos);
 
+// The usage, with the version and the exit codes.
+extern const char kTextoUso[];
 
 }  // namespace vqx

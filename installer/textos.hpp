@@ -1,34 +1,9 @@
 #pragma once
 // The installer's own texts for the user, together so that they can be read and reviewed as
-// one. Texts built around a name or a code stay where they are built.
+// one. Texts built around a name or a code stay where they are built, and the usage, which
+// carries the build's version, beside the command line's parser.
 
 namespace vqx {
-
-// The usage, with the exit codes (/? and a command line that is not understood).
-inline constexpr char kTextoUso[] =
-    "Uso: InstalarTributa.exe [/S] [/APLICATIVO=CONTABLE|INMOBILIARIO] [/LOG=<ruta>] [/?]\n"
-    "\n"
-    "/S o /SILENCIOSO: instala sin ventana ni mensajes, con el aplicativo indicado o, sin él, "
-    "con VANTRA Cobalto o VANTRA QX si está instalado, si no con el único aplicativo "
-    "instalado.\n"
-    "/APLICATIVO=CONTABLE: instala para VANTRA Cobalto o VANTRA QX.\n"
-    "/APLICATIVO=INMOBILIARIO: instala para Capulin/Aulas.\n"
-    "/LOG=<ruta>: escribe la bitácora de la instalación en ese archivo (su carpeta debe "
-    "existir). "
-    "Sin /LOG, una instalación silenciosa la escribe en un archivo nuevo "
-    "%TEMP%\\InstalarTributa-<fecha>-<hora>-<proceso>.log.\n"
-    "/? o /AYUDA: muestra esta ayuda.\n"
-    "Los modificadores se escriben con / o -, en mayúsculas o minúsculas.\n"
-    "\n"
-    "Códigos de salida:\n"
-    "0: instalado, nada que informar.\n"
-    "1: instalado con problemas (la lista está en la bitácora y en el mensaje final).\n"
-    "2: no completado: un error detuvo la instalación.\n"
-    "3: la versión del servidor Firebird local no es compatible.\n"
-    "4: no hay un aplicativo compatible instalado, o no está el indicado.\n"
-    "5: línea de comandos no reconocida.\n"
-    "6: ya hay otra instalación en curso.\n"
-    "7: cerrado por el usuario antes de instalar.";
 
 // The run's outcome.
 inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";

@@ -49,4 +49,16 @@ std::string LineasBitacora(const MarcaTiempo& m, std::string_view texto) {
   return r + "\r\n";
 }
 
+std::optional<std::string> RechazoArchivoBitacora(const std::string& ruta, unsigned long nombres,
+                                                  bool puntoDeReanalisis) {
+  if (puntoDeReanalisis)
+    return "El archivo de bitácora \"" + ruta +
+           "\" es un vínculo simbólico o un punto de unión: no se escribe en él.";
+  if (nombres > 1)
+    return "El archivo de bitácora \"" + ruta + "\" tiene " + std::to_string(nombres) +
+           " nombres en el disco (vínculos físicos): no se escribe en él, para no cambiar otro "
+           "archivo.";
+  return std::nullopt;
+}
+
 }  // namespace vqx

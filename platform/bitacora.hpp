@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,11 @@ inline constexpr char kMarcaUtf8[] = "\xEF\xBB\xBF";
 // several lines (any of CR, LF or CRLF) becomes several lines with the same time stamp, the
 // later ones indented under the first; bytes that are not UTF-8 become "?".
 std::string LineasBitacora(const MarcaTiempo& cuando, std::string_view texto);
+
+// Why the file opened at `ruta` for the administrator's log must be left as it is: it has more
+// than one name (a hard link: writing it would change the other file) or it is a reparse point
+// (a symbolic link or a junction). Nothing when it may be emptied and written.
+std::optional<std::string> RechazoArchivoBitacora(const std::string& ruta, unsigned long nombres,
+                                                  bool puntoDeReanalisis);
 
 }  // namespace vqx

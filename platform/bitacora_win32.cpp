@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
@@ -24,9 +25,37 @@ BitacoraArchivo::BitacoraArchivo(HandleArchivo archivo, std::string ruta)
 }
 
 std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta) {
-  HandleArchivo h = Crear(Amplio(ruta), CREATE_ALWAYS);
-  if (!h) return nullptr;
-  return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), ruta));
+  const std::wstring dada = Amplio(ruta);
+  std::wstring completa(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(dada.c_str(), static_cast<DWORD>(completa.size()),
+                                     completa.data(), nullptr);
+    if (n == 0)
+      throw ErrorInstalador("No se pudo resolver la ruta del archivo de bitácora \"" + ruta +
+                            "\" (" + TextoErrorSistema(GetLastError()) + ").");
+    if (n < completa.size()) {
+      completa.resize(n);
+      break;
+    }
+    completa.resize(n);
+  }
+  const std::string texto = Estrecho(completa);
+  const auto fallo = [&texto](const char* que) {
+    const DWORD error = GetLastError();
+    return ErrorInstalador(std::string(que) + " el archivo de bitácora \"" + texto + "\" (" +
+                           TextoErrorSistema(error) + ").");
+  };
+  // Opened as it is, never truncated by the opening itself.
+  HandleArchivo h = Crear(completa, OPEN_ALWAYS);
+  if (!h) throw fallo("No se pudo crear");
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h.get(), &info)) throw fallo("No se pudo examinar");
+  if (auto rechazo = RechazoArchivoBitacora(
+          texto, info.nNumberOfLinks, (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0))
+    throw ErrorInstalador(*rechazo);
+  // The handle points at the start: everything after it goes.
+  if (!SetEndOfFile(h.get())) throw fallo("No se pudo vaciar");
+  return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), texto));
 }
 
 std::unique_ptr<BitacoraArchivo> BitacoraArchivo::CrearEnTemporal() {

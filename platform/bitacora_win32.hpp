@@ -11,8 +11,10 @@ namespace vqx {
 // cannot be written is lost; the run goes on.
 class BitacoraArchivo final : public Bitacora {
  public:
-  // The file the administrator named; an existing one is replaced. Null when it cannot be
-  // created (its folder must exist: it is not created).
+  // The file the administrator named, resolved to a full path (its folder must exist: it is not
+  // created). An existing file is opened as it is, refused when it has other names or is a
+  // reparse point (RechazoArchivoBitacora), and only then emptied: checking the path before
+  // opening it would leave a race. Throws ErrorInstalador with the reason; nothing was written.
   static std::unique_ptr<BitacoraArchivo> Abrir(const std::string& ruta);
   // A new file %TEMP%\InstalarTributa-<fecha>-<hora>-<proceso>.log. The temporary folder of a
   // run as SYSTEM is shared, so the file is always created new, never opened through a file or

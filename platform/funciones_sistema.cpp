@@ -19,6 +19,12 @@ FuncionesSistema BuscarFuncionesSistema() {
   HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
   Tomar(kernel32, "SetDefaultDllDirectories", f.setDefaultDllDirectories);
   Tomar(kernel32, "IsWow64Process", f.isWow64Process);
+  Tomar(kernel32, "CreateBoundaryDescriptorW", f.createBoundaryDescriptorW);
+  Tomar(kernel32, "AddSIDToBoundaryDescriptor", f.addSIDToBoundaryDescriptor);
+  Tomar(kernel32, "DeleteBoundaryDescriptor", f.deleteBoundaryDescriptor);
+  Tomar(kernel32, "CreatePrivateNamespaceW", f.createPrivateNamespaceW);
+  Tomar(kernel32, "OpenPrivateNamespaceW", f.openPrivateNamespaceW);
+  Tomar(kernel32, "ClosePrivateNamespace", f.closePrivateNamespace);
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
   Tomar(user32, "GetDpiForWindow", f.getDpiForWindow);
   Tomar(user32, "GetDpiForSystem", f.getDpiForSystem);

@@ -14,6 +14,16 @@ struct FuncionesSistema {
   // kernel32, every supported Windows. Fallback: not WOW64, the system is 32-bit.
   decltype(&::IsWow64Process) isWow64Process = nullptr;
 
+  // kernel32, Windows Vista: the private namespace of the one-run-at-a-time lock. Wine 8 has
+  // none but CreateBoundaryDescriptorW. Fallback (without any one of them): the global mutex of
+  // old, which is logged (CandadoInstalador).
+  decltype(&::CreateBoundaryDescriptorW) createBoundaryDescriptorW = nullptr;
+  decltype(&::AddSIDToBoundaryDescriptor) addSIDToBoundaryDescriptor = nullptr;
+  decltype(&::DeleteBoundaryDescriptor) deleteBoundaryDescriptor = nullptr;
+  decltype(&::CreatePrivateNamespaceW) createPrivateNamespaceW = nullptr;
+  decltype(&::OpenPrivateNamespaceW) openPrivateNamespaceW = nullptr;
+  decltype(&::ClosePrivateNamespace) closePrivateNamespace = nullptr;
+
   // user32, Windows 10 (declared here: the build targets Windows 7's headers).
   // Fallback: the system's DPI.
   UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <cstdlib>
 
 #include "platform/texto_win32.hpp"
@@ -9,8 +11,27 @@
 namespace vqx {
 namespace {
 
-// One name for every session of the machine.
+// One name for every session of the machine (without private namespaces).
 constexpr wchar_t kNombreCandado[] = L"Global\\Vantra.InstalarTributa2023";
+// The private namespace: its boundary's name, its alias and the lock's name in it.
+constexpr wchar_t kLimiteCandado[] = L"Vantra.InstalarTributa";
+constexpr wchar_t kEspacioCandado[] = L"Vantra.InstalarTributa";
+constexpr wchar_t kNombreEnEspacio[] = L"Vantra.InstalarTributa\\InstalarTributa2023";
+// Full access for Administrators and SYSTEM, nobody else, nothing inherited.
+constexpr wchar_t kAccesoCandado[] = L"D:P(A;;GA;;;BA)(A;;GA;;;SY)";
+
+bool TieneEspaciosPrivados(const FuncionesSistema& f) {
+  return f.createBoundaryDescriptorW && f.addSIDToBoundaryDescriptor &&
+         f.deleteBoundaryDescriptor && f.createPrivateNamespaceW && f.openPrivateNamespaceW &&
+         f.closePrivateNamespace;
+}
+
+struct DescriptorLocal {
+  PSECURITY_DESCRIPTOR p = nullptr;
+  ~DescriptorLocal() {
+    if (p) LocalFree(p);
+  }
+};
 
 }  // namespace
 
@@ -51,17 +72,79 @@ std::string VersionWindows() {
          std::to_string(v.compilacion);
 }
 
-CandadoInstalador::CandadoInstalador() {
-  HANDLE h = CreateMutexW(nullptr, FALSE, kNombreCandado);
-  const DWORD error = GetLastError();
-  mutex_.reset(h);
-  // A lock that cannot even be opened (another user's, say) means another run all the same.
-  if (!h)
-    estado_ = EstadoCandado::NoDisponible;
-  else if (error == ERROR_ALREADY_EXISTS)
-    estado_ = EstadoCandado::OtraEjecucion;
-  else
-    estado_ = EstadoCandado::Tomado;
+std::string LineaCuentaDelProceso() {
+  HANDLE t = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &t))
+    return "Cuenta: no se pudo saber (" + TextoErrorSistema(GetLastError()) + ").";
+  const HandleSistema token(t);
+  alignas(TOKEN_USER) BYTE usuario[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD n = 0;
+  std::string nombre;
+  if (!GetTokenInformation(token.get(), TokenUser, usuario, sizeof(usuario), &n)) {
+    nombre = "desconocida (" + TextoErrorSistema(GetLastError()) + ")";
+  } else {
+    PSID sid = reinterpret_cast<TOKEN_USER*>(usuario)->User.Sid;
+    wchar_t cuenta[256], dominio[256];
+    DWORD largoCuenta = 256, largoDominio = 256;
+    SID_NAME_USE uso;
+    if (IsWellKnownSid(sid, WinLocalSystemSid))
+      nombre = "SYSTEM";
+    else if (LookupAccountSidW(nullptr, sid, cuenta, &largoCuenta, dominio, &largoDominio, &uso))
+      nombre = (largoDominio ? Estrecho(dominio) + "\\" : std::string()) + Estrecho(cuenta);
+    else
+      nombre = "desconocida (" + TextoErrorSistema(GetLastError()) + ")";
+  }
+  TOKEN_ELEVATION elevacion{};
+  const bool sabida = GetTokenInformation(token.get(), TokenElevation, &elevacion,
+                                          sizeof(elevacion), &n);
+  return "Cuenta: " + nombre +
+         (!sabida ? ", elevación desconocida." : elevacion.TokenIsElevated ? ", elevada."
+                                                                           : ", sin elevar.");
+}
+
+CandadoInstalador::CandadoInstalador(const FuncionesSistema& funciones) : funciones_(funciones) {
+  const auto tomar = [this](HANDLE h) {
+    const DWORD error = GetLastError();
+    mutex_.reset(h);
+    // A lock that cannot even be opened (another user's, say) means another run all the same.
+    if (!h)
+      estado_ = EstadoCandado::NoDisponible;
+    else if (error == ERROR_ALREADY_EXISTS)
+      estado_ = EstadoCandado::OtraEjecucion;
+    else
+      estado_ = EstadoCandado::Tomado;
+  };
+  if (!TieneEspaciosPrivados(funciones_)) {
+    tomar(CreateMutexW(nullptr, FALSE, kNombreCandado));
+    return;
+  }
+  espacioPrivado_ = true;
+  // Only a process holding the Administrators group can create a namespace with this boundary.
+  // Whatever fails from here on leaves the lock not available (code 6), never the global name:
+  // that one a standard user could have taken.
+  limite_ = funciones_.createBoundaryDescriptorW(kLimiteCandado, 0);
+  BYTE administradores[SECURITY_MAX_SID_SIZE];
+  DWORD tamanio = sizeof(administradores);
+  if (!limite_ ||
+      !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administradores, &tamanio) ||
+      !funciones_.addSIDToBoundaryDescriptor(&limite_, administradores))
+    return;
+  DescriptorLocal descriptor;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kAccesoCandado, SDDL_REVISION_1,
+                                                            &descriptor.p, nullptr))
+    return;
+  SECURITY_ATTRIBUTES atributos{sizeof(atributos), descriptor.p, FALSE};
+  espacio_ = funciones_.createPrivateNamespaceW(&atributos, limite_, kEspacioCandado);
+  if (!espacio_ && GetLastError() == ERROR_ALREADY_EXISTS)
+    espacio_ = funciones_.openPrivateNamespaceW(limite_, kEspacioCandado);
+  if (!espacio_) return;
+  tomar(CreateMutexW(&atributos, FALSE, kNombreEnEspacio));
+}
+
+CandadoInstalador::~CandadoInstalador() {
+  mutex_.reset();
+  if (espacio_) funciones_.closePrivateNamespace(espacio_, 0);
+  if (limite_) funciones_.deleteBoundaryDescriptor(limite_);
 }
 
 }  // namespace vqx

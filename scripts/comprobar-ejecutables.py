@@ -13,10 +13,14 @@ ARQ is win32 or win64. For each exe it checks:
     from a download folder: an import resolved by the loader's search order, before the program
     can restrict it, would be taken from beside the exe;
   - its size on disk (stripped) within the limit of its build, so that it does not creep back:
-    win32 at most 600 KiB, win64 at most 540 KiB.
+    win32 at most 600 KiB, win64 at most 540 KiB;
+  - a version resource with the Spanish (0x0C0A) and neutral blocks, both in Windows-1252 and
+    both listed in Translation, each with the product's texts exactly (accents intact, so the
+    resource script was read as UTF-8), FileVersion equal to ProductVersion and to the fixed
+    part's numbers.
 --probar-deteccion also checks the checker: a copy of the first exe with one of its imports
 renamed to a library of no system (as a planted DLL would be imported) must fail, on that import
-alone.
+alone; a copy whose "Instalación" lost its accent must fail on the version resource alone.
 Writes a GoogleTest-style XML report (one test case per exe and check) so that the test summary
 counts it, prints each failure and exits non-zero on any.
 """
@@ -55,6 +59,16 @@ PROTEGIDAS_DESDE = {"Windows 10": {"gdiplus.dll"}}
 # system's assembly store, before any search order: allowed only with that dependency declared.
 CONTROLES_COMUNES = "comctl32.dll"
 ENSAMBLADO_CONTROLES = ("microsoft.windows.common-controls", "6595b64144ccf1df")
+
+# The version resource: its blocks (language, code page) and the texts each must hold.
+RT_VERSION = 16
+BLOQUES_VERSION = {(0x0C0A, 1252), (0x0000, 1252)}
+TEXTOS_VERSION = {
+    "CompanyName": "Vantra",
+    "ProductName": "Tributa 2023",
+    "FileDescription": "Instalación de Tributa 2023",
+    "OriginalFilename": "InstalarTributa.exe",
+}
 
 # Runtime libraries that a clean Windows does not have.
 TIEMPO_DE_EJECUCION = re.compile(
@@ -158,6 +172,85 @@ class Pe:
         return None
 
 
+def nodo_version(d, o):
+    """One node of a version resource at offset o: (key, value bytes, children, end)."""
+    largo, largo_valor, tipo = struct.unpack_from("<HHH", d, o)
+    fin = o + largo
+    j = o + 6
+    while d[j:j + 2] != b"\0\0":
+        j += 2
+    clave = d[o + 6:j].decode("utf-16-le")
+    v = (j + 2 + 3) & ~3
+    tam = largo_valor * 2 if tipo == 1 else largo_valor
+    valor = d[v:v + tam]
+    hijos = []
+    h = (v + tam + 3) & ~3
+    while h + 6 <= fin:
+        hijo = nodo_version(d, h)
+        if hijo[3] <= h:
+            break
+        hijos.append(hijo)
+        h = (hijo[3] + 3) & ~3
+    return clave, valor, hijos, fin
+
+
+def leer_version(pe):
+    """(fixed file version, fixed product version, {(lang, cp): {name: text}}, [(lang, cp)])
+    or None without a version resource."""
+    datos = pe.recurso(RT_VERSION, 1)
+    if datos is None:
+        return None
+    clave, valor, hijos, _ = nodo_version(datos, 0)
+    if clave != "VS_VERSION_INFO" or len(valor) < 52:
+        raise ValueError("no empieza por VS_VERSION_INFO con su parte fija")
+    firma, _, fms, fls, pms, pls = struct.unpack_from("<6I", valor, 0)
+    if firma != 0xFEEF04BD:
+        raise ValueError(f"firma de la parte fija 0x{firma:08x}")
+    numeros = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+    bloques, traducciones = {}, []
+    for k, _, nietos, _ in hijos:
+        if k == "StringFileInfo":
+            for nombre, _, textos, _ in nietos:
+                bloques[(int(nombre[:4], 16), int(nombre[4:], 16))] = {
+                    t: v.decode("utf-16-le").rstrip("\0") for t, v, _, _ in textos}
+        elif k == "VarFileInfo":
+            for t, v, _, _ in nietos:
+                if t == "Translation":
+                    traducciones += [struct.unpack_from("<HH", v, i) for i in range(0, len(v), 4)]
+    return numeros(fms, fls), numeros(pms, pls), bloques, traducciones
+
+
+def comprobar_version(ruta, pe):
+    """The failure message of the version resource, or None."""
+    try:
+        version = leer_version(pe)
+    except (ValueError, struct.error, UnicodeDecodeError) as e:
+        return f"{ruta}: recurso de versión ilegible ({e})"
+    if version is None:
+        return f"{ruta}: sin recurso de versión"
+    fija_archivo, fija_producto, bloques, traducciones = version
+    malos = []
+    if set(bloques) != BLOQUES_VERSION:
+        malos.append(f"bloques {sorted(bloques)}, se esperaban {sorted(BLOQUES_VERSION)}")
+    if not BLOQUES_VERSION <= set(traducciones):
+        malos.append(f"Translation {traducciones} no lista {sorted(BLOQUES_VERSION)}")
+    for bloque, textos in sorted(bloques.items()):
+        for nombre, esperado in TEXTOS_VERSION.items():
+            if textos.get(nombre) != esperado:
+                malos.append(f"{bloque}: {nombre} = {textos.get(nombre)!r}, se esperaba "
+                             f"{esperado!r}")
+        texto = textos.get("FileVersion", "")
+        partes = texto.split(".")
+        numeros = tuple(int(p) for p in partes + ["0"] * (4 - len(partes))) \
+            if texto and len(partes) <= 4 and all(p.isdigit() for p in partes) else None
+        if textos.get("ProductVersion") != texto or numeros != fija_archivo or \
+                fija_producto != fija_archivo:
+            malos.append(f"{bloque}: FileVersion {texto!r}, ProductVersion "
+                         f"{textos.get('ProductVersion')!r} y la parte fija {fija_archivo}, "
+                         f"{fija_producto} no son la misma versión")
+    return f"{ruta}: recurso de versión: " + "; ".join(malos) if malos else None
+
+
 def sin_espacio(etiqueta):
     return etiqueta.split("}")[-1]
 
@@ -226,6 +319,7 @@ def comprobar(arq, ruta):
         imports = pe.importaciones()
     except (ValueError, struct.error) as e:
         return casos + [("Importaciones", f"{ruta}: tabla de importaciones ilegible ({e})")]
+    casos.append(("RecursoDeVersion", comprobar_version(ruta, pe)))
     runtime = [i for i in imports if TIEMPO_DE_EJECUCION.match(i)]
     casos.append(("SinBibliotecasDeTiempoDeEjecucion", None if not runtime else
                   f"{ruta}: depende de {', '.join(runtime)}, que un Windows limpio no tiene"))
@@ -263,23 +357,41 @@ def plantar_importacion(origen, destino):
         o += 20
 
 
+def estropear_version(origen, destino):
+    """Copies the exe with the "ó" of its version texts turned into "?", as a resource script
+    read in the wrong code page would garble it."""
+    with open(origen, "rb") as f:
+        datos = f.read()
+    buscado = "Instalación".encode("utf-16-le")
+    if buscado not in datos:
+        raise ValueError(f"{origen}: no contiene \"Instalación\" en UTF-16")
+    with open(destino, "wb") as f:
+        f.write(datos.replace(buscado, "Instalaci?n".encode("utf-16-le")))
+
+
 def probar_deteccion(arq, ruta):
     import os
     import tempfile
-    with tempfile.TemporaryDirectory() as carpeta:
-        copia = os.path.join(carpeta, "plantado.exe")
-        try:
-            plantada = plantar_importacion(ruta, copia)
-        except (OSError, ValueError, struct.error) as e:
-            return [("DetectaImportacionPlantada", f"{ruta}: no se pudo plantar ({e})")]
-        print(f"(copia con la importación {plantada} plantada)")
-        casos = comprobar(arq, copia)
-    fallidas = {n: m for n, m in casos if m}
-    bien = list(fallidas) == ["ImportacionesProtegidas"] and \
-        plantada in fallidas["ImportacionesProtegidas"]
-    return [("DetectaImportacionPlantada", None if bien else
-             f"una copia de {ruta} que importa {plantada} no falló solo por esa importación: "
-             f"{fallidas}")]
+    resultado = []
+    for nombre, estropear, debe_fallar in (
+            ("DetectaImportacionPlantada", plantar_importacion, "ImportacionesProtegidas"),
+            ("DetectaVersionEstropeada", estropear_version, "RecursoDeVersion")):
+        with tempfile.TemporaryDirectory() as carpeta:
+            copia = os.path.join(carpeta, "copia.exe")
+            try:
+                plantada = estropear(ruta, copia)
+            except (OSError, ValueError, struct.error) as e:
+                resultado.append((nombre, f"{ruta}: no se pudo preparar la copia ({e})"))
+                continue
+            print(f"(copia para {nombre})")
+            casos = comprobar(arq, copia)
+        fallidas = {n: m for n, m in casos if m}
+        bien = list(fallidas) == [debe_fallar] and \
+            (plantada is None or plantada in fallidas[debe_fallar])
+        resultado.append((nombre, None if bien else
+                          f"una copia estropeada de {ruta} no falló solo en {debe_fallar}: "
+                          f"{fallidas}"))
+    return resultado
 
 
 def escribir_informe(ruta, resultados):

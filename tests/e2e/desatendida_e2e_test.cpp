@@ -1,6 +1,8 @@
 // The installer driven by its command line, as a deployment tool drives it: silent runs, exit
 // codes, the log, the check after the run and one run at a time.
+#include <algorithm>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "ajustes_secretos.hpp"
@@ -65,6 +67,7 @@ class Desatendida : public PruebaE2E {
       exe_ = PrepararInstalador(junto, !cifradoJunto_);
     }
     return Lanzar({.exe = exe_,
+                   .carpetaActual = carpetaActual_,
                    .entorno = {{"TEMP", Texto(temporal_)}, {"TMP", Texto(temporal_)},
                                {"VQX_SETUP_CARPETA", Texto(firebird_)}},
                    .argumentos = std::move(argumentos)});
@@ -172,6 +175,24 @@ class Desatendida : public PruebaE2E {
   fs::path datosContable_, datosInmobiliario_, programa_, firebird_, temporal_, exe_;
   // Put beside the installer as its cipher library instead of the stand-in (empty: none).
   std::optional<fs::path> cifradoJunto_;
+  fs::path carpetaActual_;  // the run's current folder; empty: the installer's
+
+  // A fresh machine with the accounting host (a client installation) and Firebird registered,
+  // so that a run has everything it needs: ends with 0 and writes the module's record.
+  void MaquinaNueva() {
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    LimpiarRegistro();
+    EscribirTexto(Vista::V32, kClaveModulo, "Programa", Texto(programa_));
+    Contable("C");
+    FirebirdRegistrado(Vista::V32);
+  }
+  // The only log in %TEMP%, read; a failure when there is not exactly one.
+  std::vector<std::string> LogTemporal() const {
+    const std::vector<fs::path> logs = LogsTemporales();
+    EXPECT_EQ(logs.size(), 1u) << "one new log in %TEMP%";
+    return logs.size() == 1 ? LeerLog(logs[0]) : std::vector<std::string>{};
+  }
 };
 
 struct CasoSilencioso {
@@ -404,7 +425,8 @@ TEST_F(Desatendida, AyudaYErrorDeLineaEnLaVentana) {
     const auto d = i.EsperarDialogo();
     ASSERT_TRUE(d) << "no usage box";
     EXPECT_EQ(d->titulo, kTituloAplicacion);
-    EXPECT_EQ(d->texto.rfind("Uso: InstalarTributa.exe [/S]", 0), 0u) << d->texto;
+    EXPECT_EQ(d->texto.rfind("Instalador de Tributa 2023, versión ", 0), 0u) << d->texto;
+    EXPECT_NE(d->texto.find("\nUso: InstalarTributa.exe [/S]"), std::string::npos) << d->texto;
     EXPECT_NE(d->texto.find("7: cerrado por el usuario antes de instalar."), std::string::npos);
     EXPECT_EQ(i.VentanaPrincipal(), nullptr);
     std::string porque;
@@ -424,6 +446,185 @@ TEST_F(Desatendida, AyudaYErrorDeLineaEnLaVentana) {
   }
   EXPECT_TRUE(NadaEscrito());
   EXPECT_TRUE(LogsTemporales().empty()) << "a run in the window writes no log without /LOG";
+}
+
+TEST_F(Desatendida, CadaSinonimoDeSInstalaSinVentana) {
+  const std::vector<std::vector<std::string>> casos = {
+      {"/QUIET"}, {"-quiet"}, {"/Q"}, {"-QN"}, {"/silent"}, {"-VerySilent"},
+      {"/verysilent", "/SUPPRESSMSGBOXES", "/NORESTART"}, {"-noreiniciar", "/S"}};
+  for (const std::vector<std::string>& args : casos) {
+    SCOPED_TRACE(Unir(args, " "));
+    MaquinaNueva();
+    Instalador& i = Correr(args);
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
+    EXPECT_EQ(Modulo("Version Qx"), "2");
+    const std::vector<std::string> log = LogTemporal();
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(Contiene(log, "Argumentos: " + Unir(args, " "))) << Unir(log);
+    EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+  }
+}
+
+TEST_F(Desatendida, ConUnSilenciosoNiLaAyudaNiUnErrorSeMuestran) {
+  const fs::path previo = Carpeta() / L"previo.txt";
+  struct Caso {
+    std::vector<std::string> argumentos;
+    DWORD codigo;
+    std::vector<std::string> enElLog;
+  };
+  const std::string uso = "Uso: InstalarTributa.exe [/S]";
+  const Caso casos[] = {
+      {{"/BORRAR", "/quiet"}, 5,
+       {"Línea de comandos no reconocida: Argumento no reconocido: \"/BORRAR\".", uso}},
+      {{"/?", "/quiet"}, 0, {uso, "7: cerrado por el usuario antes de instalar."}},
+      {{"-qn", "/APLICATIVO=NOMINA"}, 5, {"Valor no reconocido en \"/APLICATIVO=NOMINA\""}},
+      // A command line that is not understood never opens /LOG: the file is left as it was.
+      {{"/S", "\"/LOG=" + Texto(previo) + "\"", "/NOEXISTE"}, 5,
+       {"Argumento no reconocido: \"/NOEXISTE\"."}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(Unir(c.argumentos, " "));
+    MaquinaNueva();
+    EscribirArchivo(previo, "lo que había");
+    Instalador& i = Correr(c.argumentos);
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(c.codigo));
+    EXPECT_TRUE(NadaEscrito());
+    EXPECT_EQ(LeerArchivo(previo), "lo que había");
+    const std::vector<std::string> log = LogTemporal();
+    for (const std::string& t : c.enElLog) EXPECT_TRUE(Contiene(log, t)) << t << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("Código de salida: " + std::to_string(c.codigo) + " (", 0), 0u);
+  }
+}
+
+TEST_F(Desatendida, UnLogQueNoSePuedeUsarTerminaConCincoSinEscribirNada) {
+  const fs::path ajeno = Carpeta() / L"ajeno.txt";
+  const fs::path vinculo = Carpeta() / L"registros" / L"vinculo.log";
+  const fs::path sinCarpeta = Carpeta() / L"no existe" / L"tributa.log";
+  struct Caso {
+    fs::path log;
+    std::string porque;
+  };
+  const Caso casos[] = {
+      {sinCarpeta, "Error: No se pudo crear el archivo de bitácora \"" + Texto(sinCarpeta) +
+                       "\" (código 3"},
+      // A second name planted for a file that is not the log's: refused, the file untouched.
+      {vinculo, "Error: El archivo de bitácora \"" + Texto(vinculo) +
+                    "\" tiene 2 nombres en el disco (vínculos físicos)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(Texto(c.log));
+    MaquinaNueva();
+    BorrarArbol(vinculo.parent_path());
+    fs::create_directories(vinculo.parent_path());
+    EscribirArchivo(ajeno, "contenido ajeno");
+    ASSERT_TRUE(CreateHardLinkW(vinculo.c_str(), ajeno.c_str(), nullptr)) << GetLastError();
+    Instalador& i = Correr({"/S", "\"/LOG=" + Texto(c.log) + "\""});
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(5));
+    EXPECT_TRUE(NadaEscrito());
+    EXPECT_EQ(LeerArchivo(ajeno), "contenido ajeno");
+    EXPECT_FALSE(ExisteCarpeta(sinCarpeta.parent_path()));
+    // The reason goes where a silent run without /LOG writes.
+    const std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, c.porque)) << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("Código de salida: 5 (", 0), 0u) << log.back();
+  }
+
+  // In the window, without a silent switch: a box says why, nothing else shows.
+  MaquinaNueva();
+  Instalador& i = Correr({"\"/LOG=" + Texto(sinCarpeta) + "\""});
+  const auto d = i.EsperarDialogo();
+  ASSERT_TRUE(d) << "no box";
+  EXPECT_EQ(d->texto.rfind("No se pudo crear el archivo de bitácora \"" + Texto(sinCarpeta) +
+                               "\"", 0), 0u) << d->texto;
+  EXPECT_EQ(i.VentanaPrincipal(), nullptr);
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(5));
+  EXPECT_TRUE(NadaEscrito());
+  EXPECT_TRUE(LogsTemporales().empty());
+}
+
+TEST_F(Desatendida, UnLogRelativoSeResuelveYSeAnotanRutaYCuenta) {
+  MaquinaNueva();
+  carpetaActual_ = Carpeta() / L"donde se lanza";
+  fs::create_directories(carpetaActual_ / L"registros");
+  const fs::path esperado = carpetaActual_ / L"registros" / L"tributa ñ.log";
+  EscribirArchivo(esperado, "una corrida anterior, más larga que una línea");
+  Instalador& i = Correr({"/S", "\"/LOG=registros\\tributa ñ.log\""});
+  EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
+  const std::vector<std::string> log = LeerLog(esperado);
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[2], "Archivo de bitácora: " + Texto(esperado) + ".");
+  EXPECT_TRUE(std::regex_match(log[3], std::regex(R"(Cuenta: .+, (elevada|sin elevar)\.)")))
+      << log[3];
+  EXPECT_FALSE(Contiene(log, "una corrida anterior")) << "the old log was not emptied";
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+  EXPECT_TRUE(LogsTemporales().empty());
+  carpetaActual_.clear();
+}
+
+TEST_F(Desatendida, ElRecursoDeVersionDelExeEsElDeLaBitacoraYElUso) {
+  const std::wstring exe = RutaInstalador().wstring();
+  DWORD cero = 0;
+  const DWORD tamanio = GetFileVersionInfoSizeW(exe.c_str(), &cero);
+  ASSERT_GT(tamanio, 0u) << "no version resource: " << GetLastError();
+  std::vector<BYTE> datos(tamanio);
+  ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, tamanio, datos.data()));
+  const auto valor = [&datos](const std::wstring& que, UINT* largo) -> void* {
+    void* p = nullptr;
+    return VerQueryValueW(datos.data(), que.c_str(), &p, largo) ? p : nullptr;
+  };
+  UINT largo = 0;
+  auto* fija = static_cast<VS_FIXEDFILEINFO*>(valor(L"\\", &largo));
+  ASSERT_TRUE(fija && largo >= sizeof(VS_FIXEDFILEINFO));
+  EXPECT_EQ(fija->dwSignature, 0xFEEF04BDu);
+  EXPECT_EQ(fija->dwFileVersionMS, fija->dwProductVersionMS);
+  EXPECT_EQ(fija->dwFileVersionLS, fija->dwProductVersionLS);
+
+  auto* traducciones = static_cast<WORD*>(valor(L"\\VarFileInfo\\Translation", &largo));
+  ASSERT_TRUE(traducciones);
+  std::set<std::pair<WORD, WORD>> bloques;
+  for (UINT k = 0; k + 1 < largo / sizeof(WORD); k += 2)
+    bloques.insert({traducciones[k], traducciones[k + 1]});
+  EXPECT_EQ(bloques, (std::set<std::pair<WORD, WORD>>{{0x0C0A, 1252}, {0x0000, 1252}}));
+
+  std::string version;
+  for (const wchar_t* bloque : {L"0C0A04E4", L"000004E4"}) {
+    const auto texto = [&](const wchar_t* nombre) {
+      UINT n = 0;
+      auto* p = static_cast<wchar_t*>(
+          valor(L"\\StringFileInfo\\" + std::wstring(bloque) + L"\\" + nombre, &n));
+      return p && n ? Texto(fs::path(std::wstring(p, n - 1))) : std::string("<falta>");
+    };
+    SCOPED_TRACE(Texto(fs::path(bloque)));
+    EXPECT_EQ(texto(L"CompanyName"), "Vantra");
+    EXPECT_EQ(texto(L"ProductName"), "Tributa 2023");
+    EXPECT_EQ(texto(L"FileDescription"), "Instalación de Tributa 2023");
+    EXPECT_EQ(texto(L"OriginalFilename"), "InstalarTributa.exe");
+    EXPECT_EQ(texto(L"ProductVersion"), texto(L"FileVersion"));
+    version = texto(L"FileVersion");
+  }
+  // The fixed part holds the same number (missing parts are 0).
+  const std::string numeros = std::to_string(HIWORD(fija->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(fija->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(fija->dwFileVersionLS)) + "." +
+                              std::to_string(LOWORD(fija->dwFileVersionLS));
+  std::string completa = version;
+  while (std::count(completa.begin(), completa.end(), '.') < 3) completa += ".0";
+  EXPECT_EQ(numeros, completa);
+
+  // The log's first line and the usage say the same version.
+  MaquinaNueva();
+  Instalador& i = Correr({"/?", "/S"});
+  EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
+  const std::vector<std::string> log = LogTemporal();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0].rfind("Instalador de Tributa 2023, versión " + version + ", ", 0), 0u)
+      << log[0];
+  EXPECT_TRUE(Contiene(log, "Instalador de Tributa 2023, versión " + version + ".\n"))
+      << Unir(log);
 }
 
 TEST_F(Desatendida, UnaSolaEjecucionALaVez) {

@@ -31,5 +31,32 @@ TEST(Bitacora, TextoUtf8IntactoYBytesAjenosComoInterrogacion) {
 
 TEST(Bitacora, MarcaDeOrden) { EXPECT_EQ(std::string(kMarcaUtf8), "\xEF\xBB\xBF"); }
 
+// What the opened /LOG file may be. Wine shows hard links (tested on the real file system) but
+// has no symbolic links, so the reparse point is told here.
+TEST(Bitacora, ElArchivoDelAdministradorSeRechazaConOtrosNombresOComoPuntoDeReanalisis) {
+  const std::string ruta = "C:\\Registros\\tributa ñ.log";
+  struct Caso {
+    unsigned long nombres;
+    bool reanalisis;
+    std::optional<std::string> rechazo;
+  };
+  const Caso casos[] = {
+      {1, false, std::nullopt},
+      {0, false, std::nullopt},  // a file system that counts no names
+      {2, false,
+       "El archivo de bitácora \"" + ruta + "\" tiene 2 nombres en el disco (vínculos físicos): "
+       "no se escribe en él, para no cambiar otro archivo."},
+      {1, true,
+       "El archivo de bitácora \"" + ruta + "\" es un vínculo simbólico o un punto de unión: no "
+       "se escribe en él."},
+      {3, true,
+       "El archivo de bitácora \"" + ruta + "\" es un vínculo simbólico o un punto de unión: no "
+       "se escribe en él."},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(RechazoArchivoBitacora(ruta, c.nombres, c.reanalisis), c.rechazo)
+        << c.nombres << " " << c.reanalisis;
+}
+
 }  // namespace
 }  // namespace vqx

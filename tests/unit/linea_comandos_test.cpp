@@ -2,6 +2,7 @@
 
 #include "installer/codigo_salida.hpp"
 #include "installer/linea_comandos.hpp"
+#include "version_producto.hpp"
 
 namespace vqx {
 namespace {
@@ -25,6 +26,20 @@ TEST(LineaComandos, ModificadoresReconocidos) {
       {{"-s"}, false, true, {}, {}},
       {{"/Silencioso"}, false, true, {}, {}},
       {{"-SILENCIOSO", "/s"}, false, true, {}, {}},
+      // The other installers' spellings of /S, with either prefix, in any case.
+      {{"/QUIET"}, false, true, {}, {}},
+      {{"-quiet"}, false, true, {}, {}},
+      {{"/Q"}, false, true, {}, {}},
+      {{"-qn"}, false, true, {}, {}},
+      {{"/QN"}, false, true, {}, {}},
+      {{"/Silent"}, false, true, {}, {}},
+      {{"-VERYSILENT"}, false, true, {}, {}},
+      {{"/verysilent", "/SUPPRESSMSGBOXES", "/NORESTART"}, false, true, {}, {}},
+      // Accepted, and nothing changes: no silent run without a silent switch.
+      {{"/NORESTART"}, false, false, {}, {}},
+      {{"-noreiniciar"}, false, false, {}, {}},
+      {{"/SuppressMsgBoxes"}, false, false, {}, {}},
+      {{"/?", "/quiet"}, true, true, {}, {}},
       {{"/?"}, true, false, {}, {}},
       {{"-ayuda"}, true, false, {}, {}},
       {{"/APLICATIVO=CONTABLE"}, false, false, A::Contable, {}},
@@ -50,7 +65,10 @@ TEST(LineaComandos, LoDemasEsUnErrorQueLoNombra) {
   const std::pair<std::vector<std::string>, const char*> casos[] = {
       {{"S"}, "Argumento no reconocido: \"S\"."},
       {{"/"}, "Argumento no reconocido: \"/\"."},
-      {{"/SILENT"}, "Argumento no reconocido: \"/SILENT\"."},
+      {{"/SILENTLY"}, "Argumento no reconocido: \"/SILENTLY\"."},
+      {{"/QQ"}, "Argumento no reconocido: \"/QQ\"."},
+      {{"/NORESTART=1"}, "Argumento no reconocido: \"/NORESTART=1\"."},
+      {{"/passive"}, "Argumento no reconocido: \"/passive\"."},
       {{"/S", "extra"}, "Argumento no reconocido: \"extra\"."},
       {{"/APLICATIVO=NOMINA"}, "Valor no reconocido en \"/APLICATIVO=NOMINA\": use CONTABLE o "
                                "INMOBILIARIO."},
@@ -79,8 +97,29 @@ TEST(LineaComandos, ConUnErrorSeConservaLoEntendido) {
   EXPECT_TRUE(o.ayuda);
 }
 
+TEST(LineaComandos, UnSilenciosoSeConservaConCualquierError) {
+  // Nothing may be shown once a silent switch is there, wherever it stands.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"/BORRAR", "/quiet"},
+                                             {"-QN", "/APLICATIVO=NOMINA"},
+                                             {"/LOG=", "/VerySilent"},
+                                             {"extra", "/Silent", "/NORESTART"}}) {
+    const OpcionesLinea o = AnalizarLineaComandos(args);
+    EXPECT_TRUE(o.error.has_value()) << args.front();
+    EXPECT_TRUE(o.silencioso) << args.front();
+  }
+}
+
 TEST(LineaComandos, ElUsoNombraCadaModificadorYCadaCodigo) {
   const std::string uso = kTextoUso;
+  EXPECT_EQ(uso.rfind("Instalador de Tributa 2023, versión " VQX_VERSION ".\n", 0), 0u) << uso;
+  // The synonyms of /S on one line, so that a message box never wraps inside a switch list.
+  const std::size_t inicio = uso.find("\n/S, ");
+  ASSERT_NE(inicio, std::string::npos) << uso;
+  const std::string linea = uso.substr(inicio + 1, uso.find('\n', inicio + 1) - inicio - 1);
+  EXPECT_EQ(linea, "/S, /SILENCIOSO, /QUIET, /Q, /QN, /SILENT o /VERYSILENT:");
+  for (const char* m : {"/NORESTART", "/NOREINICIAR", "/SUPPRESSMSGBOXES"})
+    EXPECT_NE(uso.find(m), std::string::npos) << m;
   for (const char* m : {"/S", "/SILENCIOSO", "/APLICATIVO=CONTABLE", "/APLICATIVO=INMOBILIARIO",
                         "/LOG=<ruta>", "/?", "/AYUDA", "%TEMP%"})
     EXPECT_NE(uso.find(m), std::string::npos) << m;

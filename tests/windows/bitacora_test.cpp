@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/bitacora_win32.hpp"
+#include "platform/error.hpp"
+#include "platform/funciones_sistema.hpp"
 #include "platform/proceso_win32.hpp"
 #include "platform/texto_win32.hpp"
 
@@ -96,30 +98,119 @@ TEST(BitacoraArchivo, NuncaAbreUnArchivoQueYaEstaba) {
   }
 }
 
-TEST(BitacoraArchivo, RutaDelAdministradorSeReemplazaYSinCarpetaNoHayLog) {
+// Why Abrir refused, or "" when it opened.
+std::string Rechazo(const fs::path& ruta) {
+  try {
+    return BitacoraArchivo::Abrir(Estrecho(ruta.wstring())) ? "" : "(nulo)";
+  } catch (const ErrorInstalador& e) {
+    return e.what();
+  }
+}
+
+TEST(BitacoraArchivo, RutaDelAdministradorSeVaciaYSinCarpetaSeRechaza) {
   Temporal t;
   const fs::path ruta = t.carpeta / L"con espacio ñ.log";
-  std::ofstream(ruta, std::ios::binary) << "anterior";
+  std::ofstream(ruta, std::ios::binary) << "anterior, más largo que lo nuevo";
   {
     auto log = BitacoraArchivo::Abrir(Estrecho(ruta.wstring()));
     ASSERT_TRUE(log);
+    EXPECT_EQ(log->Ruta(), Estrecho(ruta.wstring()));
     log->Anotar("nuevo");
   }
   const std::string bytes = Leer(ruta);
+  EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
   EXPECT_EQ(bytes.find("anterior"), std::string::npos);
+  EXPECT_EQ(bytes.find("largo"), std::string::npos) << "the old tail is left: " << bytes;
   EXPECT_NE(bytes.find("nuevo"), std::string::npos);
-  EXPECT_FALSE(BitacoraArchivo::Abrir(Estrecho((t.carpeta / L"no existe" / L"x.log").wstring())))
-      << "the folder is not created";
+
+  // The folder is not created; the reason names the file and the system's error.
+  const fs::path sinCarpeta = t.carpeta / L"no existe" / L"x.log";
+  const std::string porque = Rechazo(sinCarpeta);
+  EXPECT_EQ(porque.rfind("No se pudo crear el archivo de bitácora \"" +
+                             Estrecho(sinCarpeta.wstring()) + "\" (código 3", 0), 0u)
+      << porque;
+  EXPECT_FALSE(fs::exists(sinCarpeta.parent_path()));
 }
 
-TEST(CandadoInstalador, ElSegundoVeQueHayOtraEjecucion) {
+TEST(BitacoraArchivo, UnArchivoBloqueadoSeRechazaSinTocarlo) {
+  Temporal t;
+  const fs::path ruta = t.carpeta / L"abierto.log";
+  std::ofstream(ruta, std::ios::binary) << "de otro";
   {
-    CandadoInstalador primero;
+    const HandleArchivo otro(CreateFileW(ruta.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(otro);
+    EXPECT_NE(Rechazo(ruta).find("(código 32"), std::string::npos) << Rechazo(ruta);
+  }
+  EXPECT_EQ(Leer(ruta), "de otro");
+}
+
+TEST(BitacoraArchivo, UnaRutaRelativaSeResuelveDesdeLaCarpetaActual) {
+  Temporal t;
+  fs::create_directories(t.carpeta / L"sub");
+  wchar_t antes[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, antes);
+  ASSERT_TRUE(SetCurrentDirectoryW(t.carpeta.c_str()));
+  std::string ruta;
+  {
+    auto log = BitacoraArchivo::Abrir("sub\\..\\sub\\relativa ñ.log");
+    SetCurrentDirectoryW(antes);
+    ASSERT_TRUE(log);
+    ruta = log->Ruta();
+  }
+  EXPECT_EQ(ruta, Estrecho((t.carpeta / L"sub" / L"relativa ñ.log").wstring()));
+  EXPECT_TRUE(fs::exists(t.carpeta / L"sub" / L"relativa ñ.log"));
+}
+
+TEST(BitacoraArchivo, UnVinculoFisicoSeRechazaYSuDestinoQuedaIntacto) {
+  // Whoever can write to the log's folder can plant a second name for a file they cannot
+  // write: the run must not empty that file through it.
+  Temporal t;
+  const fs::path ajeno = t.carpeta / L"ajeno.txt";
+  const fs::path vinculo = t.carpeta / L"tributa.log";
+  std::ofstream(ajeno, std::ios::binary) << "contenido ajeno";
+  ASSERT_TRUE(CreateHardLinkW(vinculo.c_str(), ajeno.c_str(), nullptr))
+      << "no hard link: " << GetLastError();
+  {
+    // The system reports both names on the opened handle (under Wine too).
+    const HandleArchivo h(CreateFileW(vinculo.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    ASSERT_TRUE(h && GetFileInformationByHandle(h.get(), &info));
+    ASSERT_EQ(info.nNumberOfLinks, 2u);
+  }
+  EXPECT_EQ(Rechazo(vinculo),
+            "El archivo de bitácora \"" + Estrecho(vinculo.wstring()) +
+                "\" tiene 2 nombres en el disco (vínculos físicos): no se escribe en él, para no "
+                "cambiar otro archivo.");
+  EXPECT_EQ(Leer(ajeno), "contenido ajeno");
+}
+
+TEST(CandadoInstalador, SinEspaciosPrivadosEsElMutexGlobalDeSiempre) {
+  FuncionesSistema sin = FuncionesDelSistema();
+  sin.createPrivateNamespaceW = nullptr;  // what Wine 8 and every system without them lack
+  {
+    CandadoInstalador primero(sin);
+    EXPECT_FALSE(primero.EnEspacioPrivado());
     EXPECT_EQ(primero.Estado(), EstadoCandado::Tomado);
-    CandadoInstalador segundo;
+    const HandleSistema global(
+        OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\Vantra.InstalarTributa2023"));
+    EXPECT_TRUE(global) << "the lock is not the global mutex";
+    CandadoInstalador segundo(sin);
     EXPECT_EQ(segundo.Estado(), EstadoCandado::OtraEjecucion);
   }
-  CandadoInstalador despues;  // released with its owner
+  CandadoInstalador despues(sin);  // released with its owner
+  EXPECT_EQ(despues.Estado(), EstadoCandado::Tomado);
+}
+
+TEST(CandadoInstalador, ElDeEsteSistemaVeQueHayOtraEjecucion) {
+  {
+    CandadoInstalador primero(FuncionesDelSistema());
+    EXPECT_EQ(primero.Estado(), EstadoCandado::Tomado);
+    CandadoInstalador segundo(FuncionesDelSistema());
+    EXPECT_EQ(segundo.Estado(), EstadoCandado::OtraEjecucion);
+  }
+  CandadoInstalador despues(FuncionesDelSistema());
   EXPECT_EQ(despues.Estado(), EstadoCandado::Tomado);
 }
 
