@@ -25,7 +25,7 @@ std::vector<HWND> VentanasDe(DWORD pid) {
     std::vector<HWND> ventanas;
   } datos{pid, {}};
   EnumWindows(
-      [](HWND h, LPARAM l) -> BOOL {
+      [](HWND h, LPARAM l) CALLBACK -> BOOL {
         auto* d = reinterpret_cast<Datos*>(l);
         if (PidDe(h) == d->pid && IsWindowVisible(h)) d->ventanas.push_back(h);
         return TRUE;

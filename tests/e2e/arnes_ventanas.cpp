@@ -35,7 +35,7 @@ std::vector<HWND> Hijos(HWND padre) {
   std::vector<HWND> hijos;
   EnumChildWindows(
       padre,
-      [](HWND h, LPARAM l) -> BOOL {
+      [](HWND h, LPARAM l) CALLBACK -> BOOL {
         reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
         return TRUE;
       },
