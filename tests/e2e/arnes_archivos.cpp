@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/texto_win32.hpp"
@@ -65,6 +66,28 @@ fs::path RutaSetupFalso() { return RutaDeLaConstruccion("VQX_E2E_SETUP", VQX_E2E
 fs::path RutaGds32Falsa() { return RutaDeLaConstruccion("VQX_E2E_GDS32", VQX_E2E_GDS32_DEF); }
 fs::path CarpetaCapturas() { return RutaDeLaConstruccion("VQX_CAPTURAS", VQX_E2E_CAPTURAS_DEF); }
 
+double FactorEspera() {
+  static const double factor = [] {
+    const std::string s = Entorno("VQX_E2E_FACTOR_ESPERA");
+    char* fin = nullptr;
+    const double f = s.empty() ? 1.0 : std::strtod(s.c_str(), &fin);
+    return (s.empty() || (fin && *fin == '\0')) && f >= 1.0 ? f : 1.0;
+  }();
+  return factor;
+}
+
+Milisegundos Escalada(Milisegundos espera) {
+  return Milisegundos(static_cast<Milisegundos::rep>(static_cast<double>(espera.count()) * FactorEspera()));
+}
+
+bool InstaladorDe32Bits() {
+  static const bool de32 = [] {
+    DWORD tipo = 0;
+    return GetBinaryTypeW(RutaInstalador().c_str(), &tipo) && tipo == SCS_32BIT_BINARY;
+  }();
+  return de32;
+}
+
 bool EsWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -125,10 +148,17 @@ std::string Texto(const fs::path& p) { return Estrecho(p.wstring()); }
 
 // ---- The test client library -----------------------------------------------------------------
 
-fs::path Gds32Falsa::RutaDll() {
+fs::path Gds32Falsa::RutaVista() {
   wchar_t buffer[MAX_PATH];
   const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
   return fs::path(std::wstring(buffer, n)) / L"gds32.dll";
+}
+
+fs::path Gds32Falsa::RutaDll() {
+  // A 32-bit installer's System32 is SysWOW64 (empty answer: no such folder, a 32-bit system).
+  wchar_t buffer[MAX_PATH];
+  const UINT n = InstaladorDe32Bits() ? GetSystemWow64DirectoryW(buffer, MAX_PATH) : 0;
+  return n == 0 || n >= MAX_PATH ? RutaVista() : fs::path(std::wstring(buffer, n)) / L"gds32.dll";
 }
 
 fs::path Gds32Falsa::RutaFixture() {

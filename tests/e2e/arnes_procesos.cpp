@@ -189,7 +189,8 @@ std::optional<Dialogo> Instalador::EsperarDialogo(Milisegundos limite) const {
 
 std::optional<DWORD> Instalador::EsperarFin(Milisegundos limite) const {
   if (!proceso_ ||
-      WaitForSingleObject(proceso_.get(), static_cast<DWORD>(limite.count())) != WAIT_OBJECT_0)
+      WaitForSingleObject(proceso_.get(), static_cast<DWORD>(Escalada(limite).count())) !=
+          WAIT_OBJECT_0)
     return std::nullopt;
   DWORD codigo = 0;
   GetExitCodeProcess(proceso_.get(), &codigo);
