@@ -172,7 +172,10 @@ TEST_F(PuertaVersion, ConElServidorEnLaVista64SeUsaLaBibliotecaDelSistemaDelInst
   EXPECT_EQ(registro.front(), "cargada " + Texto(Gds32Falsa::RutaVista()));
   if (InstaladorDe32Bits()) {
     EXPECT_NE(Gds32Falsa::RutaDll(), Gds32Falsa::RutaVista());
-    EXPECT_FALSE(ExisteArchivo(Gds32Falsa::RutaVista())) << "the 64-bit System32 has a copy";
+    // Only a 64-bit harness sees the 64-bit System32 (a 32-bit one is sent to SysWOW64).
+    if (sizeof(void*) == 8) {
+      EXPECT_FALSE(ExisteArchivo(Gds32Falsa::RutaVista())) << "the 64-bit System32 has a copy";
+    }
   } else {
     EXPECT_EQ(Gds32Falsa::RutaDll(), Gds32Falsa::RutaVista());
   }
