@@ -1,18 +1,4 @@
-# libgcrypt: the system library natively; the static mingw-w64 build on Windows.
-add_library(vqx::gcrypt INTERFACE IMPORTED)
-if(WIN32)
-  find_library(VQX_GCRYPT_A NAMES libgcrypt.a REQUIRED)
-  find_library(VQX_GPGERROR_A NAMES libgpg-error.a REQUIRED)
-  find_path(VQX_GCRYPT_INCLUDE gcrypt.h REQUIRED)
-  target_include_directories(vqx::gcrypt INTERFACE ${VQX_GCRYPT_INCLUDE})
-  target_link_libraries(vqx::gcrypt INTERFACE ${VQX_GCRYPT_A} ${VQX_GPGERROR_A} ws2_32)
-else()
-  find_library(VQX_GCRYPT_SO NAMES gcrypt REQUIRED)
-  find_path(VQX_GCRYPT_INCLUDE gcrypt.h REQUIRED)
-  target_include_directories(vqx::gcrypt INTERFACE ${VQX_GCRYPT_INCLUDE})
-  target_link_libraries(vqx::gcrypt INTERFACE ${VQX_GCRYPT_SO})
-endif()
-
+# GoogleTest from Debian's sources, built for each target.
 if(VQX_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -12,6 +12,7 @@
 #include "installer/linea_comandos.hpp"
 #include "installer/ventana_anotada.hpp"
 #include "platform/bitacora_win32.hpp"
+#include "platform/cifrado_win32.hpp"
 #include "platform/funciones_sistema.hpp"
 #include "platform/proceso_win32.hpp"
 #include "platform/red_win32.hpp"
@@ -85,11 +86,14 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     return static_cast<int>(codigo);
   };
 
-  if (sinCargaSegura) {
-    log.Anotar("Error: " + *sinCargaSegura);
-    if (!silencioso) Caja(*sinCargaSegura, MB_ICONERROR);
+  // An error that stops the run before anything was done: told, then code 2.
+  const auto fallar = [&](const std::string& texto) {
+    log.Anotar("Error: " + texto);
+    if (!silencioso) Caja(texto, MB_ICONERROR);
     return terminar(CodigoSalida::NoCompletado);
-  }
+  };
+
+  if (sinCargaSegura) return fallar(*sinCargaSegura);
 
   if (opciones.error) {
     log.Anotar("Línea de comandos no reconocida: " + *opciones.error);
@@ -104,6 +108,19 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     return terminar(CodigoSalida::OtraEjecucion);
   }
 
+  // The maker's cipher library, before anything is read or written: without it the installer
+  // can neither read a host's password nor store the module's.
+  const vqx::PaginaAnsiSistema paginaAnsi;
+  std::optional<vqx::CifradoBiblioteca> cifrado;
+  try {
+    const vqx::BibliotecaCifrado biblioteca =
+        vqx::CargarBibliotecaCifrado(vqx::SistemaWin32().CarpetaInstalador(), CarpetaSistema());
+    log.Anotar("Biblioteca de cifrado: " + biblioteca.ruta + ".");
+    cifrado.emplace(biblioteca.encriptar, biblioteca.desencriptar, paginaAnsi);
+  } catch (const std::exception& e) {
+    return fallar(e.what());
+  }
+
   try {
     vqx::RegistroWin32 registro;
     vqx::SistemaWin32 sistema;
@@ -115,14 +132,15 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
       // No window and no dialog: what the window would show goes to the log.
       vqx::VentanaAnotada sinVentana(log, nullptr);
       vqx::OpcionesSinVentana opcionesHost;
-      vqx::TFrmInstalacion frm(sinVentana, opcionesHost, registro, sistema, servicios, red);
+      vqx::TFrmInstalacion frm(sinVentana, opcionesHost, registro, *cifrado, sistema, servicios,
+                               red);
       frm.FijarBitacora(log);
       frm.FijarAplicativoPedido(opciones.aplicativo);
       return terminar(frm.EjecutarSilencioso());
     }
     vqx::VentanaInstalacion ventana(instancia);
     vqx::VentanaAnotada anotada(log, &ventana);
-    vqx::TFrmInstalacion frm(anotada, ventana, registro, sistema, servicios, red);
+    vqx::TFrmInstalacion frm(anotada, ventana, registro, *cifrado, sistema, servicios, red);
     frm.FijarBitacora(log);
     frm.FijarAplicativoPedido(opciones.aplicativo);
     ventana.Conectar(frm);
@@ -135,8 +153,6 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     ventana.Ejecutar();
     return terminar(frm.FCodigoSalida);
   } catch (const std::exception& e) {
-    log.Anotar(std::string("Error: ") + e.what());
-    if (!silencioso) Caja(e.what(), MB_ICONERROR);
-    return terminar(CodigoSalida::NoCompletado);
+    return fallar(e.what());
   }
 }

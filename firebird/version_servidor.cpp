@@ -3,7 +3,6 @@
 #include "ajustes_secretos.hpp"
 #include "firebird/api_cliente.hpp"
 #include "firebird/respuesta_servicio.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
@@ -20,21 +19,24 @@ bool EsFalloLogin(const ErrorFirebird& e) {
 
 }  // namespace
 
-std::string ClaveAlterna() { return EncriptarCadena(ajustes::kConstanteAlterna); }
+std::string ClaveAlterna(Cifrado& cifrado) {
+  return cifrado.EncriptarCadena(ajustes::kConstanteAlterna);
+}
 
 std::string CorteVersion(std::string_view texto) {
   const std::size_t antes = CortarCaracteres(texto, 4).size();
   return CortarCaracteres(texto.substr(antes), 3);
 }
 
-std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+std::string TextoVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                                 const std::string& servidor,
                                  const std::string& usuario, const std::string& clave) {
   std::vector<std::uint8_t> respuesta;
   try {
     respuesta = servicios.Consultar(servidor, usuario, clave, kItemsVersion);
   } catch (const ErrorFirebird& e) {
     if (!EsFalloLogin(e)) throw;
-    const Secreto alterna(ClaveAlterna());
+    const Secreto alterna(ClaveAlterna(cifrado));
     respuesta = servicios.Consultar(servidor, usuario, alterna.Texto(), kItemsVersion);
   }
   const std::optional<std::string> version =
@@ -44,9 +46,10 @@ std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string
   return *version;
 }
 
-std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
-                            const std::string& usuario, const std::string& clave) {
-  return CorteVersion(TextoVersionServidor(servicios, servidor, usuario, clave));
+std::string VersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                            const std::string& servidor, const std::string& usuario,
+                            const std::string& clave) {
+  return CorteVersion(TextoVersionServidor(servicios, cifrado, servidor, usuario, clave));
 }
 
 bool VersionIncompatible(std::string_view version) {
@@ -55,12 +58,13 @@ bool VersionIncompatible(std::string_view version) {
   return false;
 }
 
-ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana) {
+ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                                         Ventana& ventana) {
   ResultadoPuerta r;
   try {
     const Secreto fabrica{std::string(ajustes::kClaveFabrica)};
     const std::string texto =
-        TextoVersionServidor(servicios, kServidorLocal, kUsuarioSysDba, fabrica.Texto());
+        TextoVersionServidor(servicios, cifrado, kServidorLocal, kUsuarioSysDba, fabrica.Texto());
     r.detalle = "\"" + texto + "\"";
     if (VersionIncompatible(CorteVersion(texto))) {
       r.rechazada = true;

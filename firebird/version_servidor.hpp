@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "firebird/servicios.hpp"
+#include "platform/cifrado.hpp"
 #include "platform/entorno.hpp"
 
 namespace vqx {
@@ -18,7 +19,7 @@ inline constexpr char kMensajeVersionIncompatible[] =
     "Firebird 1.5 \ry luego ejecute nuevamente la instalación de Tributa 2023.";
 
 // The second SYSDBA password: the build's 8-character constant through the string cipher.
-std::string ClaveAlterna();
+std::string ClaveAlterna(Cifrado& cifrado);
 
 // Characters 5 to 7 (counting from 1) of a server version text such as
 // "WI-V2.5.9.27139 Firebird 2.5"; fewer when the text is shorter.
@@ -27,12 +28,14 @@ std::string CorteVersion(std::string_view textoVersion);
 // The server's version text as it reports it, e.g. "WI-V2.5.9.27139 Firebird 2.5". When the
 // login fails with the login refusal, tries once more with ClaveAlterna(). Throws what the last
 // attempt failed with.
-std::string TextoVersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+std::string TextoVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                                 const std::string& servidor,
                                  const std::string& usuario, const std::string& clave);
 
 // The server's version as major, point, minor. When the login fails with the login refusal,
 // tries once more with ClaveAlterna(). Throws what the last attempt failed with.
-std::string VersionServidor(ServiciosFirebird& servicios, const std::string& servidor,
+std::string VersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                            const std::string& servidor,
                             const std::string& usuario, const std::string& clave);
 
 // Whether the version is exactly one of the unsupported releases.
@@ -45,6 +48,7 @@ struct ResultadoPuerta {
 
 // The start-up gate: refuses a local server whose release the module does not support.
 // Never fails: whatever goes wrong inside is swallowed (and told in the result).
-ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Ventana& ventana);
+ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
+                                         Ventana& ventana);
 
 }  // namespace vqx

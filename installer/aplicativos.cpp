@@ -1,6 +1,5 @@
 // Host application detection: the maker's host applications installed on this machine.
 #include "installer/controlador.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
@@ -36,7 +35,7 @@ void TFrmInstalacion::DetectarAplicativos() {
     entrada.Archivos =
         CortarCaracteres(reg.ReadString(host.subclave, "Archivos", "XX"), kCapacidadRuta);
     // The last host found gives the password, even an empty one; the one it replaces is wiped.
-    std::string clave = DesEncriptarCadena(reg.ReadString(host.subclave, "SYSDBA", ""));
+    std::string clave = cifrado_.DesEncriptarCadena(reg.ReadString(host.subclave, "SYSDBA", ""));
     BorrarSecreto(FClaveSysDba);
     FClaveSysDba = std::move(clave);
     bitacora_->Anotar(std::string("Aplicativo encontrado: ") + host.titulo + ": Archivos = \"" +

@@ -1,6 +1,5 @@
 // Module settings: the record under HKLM\Software\Vantra\Ravozo Qx 2023 (32-bit view).
 #include "installer/controlador.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/error.hpp"
 
 namespace vqx {
@@ -24,7 +23,7 @@ void TFrmInstalacion::GuardarConfiguracion() {
   const std::pair<const char*, std::string> valores[] = {
       {"Archivos", FArchivos},
       {"Base de datos", FBaseDatos},
-      {"Clave SysDba", EncriptarCadena(FClaveSysDba)},
+      {"Clave SysDba", cifrado_.EncriptarCadena(FClaveSysDba)},
       {"Tipo", FTipo},
       {"Servidor", FServidor},
       {"Version Qx", std::to_string(version)},

@@ -14,10 +14,10 @@ const char* Titulo(int etiqueta) {
 }  // namespace
 
 TFrmInstalacion::TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion,
-                                 AccesoRegistro& registro, Sistema& sistema,
+                                 AccesoRegistro& registro, Cifrado& cifrado, Sistema& sistema,
                                  ServiciosFirebird& servicios, Red& red)
-    : ventana_(ventana), cxRdnVersion_(cxRdnVersion), registro_(registro), sistema_(sistema),
-      servicios_(servicios), red_(red) {}
+    : ventana_(ventana), cxRdnVersion_(cxRdnVersion), registro_(registro), cifrado_(cifrado),
+      sistema_(sistema), servicios_(servicios), red_(red) {}
 
 TFrmInstalacion::~TFrmInstalacion() { BorrarSecreto(FClaveSysDba); }
 
@@ -34,7 +34,7 @@ void TFrmInstalacion::FormCreate() {
     // the gate, whose refusal comes first.
     if (aplicativoPedido_) pedidoPresente_ = SeleccionarAplicativoPedido();
   } catch (const std::exception& e) {
-    arranqueFallido_ = true;
+    arranqueFallido_ = e.what();
     FCodigoSalida = CodigoSalida::NoCompletado;
     // As the application's default handler would: show the text; the window still appears.
     ventana_.MostrarError(e.what());
@@ -47,7 +47,7 @@ void TFrmInstalacion::FormShow() {
   ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
   if (ServidorFirebirdAtiende(registro_, red_)) {
     ventana_.MostrarProgreso(kProgresoPuerta);
-    puerta = VerificarVersionServidor(servicios_, ventana_);
+    puerta = VerificarVersionServidor(servicios_, cifrado_, ventana_);
     ventana_.MostrarProgreso("");
   }
   const bool conPunto = !puerta.detalle.empty() && puerta.detalle.back() == '.';

@@ -9,6 +9,7 @@
 #include "installer/linea_comandos.hpp"
 #include "installer/verificacion.hpp"
 #include "platform/bitacora.hpp"
+#include "platform/cifrado.hpp"
 #include "platform/entorno.hpp"
 #include "platform/producto.hpp"
 #include "platform/red.hpp"
@@ -23,6 +24,9 @@ inline constexpr char kInstalacionConProblemas[] = "La instalación terminó con
 inline constexpr char kSinAplicativos[] =
     "No se encontró ningún aplicativo compatible instalado (VANTRA Cobalto o VANTRA QX, "
     "Capulin/Aulas). Instale uno de ellos y ejecute nuevamente la instalación de Tributa 2023.";
+inline constexpr char kDeteccionFallida[] =
+    "La instalación no puede continuar porque falló la detección de los aplicativos "
+    "instalados: ";
 inline constexpr char kElijaAplicativo[] =
     "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
 inline constexpr char kProgresoPuerta[] =
@@ -38,7 +42,7 @@ std::string RutaPadre(std::string_view ruta);
 class TFrmInstalacion {
  public:
   TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, AccesoRegistro& registro,
-                  Sistema& sistema, ServiciosFirebird& servicios, Red& red);
+                  Cifrado& cifrado, Sistema& sistema, ServiciosFirebird& servicios, Red& red);
   // The password in the clear does not outlive the controller.
   ~TFrmInstalacion();
   TFrmInstalacion(const TFrmInstalacion&) = delete;
@@ -93,13 +97,15 @@ class TFrmInstalacion {
   Ventana& ventana_;
   GrupoOpciones& cxRdnVersion_;
   AccesoRegistro& registro_;
+  Cifrado& cifrado_;
   Sistema& sistema_;
   ServiciosFirebird& servicios_;
   Red& red_;
   BitacoraNula sinBitacora_;
   Bitacora* bitacora_ = &sinBitacora_;
   std::optional<AplicativoPedido> aplicativoPedido_;
-  bool arranqueFallido_ = false;
+  // Why the start-up failed (already shown); "Continuar" then tells it again.
+  std::optional<std::string> arranqueFallido_;
   bool pedidoPresente_ = false;
 
   // The tag of the host the command line asks for.

@@ -51,6 +51,13 @@ std::string RutaPadre(std::string_view ruta) {
 
 void TFrmInstalacion::EjecutarInstalacion() {
   Bitacora& log = *bitacora_;
+  // A detection that failed is not "no host installed": the run ends with that error.
+  if (arranqueFallido_) {
+    FCodigoSalida = CodigoSalida::NoCompletado;
+    const CerrarAlTerminar cerrar(ventana_);
+    Informar(ventana_, kDeteccionFallida + *arranqueFallido_, TipoDialogo::Error);
+    return;
+  }
   const std::optional<int> etiqueta = cxRdnVersion_.EtiquetaSeleccionada();
   if (!etiqueta) {
     if (cxRdnVersion_.CantidadOpciones() == 0) {
@@ -168,7 +175,7 @@ void TFrmInstalacion::EjecutarInstalacion() {
 
   // The record was written: check what the run left.
   const std::vector<std::string> hallados = VerificarInstalacion(
-      esperada, registro_, sistema_, servicios_,
+      esperada, registro_, cifrado_, sistema_, servicios_,
       [this] { return ServidorFirebirdAtiende(registro_, red_); }, log);
   problemas.insert(problemas.end(), hallados.begin(), hallados.end());
 

@@ -4,7 +4,6 @@
 #include "firebird/api_cliente.hpp"
 #include "firebird/version_servidor.hpp"
 #include "installer/controlador.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
@@ -41,7 +40,8 @@ class Verificacion {
   std::vector<std::string> problemas_;
 };
 
-void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, Verificacion& v) {
+void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, Cifrado& cifrado,
+                       Verificacion& v) {
   const std::string ruta = RutaModulo();
   const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
   const std::uint32_t lectura = kLectura32;
@@ -68,7 +68,7 @@ void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, V
   bool clave_ok = false;
   if (const std::optional<std::string> cifrada = leer("Clave SysDba")) {
     try {
-      const Secreto descifrada(DesEncriptarCadena(*cifrada));
+      const Secreto descifrada(cifrado.DesEncriptarCadena(*cifrada));
       clave_ok = descifrada.Texto() == e.claveSysDba;
     } catch (const std::exception&) {
       clave_ok = false;
@@ -136,14 +136,15 @@ void VerificarClaveServidor(const InstalacionEsperada& e, ServiciosFirebird& ser
 }  // namespace
 
 std::vector<std::string> VerificarInstalacion(const InstalacionEsperada& e,
-                                              AccesoRegistro& registro, Sistema& sistema,
+                                              AccesoRegistro& registro, Cifrado& cifrado,
+                                              Sistema& sistema,
                                               ServiciosFirebird& servicios,
                                               const ServidorEscuchando& escuchando,
                                               Bitacora& bitacora) {
   Verificacion v(e, bitacora);
   bitacora.Anotar("Comprobación de lo instalado.");
   try {
-    VerificarRegistro(e, registro, v);
+    VerificarRegistro(e, registro, cifrado, v);
   } catch (const std::exception& error) {
     v.Problema("registro", std::string("No se pudo comprobar el registro: ") + error.what());
   }

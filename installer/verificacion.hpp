@@ -8,6 +8,7 @@
 #include "firebird/servicios.hpp"
 #include "platform/entorno.hpp"
 #include "platform/bitacora.hpp"
+#include "platform/cifrado.hpp"
 #include "platform/registro.hpp"
 
 namespace vqx {
@@ -43,7 +44,8 @@ using ServidorEscuchando = std::function<bool()>;
 // database) and, last, the local server's acceptance of the module's password. Returns one
 // problem line per failed check and notes each check in the log. Never throws.
 std::vector<std::string> VerificarInstalacion(const InstalacionEsperada& esperada,
-                                              AccesoRegistro& registro, Sistema& sistema,
+                                              AccesoRegistro& registro, Cifrado& cifrado,
+                                              Sistema& sistema,
                                               ServiciosFirebird& servicios,
                                               const ServidorEscuchando& escuchando,
                                               Bitacora& bitacora);

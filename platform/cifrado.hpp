@@ -1,29 +1,77 @@
 #pragma once
+// The string cipher of the maker's applications: the host passwords in the registry are in its
+// form, and the module reads ours with it. Only the maker's library (VqxEncripta.dll) makes and
+// reads that form; the core asks for it through this interface, as it asks for the registry.
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vqx {
 
-using Bytes = std::vector<std::uint8_t>;
+class Cifrado {
+ public:
+  virtual ~Cifrado() = default;
+  // Texts are UTF-8 on both sides; a text the library cannot take is an ErrorInstalador.
+  virtual std::string EncriptarCadena(std::string_view texto) = 0;
+  virtual std::string DesEncriptarCadena(std::string_view texto) = 0;
+};
 
-// The module's password form: deterministic authenticated encryption (AES-SIV, RFC 5297)
-// under the build's cipher key, written as "v1:" + unpadded Base64 so it fits a REG_SZ value.
-// The empty text decrypts to the empty text; anything else that does not decrypt is an error.
-std::string EncriptarCadena(std::string_view texto);
-std::string DesEncriptarCadena(std::string_view cifrado);
+// The library's two entry points: stdcall on 32-bit Windows (the callee removes the arguments);
+// x86-64 has one calling convention, and the native tests call functions of ours.
+#if defined(_WIN32) && !defined(_WIN64)
+#define VQX_CIFRADO_API __stdcall
+#else
+#define VQX_CIFRADO_API
+#endif
+// (address of the variable that receives the result, input text)
+using FuncionCadena = void(VQX_CIFRADO_API*)(char** resultado, const char* texto);
 
-// AES-SIV with an explicit key (32 or 64 bytes), header components and nonce (nullptr: none).
-// Returns V || C as in RFC 5297; the inverse returns nullopt when the tag does not verify.
-Bytes SivCifrar(const Bytes& clave, const std::vector<Bytes>& encabezados,
-                const Bytes* nonce, const Bytes& texto);
-std::optional<Bytes> SivDescifrar(const Bytes& clave, const std::vector<Bytes>& encabezados,
-                                  const Bytes* nonce, const Bytes& cifrado);
+inline constexpr char kBibliotecaCifrado[] = "VqxEncripta.dll";
 
-std::string Base64SinRelleno(const Bytes& datos);
-std::optional<Bytes> DesdeBase64SinRelleno(std::string_view texto);
-Bytes DesdeHex(std::string_view hex);
+// The 8-bit code page the library's texts are in (the system's ANSI code page on Windows).
+class PaginaAnsi {
+ public:
+  virtual ~PaginaAnsi() = default;
+  virtual std::uint16_t Numero() const = 0;
+  // Throws ErrorInstalador when a character has no form in the code page.
+  virtual std::string DesdeUtf8(std::string_view utf8) const = 0;
+  virtual std::string AUtf8(std::string_view ansi) const = 0;
+};
+
+// The error for a character that the code page cannot hold.
+std::string TextoCaracterSinPagina(std::uint16_t pagina);
+
+// A text laid out as the library reads a constant text: the code page (16 bits) at -12, the
+// element size (16 bits, 1) at -10, the reference count -1 at -8, the 32-bit count at -4, the
+// characters, a NUL. The empty text is a null pointer. The buffer is wiped when it goes: it may
+// hold a password in the clear.
+class TextoConstante {
+ public:
+  TextoConstante(std::string_view ansi, std::uint16_t paginaCodigos);
+  ~TextoConstante();
+  TextoConstante(const TextoConstante&) = delete;
+  TextoConstante& operator=(const TextoConstante&) = delete;
+  const char* Puntero() const { return tamanio_ ? buffer_.get() + kCabecera : nullptr; }
+  static constexpr std::size_t kCabecera = 12;
+
+ private:
+  std::size_t tamanio_ = 0;
+  std::unique_ptr<char[]> buffer_;
+};
+
+// The binding: the marshalling around the library's two entry points.
+class CifradoBiblioteca final : public Cifrado {
+ public:
+  CifradoBiblioteca(FuncionCadena encriptar, FuncionCadena desencriptar, const PaginaAnsi& pagina)
+      : encriptar_(encriptar), desencriptar_(desencriptar), pagina_(pagina) {}
+  std::string EncriptarCadena(std::string_view texto) override;
+  std::string DesEncriptarCadena(std::string_view texto) override;
+
+ private:
+  FuncionCadena encriptar_;
+  FuncionCadena desencriptar_;
+  const PaginaAnsi& pagina_;
+};
 
 }  // namespace vqx

@@ -1,5 +1,6 @@
 #pragma once
 // Passwords in the clear live only in memory: every copy that goes away is overwritten first.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ namespace vqx {
 // go through a volatile pointer so that the compiler cannot drop them as dead stores.
 void BorrarSecreto(std::string& texto) noexcept;
 void BorrarSecreto(std::vector<std::uint8_t>& bytes) noexcept;
+void BorrarMemoria(void* datos, std::size_t n) noexcept;
 
 // Wipes a buffer that holds a password in the clear when the scope ends, however it ends.
 template <typename T>

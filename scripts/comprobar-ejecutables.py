@@ -11,7 +11,9 @@ ARQ is win32 or win64. For each exe it checks:
   - every static (and delay-loaded) import is a library that Windows protects from planting
     (its KnownDLLs) on the oldest Windows the manifest declares. The installer runs elevated
     from a download folder: an import resolved by the loader's search order, before the program
-    can restrict it, would be taken from beside the exe.
+    can restrict it, would be taken from beside the exe;
+  - its size on disk (stripped) within the limit of its build, so that it does not creep back:
+    win32 at most 600 KiB, win64 at most 540 KiB.
 --probar-deteccion also checks the checker: a copy of the first exe with one of its imports
 renamed to a library of no system (as a planted DLL would be imported) must fail, on that import
 alone.
@@ -26,6 +28,8 @@ import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
 MAQUINAS = {"win32": (0x014C, "i386"), "win64": (0x8664, "AMD64")}
+# The largest each stripped exe may be, in KiB.
+TAMANIO_MAXIMO_KIB = {"win32": 600, "win64": 540}
 SUBSISTEMA_GUI = 2
 
 # supportedOS identifiers of the application manifest, oldest first.
@@ -54,7 +58,7 @@ ENSAMBLADO_CONTROLES = ("microsoft.windows.common-controls", "6595b64144ccf1df")
 
 # Runtime libraries that a clean Windows does not have.
 TIEMPO_DE_EJECUCION = re.compile(
-    r"^(libstdc\+\+|libgcc|libwinpthread|libgomp|libssp|libgcrypt|libgpg-error|mingwm10|"
+    r"^(libstdc\+\+|libgcc|libwinpthread|libgomp|libssp|mingwm10|"
     r"msvcr\d|msvcp|vcruntime|concrt|ucrtbase|api-ms-win-crt-)", re.IGNORECASE)
 
 
@@ -199,6 +203,9 @@ def comprobar(arq, ruta):
         return [("Leer", f"{ruta}: {e}")]
     casos = []
     codigo, nombre = MAQUINAS[arq]
+    kib = len(pe.d) / 1024
+    casos.append(("Tamanio", None if kib <= TAMANIO_MAXIMO_KIB[arq] else
+                  f"{ruta}: {kib:,.0f} KiB, más que el máximo de {TAMANIO_MAXIMO_KIB[arq]} KiB"))
     casos.append(("Maquina", None if pe.maquina == codigo else
                   f"{ruta}: máquina 0x{pe.maquina:04x}, se esperaba {nombre} (0x{codigo:04x})"))
     casos.append(("SubsistemaGrafico", None if pe.subsistema == SUBSISTEMA_GUI else
@@ -229,8 +236,8 @@ def comprobar(arq, ruta):
     casos.append(("ImportacionesProtegidas", None if not fuera else
                   f"{ruta}: importa {', '.join(fuera)}, fuera de las bibliotecas protegidas de "
                   f"{version} (cárguese en tiempo de ejecución con su ruta completa)"))
-    print(f"{ruta}: {nombre}, subsistema {pe.subsistema}, nivel {nivel}, desde {version}, "
-          f"importa {', '.join(imports)}")
+    print(f"{ruta}: {nombre}, {len(pe.d):,} bytes ({kib:,.0f} KiB), subsistema {pe.subsistema}, "
+          f"nivel {nivel}, desde {version}, importa {', '.join(imports)}")
     return casos
 
 

@@ -2,7 +2,8 @@
 # Runs the installer under Wine on a demo machine that holds the accounting host application.
 # With a DISPLAY the window opens there for you to use; without one it runs on a virtual
 # display, is driven through its whole job and leaves screenshots in build/capturas/demo-*.png.
-# The demo's Firebird setup program and client library are the test stand-ins of tests/fakes.
+# The demo's Firebird setup program, client library and cipher library (VqxEncripta.dll, which a
+# real package carries from the maker) are the test stand-ins of tests/fakes.
 # It runs the exe that ships, the 32-bit build (win32), through Wine's 32-bit loader under qemu
 # (set up under build/wine32/ on the first run); VQX_ARQUITECTURA=64 runs the 64-bit build.
 set -euo pipefail
@@ -17,7 +18,7 @@ bash scripts/instalar-dependencias.sh "$VQX_ARQUITECTURA"
 echo "Demo con la compilación de $VQX_ARQUITECTURA bits (win$VQX_ARQUITECTURA)."
 cmake --preset "win$VQX_ARQUITECTURA" >/dev/null
 cmake --build --preset "win$VQX_ARQUITECTURA" -j "${VQX_JOBS:-2}" --target InstalarTributa \
-  sembrar_demo gds32 instalar_firebird_falso
+  sembrar_demo gds32 instalar_firebird_falso vqxencripta
 
 VISIBLE=0
 [[ -n "${DISPLAY:-}" ]] && VISIBLE=1
@@ -35,6 +36,7 @@ SYSDBA=demo-sysdba
 DESCARGA=$C/Descargas/Tributa2023
 mkdir -p "$DESCARGA"
 cp "$B/bin/InstalarTributa.exe" "$DESCARGA/"
+cp "$B/tests/fakes/vqxencripta/VqxEncripta.dll" "$DESCARGA/"
 cp "$B/tests/fakes/instalar_firebird/instalar_firebird_falso.exe" \
   "$DESCARGA/Instalar_Firebird_2.5.exe"
 for f in vqxudfs.dll vqxudfsC.dll security2.fdb; do
@@ -59,7 +61,7 @@ printf 'gds_db %s/tcp\r\n' "$PUERTO" >>"$SERVICIOS"
 cp "$B/tests/fakes/gds32/gds32.dll" "$SISTEMA/gds32.dll"
 printf 'version=WI-V2.5.9.27139 Firebird 2.5\r\nubicacion=C:\\Program Files\\Firebird\\Firebird_2_5/\r\nclave=%s\r\npuerto=%s\r\n' \
   "$SYSDBA" "$PUERTO" >"$SISTEMA/gds32_falso.ini"
-"$VQX_WINE" "$B/tests/demo/sembrar_demo.exe" "$SYSDBA"
+"$VQX_WINE" "$B/tests/demo/sembrar_demo.exe" "$SYSDBA" 'C:\Descargas\Tributa2023'
 
 mostrar_registro() {
   echo "Registro del módulo (HKLM\\Software\\Vantra\\Ravozo Qx 2023, vista de 32 bits):"

@@ -12,7 +12,6 @@ PAQUETES=(
   cmake ninja-build g++ pkg-config python3
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
-  libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
   googletest
   wine wine64
   firebird3.0-server firebird3.0-utils libfbclient2

@@ -38,10 +38,12 @@ fi
 for preset in win64 win32; do
   cmake --preset "$preset" >/dev/null
 done
-cmake --build --preset win64 -j 2 --target InstalarTributa gds32 >/dev/null
-cmake --build --preset win32 -j 2 --target InstalarTributa >/dev/null
+cmake --build --preset win64 -j 2 --target InstalarTributa gds32 vqxencripta >/dev/null
+cmake --build --preset win32 -j 2 --target InstalarTributa vqxencripta >/dev/null
 EXE=build/win64/bin/InstalarTributa.exe
 DLL=build/win64/tests/fakes/gds32/gds32.dll
+# The cipher library beside every installer copy (the stand-in: the maker's in a package).
+CIFRADO=build/win64/tests/fakes/vqxencripta/VqxEncripta.dll
 
 OBRA=build/medicion
 mkdir -p "$OBRA"
@@ -68,14 +70,16 @@ REGISTRO=$SISTEMA/gds32_falso.log
 CARPETA=$C/medicion
 mkdir -p "$CARPETA"
 cp "$OBRA/startup.exe" "$OBRA/floor.exe" "$OBRA/piso_pintado.exe" "$OBRA/peer.exe" "$EXE" \
-  "$CARPETA/"
+  "$CIFRADO" "$CARPETA/"
 mkdir -p "$CARPETA/win32"
-cp build/win32/bin/InstalarTributa.exe "$CARPETA/win32/"
+cp build/win32/bin/InstalarTributa.exe build/win32/tests/fakes/vqxencripta/VqxEncripta.dll \
+  "$CARPETA/win32/"
 VARIANTES=()
 for v in ${VQX_VARIANTES:-}; do
   [[ $v == *=* && -f ${v#*=} ]] || { echo "medir-arranque: variante inválida: $v" >&2; exit 2; }
   mkdir -p "$CARPETA/${v%%=*}"
   cp "${v#*=}" "$CARPETA/${v%%=*}/InstalarTributa.exe"
+  cp "$CIFRADO" "$CARPETA/${v%%=*}/"
   VARIANTES+=("${v%%=*}")
 done
 # A port on this machine where nothing listens, named gds_db in the prefix's services database:

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cifrado.hpp"
 #include "platform/manejador_win32.hpp"
 
 namespace vqx::e2e {
@@ -57,6 +58,14 @@ Milisegundos Escalada(Milisegundos espera);
 fs::path RutaInstalador();
 fs::path RutaSetupFalso();
 fs::path RutaGds32Falsa();
+// The stand-in for the maker's cipher library (VqxEncripta.dll), and its variant without
+// DesEncriptarCadena (VQX_E2E_CIFRADO / VQX_E2E_CIFRADO_INCOMPLETO).
+fs::path RutaCifradoFalso();
+fs::path RutaCifradoIncompleto();
+// The stand-in, loaded in this process and called through the installer's own binding (its
+// layout checks run here too): how the fixtures write the host passwords. It is the harness's
+// own build's copy, of the harness's width: the one beside the installer may be 32-bit.
+Cifrado& CifradoDePrueba();
 // Where screenshots go: VQX_CAPTURAS, else the build's default.
 fs::path CarpetaCapturas();
 // Whether this runs under Wine (the registry and folders are then a throwaway prefix).
@@ -246,8 +255,10 @@ class PruebaE2E : public ::testing::Test {
   void TearDown() override;
 
   const fs::path& Carpeta() const { return carpeta_; }
-  // A copy of the installer in Carpeta()\app\, with the given files beside it (source, name).
-  fs::path PrepararInstalador(const std::vector<std::pair<fs::path, std::string>>& junto = {});
+  // A copy of the installer in Carpeta()\app\, with the given files beside it (source, name)
+  // and, unless told otherwise, the stand-in cipher library.
+  fs::path PrepararInstalador(const std::vector<std::pair<fs::path, std::string>>& junto = {},
+                              bool conCifrado = true);
   // Starts the installer; it is killed at the end of the test at the latest.
   Instalador& Lanzar(const Lanzamiento& l);
   // Puts the test client library in the system folder until the end of the test (a missing

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/cifrado_win32.hpp"
 #include "platform/texto_win32.hpp"
 
 #ifndef VQX_E2E_INSTALADOR_DEF
@@ -17,6 +18,12 @@
 #endif
 #ifndef VQX_E2E_GDS32_DEF
 #define VQX_E2E_GDS32_DEF ""
+#endif
+#ifndef VQX_E2E_CIFRADO_DEF
+#define VQX_E2E_CIFRADO_DEF ""
+#endif
+#ifndef VQX_E2E_CIFRADO_INCOMPLETO_DEF
+#define VQX_E2E_CIFRADO_INCOMPLETO_DEF ""
 #endif
 #ifndef VQX_E2E_CAPTURAS_DEF
 #define VQX_E2E_CAPTURAS_DEF ""
@@ -46,9 +53,10 @@ void interno::Traza(const std::string& que) {
 
 namespace {
 
-// A path from the build: a Unix path (the build tree seen from Wine) is reached through Z:.
+// A path from the build (`variable`, when given and set, overrides it): a Unix path (the build
+// tree seen from Wine) is reached through Z:.
 fs::path RutaDeLaConstruccion(const char* variable, const char* predeterminada) {
-  std::string s = Entorno(variable);
+  std::string s = variable ? Entorno(variable) : std::string();
   if (s.empty()) s = predeterminada;
   if (!s.empty() && s.front() == '/') {
     std::replace(s.begin(), s.end(), '/', '\\');
@@ -64,6 +72,22 @@ fs::path RutaDeLaConstruccion(const char* variable, const char* predeterminada) 
 fs::path RutaInstalador() { return RutaDeLaConstruccion("VQX_E2E_INSTALADOR", VQX_E2E_INSTALADOR_DEF); }
 fs::path RutaSetupFalso() { return RutaDeLaConstruccion("VQX_E2E_SETUP", VQX_E2E_SETUP_DEF); }
 fs::path RutaGds32Falsa() { return RutaDeLaConstruccion("VQX_E2E_GDS32", VQX_E2E_GDS32_DEF); }
+fs::path RutaCifradoFalso() { return RutaDeLaConstruccion("VQX_E2E_CIFRADO", VQX_E2E_CIFRADO_DEF); }
+fs::path RutaCifradoIncompleto() {
+  return RutaDeLaConstruccion("VQX_E2E_CIFRADO_INCOMPLETO", VQX_E2E_CIFRADO_INCOMPLETO_DEF);
+}
+
+Cifrado& CifradoDePrueba() {
+  static const PaginaAnsiSistema pagina;
+  static CifradoBiblioteca cifrado = [] {
+    // Loaded from the harness's build folder only; the system folder is not asked.
+    const BibliotecaCifrado b = CargarBibliotecaCifrado(
+        Texto(RutaDeLaConstruccion(nullptr, VQX_E2E_CIFRADO_DEF).parent_path()), "");
+    return CifradoBiblioteca(b.encriptar, b.desencriptar, pagina);
+  }();
+  return cifrado;
+}
+
 fs::path CarpetaCapturas() { return RutaDeLaConstruccion("VQX_CAPTURAS", VQX_E2E_CAPTURAS_DEF); }
 
 double FactorEspera() {
@@ -238,10 +262,12 @@ void PruebaE2E::TearDown() {
   if (!HasFailure() && !carpeta_.empty()) BorrarArbol(carpeta_);
 }
 
-fs::path PruebaE2E::PrepararInstalador(const std::vector<std::pair<fs::path, std::string>>& junto) {
+fs::path PruebaE2E::PrepararInstalador(const std::vector<std::pair<fs::path, std::string>>& junto,
+                                       bool conCifrado) {
   const fs::path app = carpeta_ / L"app";
   const fs::path exe = app / L"InstalarTributa.exe";
   Copiar(RutaInstalador(), exe);
+  if (conCifrado) Copiar(RutaCifradoFalso(), app / Ruta(kBibliotecaCifrado));
   for (const auto& [origen, nombre] : junto) Copiar(origen, app / Ruta(nombre));
   return exe;
 }

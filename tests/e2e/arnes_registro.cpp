@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "platform/cifrado.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx::e2e {
@@ -108,7 +107,7 @@ void SembrarAnfitrion(const Anfitrion& a) {
   EscribirTexto(Vista::V32, a.clave, "Base de datos", a.baseDatos);
   EscribirTexto(Vista::V32, a.clave, "Tipo", a.tipo);
   EscribirTexto(Vista::V32, a.clave, "Archivos", a.archivos);
-  EscribirTexto(Vista::V32, a.clave, "SYSDBA", EncriptarCadena(a.claveSysdba));
+  EscribirTexto(Vista::V32, a.clave, "SYSDBA", CifradoDePrueba().EncriptarCadena(a.claveSysdba));
 }
 
 void RegistrarFirebird(Vista vista, const std::string& instancia) {

@@ -59,6 +59,51 @@ TEST_F(Arranque, UnValorQueNoEsTextoSeMuestraYLaVentanaAparece) {
   EXPECT_TRUE(i.Vivo());
 }
 
+TEST_F(Arranque, SinLaBibliotecaDeCifradoUnaCajaYNadaEscrito) {
+  Instalador& i = Lanzar({.exe = PrepararInstalador({}, false)});
+  auto d = i.EsperarDialogo();
+  ASSERT_TRUE(d) << "the error box";
+  EXPECT_EQ(d->titulo, kTituloAplicacion);
+  EXPECT_EQ(d->texto.rfind("No se pudo cargar la biblioteca de cifrado VqxEncripta.dll, con la "
+                           "que se leen y se guardan las claves SYSDBA. Se busc\xC3\xB3 en la "
+                           "carpeta del instalador (", 0), 0u) << d->texto;
+  EXPECT_NE(d->texto.find("Error del sistema: c\xC3\xB3" "digo 126"), std::string::npos)
+      << d->texto;
+  EXPECT_EQ(i.VentanaPrincipal(), nullptr) << "no window before the library";
+  ASSERT_FALSE(d->botones.empty());
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(2));
+  // The settings' load would have created the maker's key.
+  EXPECT_FALSE(ExisteClave(Vista::V32, "Software\\Vantra")) << "something was written";
+}
+
+TEST_F(Arranque, ConLaDeteccionFallidaContinuarLoDiceYTerminaConDos) {
+  SembrarAnfitrion(Contable());
+  EscribirDword(Vista::V32, kClaveContable, "Tipo", 1);
+  Instalador& i = Lanzar({.exe = PrepararInstalador()});
+  auto d = i.EsperarDialogo();
+  ASSERT_TRUE(d) << "the error box at start";
+  const std::string error = d->texto;
+  std::string porque;
+  ASSERT_FALSE(d->botones.empty());
+  ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ASSERT_TRUE(Clic(Control(ventana, ids::kContinuar), &porque)) << porque;
+  auto fin = i.EsperarDialogo();
+  ASSERT_TRUE(fin) << "no message after Continuar";
+  ASSERT_FALSE(fin->botones.empty());
+  EXPECT_EQ(fin->texto.rfind("La instalaci\xC3\xB3n no puede continuar porque fall\xC3\xB3 la "
+                             "detecci\xC3\xB3n de los aplicativos instalados: ", 0), 0u)
+      << fin->texto;
+  EXPECT_NE(error.find("\"Tipo\""), std::string::npos) << error;
+  EXPECT_NE(fin->texto.find("\"Tipo\""), std::string::npos) << fin->texto;
+  ASSERT_TRUE(PulsarBoton(*fin, fin->botones.front(), &porque)) << porque;
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(2));
+  EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo));
+}
+
 TEST_F(Arranque, EscapeCierraSoloConElFocoEnLaVentana) {
   SembrarAnfitrion(Contable());
   HWND ventana = Iniciar();

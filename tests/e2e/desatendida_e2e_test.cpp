@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "ajustes_secretos.hpp"
-#include "platform/cifrado.hpp"
 #include "tests/e2e/arnes.hpp"
 #include "ui/identificadores.hpp"
 
@@ -62,7 +61,8 @@ class Desatendida : public PruebaE2E {
         EscribirArchivo(fuentes / Ruta(f), std::string("contenido de ") + f);
         junto.push_back({fuentes / Ruta(f), f});
       }
-      exe_ = PrepararInstalador(junto);
+      if (cifradoJunto_) junto.push_back({*cifradoJunto_, kBibliotecaCifrado});
+      exe_ = PrepararInstalador(junto, !cifradoJunto_);
     }
     return Lanzar({.exe = exe_,
                    .entorno = {{"TEMP", Texto(temporal_)}, {"TMP", Texto(temporal_)},
@@ -133,9 +133,9 @@ class Desatendida : public PruebaE2E {
   static std::vector<std::string> Secretos() {
     std::vector<std::string> r;
     for (const char* s : {kSysdbaContable, kSysdbaInmobiliaria, ajustes::kClaveFabrica,
-                          ajustes::kConstanteAlterna, ajustes::kClaveCifradoHex, "otra clave"}) {
+                          ajustes::kConstanteAlterna, "otra clave"}) {
       r.push_back(s);
-      r.push_back(EncriptarCadena(s));
+      r.push_back(CifradoDePrueba().EncriptarCadena(s));
     }
     return r;
   }
@@ -170,6 +170,8 @@ class Desatendida : public PruebaE2E {
   }
 
   fs::path datosContable_, datosInmobiliario_, programa_, firebird_, temporal_, exe_;
+  // Put beside the installer as its cipher library instead of the stand-in (empty: none).
+  std::optional<fs::path> cifradoJunto_;
 };
 
 struct CasoSilencioso {
@@ -276,6 +278,72 @@ TEST_F(Desatendida, ServidorQueNoAceptaLaClaveDelAplicativo) {
   EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).");
   EXPECT_EQ(Modulo("Version Qx"), "2") << "installed all the same";
   SinSecretos();
+}
+
+TEST_F(Desatendida, LaClaveConEnieYAcentoQuedaEnLaFormaDeLaBiblioteca) {
+  const std::string clave = "Clave de a\xC3\xB1o \xC3\xA1gil";  // "año", "ágil"
+  SembrarAnfitrion({.clave = kClaveContable, .servidor = "SRV01", .tipo = "C",
+                    .archivos = Texto(datosContable_), .claveSysdba = clave});
+  FirebirdRegistrado(Vista::V32);
+  Instalador& i = Correr({"/S"});
+  EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
+  const std::string guardada = Modulo("Clave SysDba");
+  EXPECT_EQ(guardada.rfind("VQXF:", 0), 0u) << "not the stand-in's form";
+  EXPECT_TRUE(guardada == CifradoDePrueba().EncriptarCadena(clave))
+      << "\"Clave SysDba\" is not the library's form of the host's password";
+  EXPECT_TRUE(CifradoDePrueba().DesEncriptarCadena(guardada) == clave);
+}
+
+TEST_F(Desatendida, SinLaBibliotecaDeCifradoTerminaConDosSinEscribirNada) {
+  wchar_t sistema[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(sistema, MAX_PATH);
+  const std::string carpetaSistema = Texto(fs::path(std::wstring(sistema, n)));
+  // The stand-in importing a library that no system has, as one whose own dependency is missing.
+  const fs::path sinDependencia = Carpeta() / L"dependencia" / L"VqxEncripta.dll";
+  std::string bytes = LeerArchivo(RutaCifradoFalso()).value_or("");
+  const std::size_t importada = bytes.find("msvcrt.dll");
+  ASSERT_NE(importada, std::string::npos) << "the stand-in does not import msvcrt.dll";
+  bytes.replace(importada, 10, "msvcrq.dll");
+  EscribirArchivo(sinDependencia, bytes);
+  struct Caso {
+    std::optional<fs::path> junto;  // put beside the installer as VqxEncripta.dll; none: nothing
+    std::string texto;
+    const char* codigo;  // the system's error code
+  };
+  const Caso casos[] = {
+      {std::nullopt,
+       "Error: No se pudo cargar la biblioteca de cifrado VqxEncripta.dll, con la que se leen y "
+       "se guardan las claves SYSDBA.",
+       "126"},
+      {RutaCifradoIncompleto(), "no tiene la funci\xC3\xB3n DesEncriptarCadena.", "127"},
+      {sinDependencia, "\\VqxEncripta.dll, con la que se leen y se guardan las claves SYSDBA.",
+       "126"},
+  };
+  for (const auto& [junto, texto, codigo] : casos) {
+    SCOPED_TRACE(texto);
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    LimpiarRegistro();
+    Contable("S");
+    cifradoJunto_ = junto;
+    exe_ = junto ? fs::path() : PrepararInstalador({}, false);
+    Instalador& i = Correr({"/S"});
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(2));
+    EXPECT_TRUE(NadaEscrito());
+    EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo)) << "the module's key was created";
+    const std::vector<fs::path> logs = LogsTemporales();
+    ASSERT_EQ(logs.size(), 1u);
+    const std::vector<std::string> log = LeerLog(logs[0]);
+    EXPECT_TRUE(Contiene(log, texto)) << Unir(log);
+    EXPECT_TRUE(Contiene(log, " Se busc\xC3\xB3 en la carpeta del instalador (" +
+                                   Texto(exe_.parent_path()) + ") y en la carpeta del sistema (" +
+                                   carpetaSistema + "). Error del sistema: c\xC3\xB3" "digo " +
+                                   codigo))
+        << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("C\xC3\xB3" "digo de salida: 2 (", 0), 0u) << log.back();
+  }
+  cifradoJunto_.reset();
 }
 
 TEST_F(Desatendida, CodigosPorSuCausa) {

@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "ajustes_secretos.hpp"
-#include "platform/cifrado.hpp"
 #include "ui/identificadores.hpp"
 
 namespace vqx::e2e {
@@ -274,12 +273,9 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   EXPECT_EQ(Modulo("Programa"), Texto(programa_));
   const std::string cifrada = Modulo("Clave SysDba");
   EXPECT_TRUE(cifrada != c.clave) << "\"Clave SysDba\" stored in the clear";
-  try {
-    EXPECT_TRUE(DesEncriptarCadena(cifrada) == c.clave)
-        << "\"Clave SysDba\" does not decrypt to the host's password";
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "\"Clave SysDba\" does not decrypt: " << e.what();
-  }
+  // The library's own form of the host's password: what the module reads with it.
+  EXPECT_TRUE(cifrada == CifradoDePrueba().EncriptarCadena(c.clave))
+      << "\"Clave SysDba\" is not the library's form of the host's password";
   EXPECT_FALSE(ExisteClave(Vista::V64, kClaveModulo)) << "the module's record in the 64-bit view";
 
   // The data folder with its seed file; the database folder is not created.

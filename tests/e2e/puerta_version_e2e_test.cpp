@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoVersion>& i) { return std::string(i.param.nombre); });
 
 TEST_F(PuertaVersion, ConLaClaveAlternaSeExaminaYSeRechaza) {
-  InstalarGds32({.version = "WI-V2.1.7.18553 Firebird 2.1", .claves = {ClaveAlterna()}});
+  // The second password is the library's form of the build's constant.
+  InstalarGds32({.version = "WI-V2.1.7.18553 Firebird 2.1",
+                 .claves = {CifradoDePrueba().EncriptarCadena(ajustes::kConstanteAlterna)}});
   ExpectRechazo(Iniciar(), "rechazo-clave-alterna");
   EXPECT_EQ(Registro(), (std::vector<std::string>{
                             "cargada " + Texto(Gds32Falsa::RutaVista()),

@@ -125,6 +125,7 @@ class ServidorReal : public ::testing::Test {
   }
 
   ClienteFbClient cliente{{kBibliotecaClienteSistema}};
+  CifradoFalso cifrado;
   VentanaFalsa ventana;
 
  private:
@@ -143,10 +144,10 @@ TEST_F(ServidorReal, LaVersionDeUnServidorRealPasaLaPuerta) {
   EXPECT_FALSE(r.Texto(fb::isc_info_svc_implementation).value_or("").empty());
   EXPECT_EQ(cliente.RutaCargada(), kBibliotecaClienteSistema);
 
-  EXPECT_EQ(VersionServidor(cliente, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
+  EXPECT_EQ(VersionServidor(cliente, cifrado, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
 
   ServiciosObservados observados(cliente);
-  VerificarVersionServidor(observados, ventana);
+  VerificarVersionServidor(observados, cifrado, ventana);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   ASSERT_EQ(observados.intentos.size(), 1u);
@@ -177,27 +178,27 @@ TEST_F(ServidorReal, UnaClaveEquivocadaEsElErrorDeLogin) {
     EXPECT_EQ(e.Mensaje(), kMensajeLogin);
   }
   // The client stays usable after a refusal: the attachment was not left behind.
-  EXPECT_EQ(VersionServidor(cliente, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
+  EXPECT_EQ(VersionServidor(cliente, cifrado, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
   EXPECT_THROW(RutaBaseFirebird(cliente, "no es la clave"), ErrorFirebird);
 }
 
 TEST_F(ServidorReal, ConLaClaveAlternaElSegundoIntentoEntra) {
-  ClaveTemporal clave(ClaveAlterna());
+  ClaveTemporal clave(ClaveAlterna(cifrado));
   ASSERT_TRUE(clave.Cambiada()) << "no se pudo cambiar la clave de SYSDBA";
 
   ServiciosObservados observados(cliente);
-  EXPECT_EQ(VersionServidor(observados, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
+  EXPECT_EQ(VersionServidor(observados, cifrado, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
   ASSERT_EQ(observados.intentos.size(), 2u);
   EXPECT_TRUE(observados.intentos[0].clave == ajustes::kClaveFabrica)
       << "first attempt: not the factory password";
   EXPECT_EQ(observados.intentos[0].codigo, fb::isc_login);
   EXPECT_EQ(observados.intentos[0].mensaje, kMensajeLogin);
-  EXPECT_TRUE(observados.intentos[1].clave == ClaveAlterna())
+  EXPECT_TRUE(observados.intentos[1].clave == ClaveAlterna(cifrado))
       << "second attempt: not the fallback password";
   EXPECT_EQ(observados.intentos[1].codigo, 0);
 
   observados.intentos.clear();
-  VerificarVersionServidor(observados, ventana);
+  VerificarVersionServidor(observados, cifrado, ventana);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   EXPECT_EQ(observados.intentos.size(), 2u);
@@ -208,7 +209,7 @@ TEST_F(ServidorReal, SinNingunaDeLasDosClavesLaPuertaPasaSinExaminar) {
   ASSERT_TRUE(clave.Cambiada()) << "no se pudo cambiar la clave de SYSDBA";
 
   ServiciosObservados observados(cliente);
-  VerificarVersionServidor(observados, ventana);
+  VerificarVersionServidor(observados, cifrado, ventana);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   ASSERT_EQ(observados.intentos.size(), 2u);
@@ -220,8 +221,9 @@ TEST(SinServidor, LaPuertaCallaYNoHaySegundoIntento) {
   ASSERT_NE(puerto, 0);
   ClienteFbClient cliente({kBibliotecaClienteSistema});
   ServiciosObservados observados(cliente, "/" + std::to_string(puerto));
+  CifradoFalso cifrado;
   VentanaFalsa ventana;
-  VerificarVersionServidor(observados, ventana);
+  VerificarVersionServidor(observados, cifrado, ventana);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_TRUE(ventana.errores.empty());
   EXPECT_FALSE(ventana.terminada);

@@ -109,6 +109,31 @@ TEST(Arranque, ErrorEnUnPasoSeMuestraYLaVentanaSigue) {
   EXPECT_FALSE(e.ventana.cerrada);
 }
 
+TEST(Arranque, ConLaDeteccionFallidaContinuarDiceElErrorYTerminaConDos) {
+  // A host password that the cipher does not read: alone, or after a host that was read.
+  for (bool conContable : {false, true}) {
+    SCOPED_TRACE(conContable ? "with the accounting host first" : "only the failing host");
+    EntornoPrueba e;
+    if (conContable) e.PlantarHost("Almendra 2", kContable);
+    e.PlantarHost("Capulin", kInmobiliario);
+    e.PlantarTexto("Software\\Vantra\\Capulin", "SYSDBA", "no es de la biblioteca");
+    e.frm.FormCreate();
+    e.frm.FormShow();
+    ASSERT_EQ(e.ventana.errores.size(), 1u);
+    const std::string error = e.ventana.errores[0];
+    e.frm.BtnContinuarClick();
+    ASSERT_EQ(e.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(e.ventana.mensajes[0].texto,
+              "La instalaci\xC3\xB3n no puede continuar porque fall\xC3\xB3 la detecci\xC3\xB3n de "
+              "los aplicativos instalados: " + error);
+    EXPECT_EQ(e.ventana.mensajes[0].tipo, TipoDialogo::Error);
+    EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::NoCompletado);
+    EXPECT_TRUE(e.ventana.cerrada);
+    EXPECT_FALSE(e.Modulo("Version Qx")) << "nothing is written";
+    EXPECT_TRUE(e.sistema.carpetas.empty());
+  }
+}
+
 TEST(Arranque, TeclasYCierre) {
   EntornoPrueba e;
   e.frm.FormKeyDown('A');

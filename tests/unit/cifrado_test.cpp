@@ -1,7 +1,12 @@
+// The binding to the maker's string-cipher library: how texts cross its binary interface. The
+// library's two entry points are stood for by functions of the same signature that check and
+// record what they are handed.
 #include "platform/cifrado.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -9,100 +14,212 @@
 namespace vqx {
 namespace {
 
-Bytes H(std::string_view hex) { return DesdeHex(hex); }
-
-TEST(Siv, VectoresRfc5297) {
-  // A.1: deterministic authenticated encryption.
-  const Bytes clave1 = H("fffefdfcfbfaf9f8f7f6f5f4f3f2f1f0f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");
-  const Bytes ad1 = H("101112131415161718191a1b1c1d1e1f2021222324252627");
-  const Bytes claro1 = H("112233445566778899aabbccddee");
-  const Bytes esperado1 = H("85632d07c6e8f37f950acd320a2ecc9340c02b9690c4dc04daef7f6afe5c");
-  EXPECT_EQ(SivCifrar(clave1, {ad1}, nullptr, claro1), esperado1);
-  EXPECT_EQ(SivDescifrar(clave1, {ad1}, nullptr, esperado1), claro1);
-
-  // A.2: nonce-based, two header components and a nonce.
-  const Bytes clave2 = H("7f7e7d7c7b7a79787776757473727170404142434445464748494a4b4c4d4e4f");
-  const Bytes ad2a = H("00112233445566778899aabbccddeeffdeaddadadeaddadaffeeddccbbaa99887766554433221100");
-  const Bytes ad2b = H("102030405060708090a0");
-  const Bytes nonce = H("09f911029d74e35bd84156c5635688c0");
-  const Bytes claro2 = H(
-      "7468697320697320736f6d6520706c61696e7465787420746f20656e6372797074207573696e67205349562d414553");
-  const Bytes esperado2 = H(
-      "7bdb6e3b432667eb06f4d14bff2fbd0fcb900f2fddbe404326601965c889bf17dba77ceb094fa663b7a3f748ba8af829"
-      "ea64ad544a272e9c485b62a3fd5c0d");
-  EXPECT_EQ(SivCifrar(clave2, {ad2a, ad2b}, &nonce, claro2), esperado2);
-  EXPECT_EQ(SivDescifrar(clave2, {ad2a, ad2b}, &nonce, esperado2), claro2);
-}
-
-TEST(Siv, EtiquetaAlteradaNoDescifra) {
-  const Bytes clave = H("fffefdfcfbfaf9f8f7f6f5f4f3f2f1f0f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");
-  Bytes c = SivCifrar(clave, {}, nullptr, H("00112233"));
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    Bytes alterado = c;
-    alterado[i] ^= 0x01;
-    EXPECT_FALSE(SivDescifrar(clave, {}, nullptr, alterado)) << "byte " << i;
-  }
-  EXPECT_FALSE(SivDescifrar(clave, {}, nullptr, H("0011")));  // shorter than a tag
-}
-
-TEST(Cifrado, IdaYVueltaYDeterminista) {
-  for (const std::string& claro :
-       std::vector<std::string>{"clave-de-prueba", "Clave2023Segura", "  con blancos  ",
-                                "Contraseña ñandú €", "x", std::string(300, 'k'),
-                                std::string("a\0b", 3)}) {
-    const std::string c = EncriptarCadena(claro);
-    EXPECT_EQ(c, EncriptarCadena(claro)) << "deterministic";
-    EXPECT_EQ(c.rfind("v1:", 0), 0u);
-    EXPECT_EQ(c.find_first_not_of(
-                  "v1:ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
-              std::string::npos)
-        << "safe in a REG_SZ value";
-    // A text of four characters or more never shows in clear; a shorter one can turn up in the
-    // Base64 by chance. Neither text is printed: they stand for passwords.
-    if (claro.size() >= 4) {
-      EXPECT_TRUE(c.find(claro) == std::string::npos)
-          << "a clear text of " << claro.size() << " bytes shows in its encrypted form";
+// Windows-1252, the ANSI code page of a Spanish Windows, written out for the tests.
+class Pagina1252 final : public PaginaAnsi {
+ public:
+  std::uint16_t Numero() const override { return 1252; }
+  std::string DesdeUtf8(std::string_view utf8) const override {
+    std::string r;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      const int largo = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t c = largo == 1 ? b : b & (0x7F >> largo);
+      for (int k = 1; k < largo; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      i += static_cast<std::size_t>(largo);
+      if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        r += static_cast<char>(c);
+        continue;
+      }
+      const char32_t* p = std::find(std::begin(kAltos), std::end(kAltos), c);
+      if (c == 0 || p == std::end(kAltos)) throw ErrorInstalador(TextoCaracterSinPagina(1252));
+      r += static_cast<char>(0x80 + (p - kAltos));
     }
-    EXPECT_TRUE(DesEncriptarCadena(c) == claro) << "the round trip changed the text";
+    return r;
   }
-  EXPECT_NE(EncriptarCadena("a"), EncriptarCadena("b"));
+  std::string AUtf8(std::string_view ansi) const override {
+    std::string r;
+    for (unsigned char b : ansi) {
+      const char32_t c = b >= 0x80 && b < 0xA0 ? kAltos[b - 0x80] : b;
+      if (c < 0x80) {
+        r += static_cast<char>(c);
+      } else if (c < 0x800) {
+        r += static_cast<char>(0xC0 | (c >> 6));
+        r += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        r += static_cast<char>(0xE0 | (c >> 12));
+        r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        r += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return r;
+  }
+
+ private:
+  // 0x80 to 0x9F; 0 where the code page has no character.
+  static constexpr char32_t kAltos[32] = {
+      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+      0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+};
+
+// A text's header, read at its offsets before the first character.
+struct Cabecera {
+  std::uint16_t pagina = 0, elemento = 0;
+  std::int32_t referencias = 0, cuenta = 0;
+};
+Cabecera LeerCabecera(const char* texto) {
+  Cabecera c;
+  std::memcpy(&c.pagina, texto - 12, 2);
+  std::memcpy(&c.elemento, texto - 10, 2);
+  std::memcpy(&c.referencias, texto - 8, 4);
+  std::memcpy(&c.cuenta, texto - 4, 4);
+  return c;
 }
 
-TEST(Cifrado, TextoVacio) {
-  EXPECT_EQ(DesEncriptarCadena(""), "");
-  const std::string c = EncriptarCadena("");
-  EXPECT_FALSE(c.empty());
-  EXPECT_EQ(DesEncriptarCadena(c), "");
+// What the entry point saw of its input, read through the layout alone.
+struct Visto : Cabecera {
+  bool llamada = false;
+  bool resultadoNulo = false;
+  bool entradaNula = false;
+  std::string caracteres;
+  bool nulFinal = false;
+};
+Visto g_visto;
+// What the entry point hands back: a text with this header, or null.
+struct Resultado {
+  std::vector<char> buffer;  // header, characters, NUL
+  char* Puntero() { return buffer.empty() ? nullptr : buffer.data() + 8; }
+};
+Resultado g_resultado;
+
+Resultado Texto(std::string_view ansi, std::int32_t referencias) {
+  Resultado r;
+  r.buffer.assign(8 + ansi.size() + 1, '\0');
+  const auto cuenta = static_cast<std::int32_t>(ansi.size());
+  std::memcpy(r.buffer.data(), &referencias, 4);
+  std::memcpy(r.buffer.data() + 4, &cuenta, 4);
+  std::memcpy(r.buffer.data() + 8, ansi.data(), ansi.size());
+  return r;
 }
 
-TEST(Cifrado, ValoresAjenosSonUnErrorClaro) {
-  const std::string bueno = EncriptarCadena("clave-de-prueba");
-  std::string otraLetra = bueno;
-  otraLetra.back() = otraLetra.back() == 'A' ? 'B' : 'A';
-  for (const std::string& malo :
-       {std::string("clave-de-prueba"), std::string("v1:"), std::string("v1:@@@@"),
-        std::string("v2:") + bueno.substr(3), bueno.substr(0, bueno.size() - 2), otraLetra,
-        bueno + "=", bueno + "A"}) {
+void VQX_CIFRADO_API Entrada(char** resultado, const char* texto) {
+  Visto& v = g_visto;
+  v.llamada = true;
+  v.resultadoNulo = *resultado == nullptr;
+  v.entradaNula = texto == nullptr;
+  if (texto) {
+    static_cast<Cabecera&>(v) = LeerCabecera(texto);
+    v.caracteres.assign(texto, static_cast<std::size_t>(v.cuenta));
+    v.nulFinal = texto[v.cuenta] == '\0';
+  }
+  *resultado = g_resultado.Puntero();
+}
+
+struct Marshalling : ::testing::Test {
+  Pagina1252 pagina;
+  CifradoBiblioteca cifrado{Entrada, Entrada, pagina};
+  void SetUp() override {
+    g_visto = {};
+    g_resultado = {};
+  }
+};
+
+TEST_F(Marshalling, LaEntradaEsUnTextoConstanteConSuCabecera) {
+  g_resultado = Texto("cifrado", 1);
+  EXPECT_EQ(cifrado.EncriptarCadena("clave 1"), "cifrado");
+  ASSERT_TRUE(g_visto.llamada);
+  EXPECT_TRUE(g_visto.resultadoNulo) << "the result variable must be null before the call";
+  EXPECT_EQ(g_visto.pagina, 1252);
+  EXPECT_EQ(g_visto.elemento, 1);
+  EXPECT_EQ(g_visto.referencias, -1);
+  EXPECT_EQ(g_visto.cuenta, 7);
+  EXPECT_EQ(g_visto.caracteres, "clave 1");
+  EXPECT_TRUE(g_visto.nulFinal);
+}
+
+TEST_F(Marshalling, ElTextoVacioEsUnPunteroNulo) {
+  for (bool encriptar : {true, false}) {
+    SCOPED_TRACE(encriptar ? "EncriptarCadena" : "DesEncriptarCadena");
+    g_visto = {};
+    g_resultado = {};
+    // A null result is the empty text.
+    EXPECT_EQ(encriptar ? cifrado.EncriptarCadena("") : cifrado.DesEncriptarCadena(""), "");
+    EXPECT_TRUE(g_visto.llamada) << "an empty input still goes to the library";
+    EXPECT_TRUE(g_visto.entradaNula);
+  }
+}
+
+TEST_F(Marshalling, EnieYAcentoPasanPorLaPaginaDeCodigos) {
+  g_resultado = Texto("a\xF1o \xE1gil", 1);  // "año ágil" in Windows-1252
+  EXPECT_EQ(cifrado.DesEncriptarCadena("se\xC3\xB1or \xC3\xA1rbol"), "a\xC3\xB1o \xC3\xA1gil");
+  EXPECT_EQ(g_visto.caracteres, "se\xF1or \xE1rbol");
+  EXPECT_EQ(g_visto.cuenta, 11) << "the count is of 8-bit characters, not of UTF-8 bytes";
+}
+
+TEST_F(Marshalling, UnCaracterQueLaPaginaNoTieneSeRechazaSinLlamar) {
+  for (const char* texto : {"clave\xC5\x82", "\xE4\xB8\xAD", "x\xF0\x9F\x94\x91"}) {
+    SCOPED_TRACE(texto);
+    g_visto = {};
     try {
-      const std::string r = DesEncriptarCadena(malo);
-      ADD_FAILURE() << "'" << malo << "' gave '" << r << "'";
+      (void)cifrado.EncriptarCadena(texto);
+      ADD_FAILURE() << "no error";
     } catch (const ErrorInstalador& e) {
-      EXPECT_NE(std::string(e.what()).find("contraseña"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()),
+                "Un texto para VqxEncripta.dll tiene un car\xC3\xA1" "cter que la p\xC3\xA1gina "
+                "de c\xC3\xB3" "digos ANSI del sistema (1252) no puede representar.");
     }
+    EXPECT_FALSE(g_visto.llamada);
   }
 }
 
-TEST(Base64, SinRellenoIdaYVuelta) {
-  for (std::size_t n = 0; n < 10; ++n) {
-    Bytes b;
-    for (std::size_t i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(i * 37 + 250));
-    const std::string t = Base64SinRelleno(b);
-    EXPECT_EQ(t.find('='), std::string::npos);
-    EXPECT_EQ(DesdeBase64SinRelleno(t), b);
-  }
-  EXPECT_EQ(Base64SinRelleno(H("666f6f62")), "Zm9vYg");
-  EXPECT_FALSE(DesdeBase64SinRelleno("Zm9vYh"));  // non-zero leftover bits
-  EXPECT_FALSE(DesdeBase64SinRelleno("Z"));
+TEST_F(Marshalling, ElResultadoDescifradoSeCopiaYSeBorra) {
+  g_resultado = Texto("clave \xF1", 1);
+  EXPECT_EQ(cifrado.DesEncriptarCadena("xyz"), "clave \xC3\xB1");
+  const char* caracteres = g_resultado.buffer.data() + 8;
+  EXPECT_EQ(std::string(caracteres, 7), std::string(7, '\0')) << "the clear password stayed";
+  std::int32_t cuenta = 0;
+  std::memcpy(&cuenta, g_resultado.buffer.data() + 4, 4);
+  EXPECT_EQ(cuenta, 7) << "only the characters are wiped";
+
+  // An encrypted result is not a secret: left as it is.
+  g_resultado = Texto("forma", 1);
+  EXPECT_EQ(cifrado.EncriptarCadena("x"), "forma");
+  EXPECT_EQ(std::string(g_resultado.buffer.data() + 8, 5), "forma");
+}
+
+// A constant lies in read-only memory: writing to it would crash the test.
+alignas(4) const unsigned char kConstante[] = {0xFF, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0,
+                                               'f', 'i', 'j', 'a', 0};
+void VQX_CIFRADO_API EntradaConstante(char** resultado, const char*) {
+  *resultado = const_cast<char*>(reinterpret_cast<const char*>(kConstante + 8));
+}
+
+TEST(MarshallingConstante, UnResultadoConstanteNoSeToca) {
+  Pagina1252 pagina;
+  CifradoBiblioteca cifrado{EntradaConstante, EntradaConstante, pagina};
+  EXPECT_EQ(cifrado.DesEncriptarCadena("x"), "fija");
+  EXPECT_EQ(kConstante[8], 'f');
+}
+
+TEST_F(Marshalling, UnaCuentaNegativaEsUnError) {
+  g_resultado = Texto("abc", 1);
+  const std::int32_t negativa = -3;
+  std::memcpy(g_resultado.buffer.data() + 4, &negativa, 4);
+  EXPECT_THROW((void)cifrado.DesEncriptarCadena("x"), ErrorInstalador);
+}
+
+TEST(TextoConstante, CabeceraCaracteresYNul) {
+  const TextoConstante t("ab\xF1", 850);
+  const char* p = t.Puntero();
+  ASSERT_NE(p, nullptr);
+  const Cabecera c = LeerCabecera(p);
+  EXPECT_EQ(c.pagina, 850);
+  EXPECT_EQ(c.elemento, 1);
+  EXPECT_EQ(c.referencias, -1);
+  EXPECT_EQ(c.cuenta, 3);
+  EXPECT_EQ(std::string(p, 4), std::string("ab\xF1\0", 4));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p - 8) % 4, 0u) << "the header is aligned";
+  EXPECT_EQ(TextoConstante("", 1252).Puntero(), nullptr);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(Configuracion, GuardaLosSieteValoresComoTexto) {
   EXPECT_EQ(e.frm.FVersion, 4);
   const std::string guardada = e.Modulo("Clave SysDba").value();
   EXPECT_EQ(guardada.find("blancos"), std::string::npos) << "never in the clear";
-  EXPECT_TRUE(DesEncriptarCadena(guardada) == "  con blancos ")
+  EXPECT_TRUE(e.cifrado.DesEncriptarCadena(guardada) == "  con blancos ")
       << "\"Clave SysDba\" does not decrypt to the password, blanks kept";
   EXPECT_EQ(e.registro.Valor(V::V32, kModulo, "Version Qx")->tipo, kRegSz);
 }
@@ -90,8 +90,8 @@ TEST(Configuracion, SegundaEjecucionReescribeVersionYPartedeLoGuardado) {
 
   // Same registry, a new run of the program.
   VentanaFalsa ventana;
-  TFrmInstalacion segunda(ventana, ventana, primera.registro, primera.sistema, primera.servicios,
-                          primera.red);
+  TFrmInstalacion segunda(ventana, ventana, primera.registro, primera.cifrado, primera.sistema,
+                          primera.servicios, primera.red);
   ASSERT_TRUE(segunda.LeerConfiguracion());
   EXPECT_EQ(segunda.FServidor, "SRV01");
   EXPECT_EQ(segunda.FPrograma, "C:\\Prog");

@@ -19,7 +19,7 @@ struct Silenciosa : EntornoPrueba {
   BitacoraMemoria log;
   VentanaAnotada sinVentana{log, nullptr};
   OpcionesSinVentana opciones;
-  TFrmInstalacion silenciosa{sinVentana, opciones, registro, sistema, servicios, red};
+  TFrmInstalacion silenciosa{sinVentana, opciones, registro, cifrado, sistema, servicios, red};
 
   Silenciosa() {
     sistema.archivos["C:\\Tributa\\vantraxx.mqx"] = "semilla";
@@ -76,10 +76,9 @@ TEST(Silenciosa, InstalaConElContableSinMostrarNada) {
   // No password, key or constant in any form.
   const std::string todo = s.log.Todo();
   for (const std::string& secreto :
-       {kContable.sysdba, kInmobiliario.sysdba, EncriptarCadena(kInmobiliario.sysdba),
-        EncriptarCadena(kContable.sysdba), std::string(ajustes::kClaveFabrica),
-        std::string(ajustes::kConstanteAlterna), ClaveAlterna(),
-        std::string(ajustes::kClaveCifradoHex)})
+       {kContable.sysdba, kInmobiliario.sysdba, s.cifrado.EncriptarCadena(kInmobiliario.sysdba),
+        s.cifrado.EncriptarCadena(kContable.sysdba), std::string(ajustes::kClaveFabrica),
+        std::string(ajustes::kConstanteAlterna), ClaveAlterna(s.cifrado)})
     EXPECT_EQ(todo.find(secreto), std::string::npos) << "a secret is in the log";
 }
 

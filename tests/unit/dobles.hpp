@@ -12,6 +12,7 @@
 
 #include "firebird/servicios.hpp"
 #include "platform/bitacora.hpp"
+#include "platform/cifrado.hpp"
 #include "platform/entorno.hpp"
 #include "platform/red.hpp"
 
@@ -190,6 +191,44 @@ class RedFalsa final : public Red {
     return it->second;
   }
   std::string RutaBaseServicios() override { return rutaServicios; }
+};
+
+// Stands for the maker's string cipher: a reversible, deterministic form of its own ("doble:"
+// and the hex of each byte). A text not in that form does not decrypt: the tests see a host
+// value that was not seeded through it.
+class CifradoFalso final : public Cifrado {
+ public:
+  std::vector<std::string> encriptados;  // the inputs of EncriptarCadena, in order
+  std::string EncriptarCadena(std::string_view texto) override {
+    encriptados.emplace_back(texto);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string r(kPrefijo);
+    for (unsigned char c : texto) {
+      r += kHex[c >> 4];
+      r += kHex[c & 15];
+    }
+    return r;
+  }
+  std::string DesEncriptarCadena(std::string_view texto) override {
+    if (texto.empty()) return {};
+    const auto valor = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      return -1;
+    };
+    if (texto.substr(0, kPrefijo.size()) != kPrefijo || texto.size() % 2)
+      throw ErrorInstalador("El doble del cifrado no reconoce el texto.");
+    std::string r;
+    for (std::size_t i = kPrefijo.size(); i < texto.size(); i += 2) {
+      const int a = valor(texto[i]), b = valor(texto[i + 1]);
+      if (a < 0 || b < 0) throw ErrorInstalador("El doble del cifrado no reconoce el texto.");
+      r += static_cast<char>(a * 16 + b);
+    }
+    return r;
+  }
+
+ private:
+  static constexpr std::string_view kPrefijo = "doble:";
 };
 
 }  // namespace vqx::prueba

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "installer/controlador.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/registro.hpp"
 #include "tests/unit/registro_memoria.hpp"
 #include "dobles.hpp"
@@ -19,11 +18,12 @@ struct Host {
 class EntornoPrueba {
  public:
   RegistroMemoria registro;
+  CifradoFalso cifrado;
   VentanaFalsa ventana;
   SistemaFalso sistema;
   ServiciosFalsos servicios;
   RedFalsa red;
-  TFrmInstalacion frm{ventana, ventana, registro, sistema, servicios, red};
+  TFrmInstalacion frm{ventana, ventana, registro, cifrado, sistema, servicios, red};
 
   void PlantarTexto(const std::string& ruta, const std::string& nombre, const std::string& v,
                     RegistroMemoria::Vista vista = RegistroMemoria::Vista::V32) {
@@ -37,7 +37,7 @@ class EntornoPrueba {
     if (!h.baseDatos.empty()) PlantarTexto(ruta, "Base de datos", h.baseDatos);
     if (!h.tipo.empty()) PlantarTexto(ruta, "Tipo", h.tipo);
     if (!h.archivos.empty()) PlantarTexto(ruta, "Archivos", h.archivos);
-    if (!h.sysdba.empty()) PlantarTexto(ruta, "SYSDBA", EncriptarCadena(h.sysdba));
+    if (!h.sysdba.empty()) PlantarTexto(ruta, "SYSDBA", cifrado.EncriptarCadena(h.sysdba));
   }
   std::optional<std::string> Modulo(const std::string& nombre) const {
     auto v = registro.Valor(RegistroMemoria::Vista::V32, kModulo, nombre);

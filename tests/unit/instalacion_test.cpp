@@ -67,7 +67,7 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
   EXPECT_EQ(c.Modulo("Tipo"), "S");
   EXPECT_EQ(c.Modulo("Servidor"), "localhost");
   EXPECT_EQ(c.Modulo("Version Qx"), "2");
-  EXPECT_TRUE(DesEncriptarCadena(c.Modulo("Clave SysDba").value()) == "clave")
+  EXPECT_TRUE(c.cifrado.DesEncriptarCadena(c.Modulo("Clave SysDba").value()) == "clave")
       << "\"Clave SysDba\" does not hold the host's password";
 
   // Not registered: told, the setup program from the installer's folder, then the files.

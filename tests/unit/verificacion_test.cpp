@@ -19,7 +19,7 @@ struct Verificado : EntornoPrueba {
                  {"Tipo", "S"}, {"Servidor", "localhost"}, {"Version Qx", "2"},
                  {"Programa", "C:\\Tributa"}};
     for (const auto& [n, v] : e.valores) PlantarTexto(kModulo, n, v);
-    PlantarTexto(kModulo, "Clave SysDba", EncriptarCadena(kClave));
+    PlantarTexto(kModulo, "Clave SysDba", cifrado.EncriptarCadena(kClave));
     e.claveSysDba = kClave;
     e.carpetaDatos = "D:\\C\\Ravozo QX\\2023";
     sistema.carpetas.push_back(e.carpetaDatos);
@@ -32,7 +32,7 @@ struct Verificado : EntornoPrueba {
     servicios.clavesAceptadas = {kClave};
   }
   void Verificar(const ServidorEscuchando& escuchando = {}) {
-    problemas = VerificarInstalacion(e, registro, sistema, servicios, escuchando, log);
+    problemas = VerificarInstalacion(e, registro, cifrado, sistema, servicios, escuchando, log);
   }
 };
 
@@ -65,7 +65,7 @@ TEST(Verificacion, CadaFalloEsUnaLineaQueLoDice) {
        },
        "Falta el valor de texto \"Version Qx\" en " + clave + "."},
       {"clave de otro", [](Verificado& v) { v.PlantarTexto(kModulo, "Clave SysDba",
-                                                          EncriptarCadena("otra")); },
+                                                          v.cifrado.EncriptarCadena("otra")); },
        "El valor \"Clave SysDba\" de " + clave + " no corresponde a la clave SYSDBA del "
        "aplicativo."},
       {"clave ilegible", [](Verificado& v) { v.PlantarTexto(kModulo, "Clave SysDba", "basura"); },

@@ -5,7 +5,6 @@
 #include "ajustes_secretos.hpp"
 #include "dobles.hpp"
 #include "firebird/api_cliente.hpp"
-#include "platform/cifrado.hpp"
 #include "respuestas_servicio.hpp"
 
 namespace vqx::prueba {
@@ -49,14 +48,19 @@ TEST(VersionIncompatible, SoloLasDeLaLista) {
 }
 
 TEST(ClaveAlterna, LaConstanteCifrada) {
+  CifradoFalso cifrado;
+  const std::string alterna = ClaveAlterna(cifrado);
   // Compared without printing: these are passwords.
-  EXPECT_TRUE(ClaveAlterna() == EncriptarCadena(ajustes::kConstanteAlterna))
+  EXPECT_EQ(cifrado.encriptados, std::vector<std::string>{ajustes::kConstanteAlterna})
+      << "the fallback password is not made from the constant";
+  EXPECT_TRUE(alterna == CifradoFalso().EncriptarCadena(ajustes::kConstanteAlterna))
       << "the fallback password is not the encrypted constant";
-  EXPECT_TRUE(ClaveAlterna() != ajustes::kClaveFabrica) << "fallback equals the factory password";
-  EXPECT_TRUE(ClaveAlterna() != ajustes::kConstanteAlterna) << "fallback is the constant itself";
+  EXPECT_TRUE(alterna != ajustes::kClaveFabrica) << "fallback equals the factory password";
+  EXPECT_TRUE(alterna != ajustes::kConstanteAlterna) << "fallback is the constant itself";
 }
 
 struct Puerta : ::testing::Test {
+  CifradoFalso cifrado;
   ServiciosFalsos servicios;
   VentanaFalsa ventana;
 
@@ -82,7 +86,7 @@ struct Puerta : ::testing::Test {
 
 TEST_F(Puerta, ElMensajeTieneUnSoloRetornoYNingunSaltoDeLinea) {
   Servidor("WI-V2.1.7.18553 Firebird 2.1", {ajustes::kClaveFabrica});
-  VerificarVersionServidor(servicios, ventana);
+  VerificarVersionServidor(servicios, cifrado, ventana);
   ASSERT_EQ(ventana.simples.size(), 1u);
   const std::string& m = ventana.simples[0];
   EXPECT_EQ(std::count(m.begin(), m.end(), '\r'), 1);
@@ -106,7 +110,7 @@ TEST_F(Puerta, VersionesRechazadasYAceptadas) {
     servicios = ServiciosFalsos();
     ventana = VentanaFalsa();
     Servidor(c.texto, {ajustes::kClaveFabrica});
-    VerificarVersionServidor(servicios, ventana);
+    VerificarVersionServidor(servicios, cifrado, ventana);
     if (c.rechazada) ExpectRechazo();
     else ExpectSilencio();
     ASSERT_EQ(servicios.llamadas.size(), 1u);
@@ -115,7 +119,7 @@ TEST_F(Puerta, VersionesRechazadasYAceptadas) {
 
 TEST_F(Puerta, PreguntaAlServidorLocalComoSysdbaConLaClaveDeFabrica) {
   Servidor("WI-V2.5.9.27139 Firebird 2.5", {ajustes::kClaveFabrica});
-  VerificarVersionServidor(servicios, ventana);
+  VerificarVersionServidor(servicios, cifrado, ventana);
   ASSERT_EQ(servicios.llamadas.size(), 1u);
   const auto& l = servicios.llamadas[0];
   EXPECT_EQ(l.servidor, "LocalHost");
@@ -125,13 +129,13 @@ TEST_F(Puerta, PreguntaAlServidorLocalComoSysdbaConLaClaveDeFabrica) {
 }
 
 TEST_F(Puerta, ConLaClaveAlternaSeRechazaIgual) {
-  Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna()});
-  VerificarVersionServidor(servicios, ventana);
+  Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna(cifrado)});
+  VerificarVersionServidor(servicios, cifrado, ventana);
   ExpectRechazo();
   ASSERT_EQ(servicios.llamadas.size(), 2u);
   EXPECT_TRUE(servicios.llamadas[0].clave == ajustes::kClaveFabrica)
       << "first attempt: not the factory password";
-  EXPECT_TRUE(servicios.llamadas[1].clave == ClaveAlterna())
+  EXPECT_TRUE(servicios.llamadas[1].clave == ClaveAlterna(cifrado))
       << "second attempt: not the fallback password";
   EXPECT_EQ(servicios.llamadas[1].servidor, "LocalHost");
   EXPECT_EQ(servicios.llamadas[1].usuario, "SYSDBA");
@@ -140,18 +144,18 @@ TEST_F(Puerta, ConLaClaveAlternaSeRechazaIgual) {
 
 TEST_F(Puerta, NingunaDeLasDosClavesPasaSinExaminar) {
   Servidor("WI-V2.1.7.18553 Firebird 2.1", {"otra clave"});
-  VerificarVersionServidor(servicios, ventana);
+  VerificarVersionServidor(servicios, cifrado, ventana);
   ExpectSilencio();
   EXPECT_EQ(servicios.llamadas.size(), 2u);
 }
 
 TEST_F(Puerta, LaMarcaDeLoginSeBuscaSinMayusculas) {
-  Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna()});
+  Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna(cifrado)});
   servicios.antes = [](const ServiciosFalsos::Llamada& l) {
     if (l.clave == ajustes::kClaveFabrica)
       throw ErrorFirebird(fb::isc_login, "YOUR USER NAME AND PASSWORD ARE NOT DEFINED. Ask.");
   };
-  VerificarVersionServidor(servicios, ventana);
+  VerificarVersionServidor(servicios, cifrado, ventana);
   ExpectRechazo();
   EXPECT_EQ(servicios.llamadas.size(), 2u);
 }
@@ -166,9 +170,9 @@ TEST_F(Puerta, SinLaMarcaNoHaySegundoIntento) {
     SCOPED_TRACE(error.Mensaje());
     servicios = ServiciosFalsos();
     ventana = VentanaFalsa();
-    Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna()});
+    Servidor("WI-V2.1.7.18553 Firebird 2.1", {ClaveAlterna(cifrado)});
     servicios.antes = [&error](const ServiciosFalsos::Llamada&) { throw error; };
-    VerificarVersionServidor(servicios, ventana);
+    VerificarVersionServidor(servicios, cifrado, ventana);
     ExpectSilencio();
     EXPECT_EQ(servicios.llamadas.size(), 1u);
   }
@@ -177,7 +181,7 @@ TEST_F(Puerta, SinLaMarcaNoHaySegundoIntento) {
 TEST_F(Puerta, LoQueFallaDentroSeTraga) {
   // No client library.
   servicios.sinCliente = ErrorInstalador("No se encontró la biblioteca cliente de Firebird.");
-  VerificarVersionServidor(servicios, ventana);
+  VerificarVersionServidor(servicios, cifrado, ventana);
   ExpectSilencio();
 
   // Answers that make no sense.
@@ -192,21 +196,22 @@ TEST_F(Puerta, LoQueFallaDentroSeTraga) {
     ventana = VentanaFalsa();
     servicios.clavesAceptadas = {ajustes::kClaveFabrica};
     servicios.respuesta = r;
-    VerificarVersionServidor(servicios, ventana);
+    VerificarVersionServidor(servicios, cifrado, ventana);
     ExpectSilencio();
   }
 }
 
 TEST(VersionServidor, DevuelveElCorteYElErrorDelUltimoIntento) {
+  CifradoFalso cifrado;
   ServiciosFalsos servicios;
   servicios.respuesta = RespuestaVersion("WI-V2.5.9.27139 Firebird 2.5");
   servicios.clavesAceptadas = {"x"};
-  EXPECT_EQ(VersionServidor(servicios, "Servidor1", "SYSDBA", "x"), "2.5");
+  EXPECT_EQ(VersionServidor(servicios, cifrado, "Servidor1", "SYSDBA", "x"), "2.5");
   EXPECT_EQ(servicios.llamadas.at(0).servidor, "Servidor1");
 
   servicios.clavesAceptadas = {};
   try {
-    VersionServidor(servicios, "Servidor1", "SYSDBA", "x");
+    VersionServidor(servicios, cifrado, "Servidor1", "SYSDBA", "x");
     ADD_FAILURE() << "sin error";
   } catch (const ErrorFirebird& e) {
     EXPECT_EQ(e.Codigo(), fb::isc_login);

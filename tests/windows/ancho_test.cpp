@@ -16,6 +16,8 @@
 #include "firebird/api_cliente.hpp"
 #include "firebird/cliente_fbclient.hpp"
 #include "firebird/servicios.hpp"
+#include "platform/cifrado.hpp"
+#include "platform/cifrado_win32.hpp"
 #include "platform/funciones_sistema.hpp"
 #include "platform/red_win32.hpp"
 #include "platform/sistema_win32.hpp"
@@ -49,38 +51,48 @@ TEST(Ancho, LosTiposDelClienteTienenElAnchoDeEstaArquitectura) {
   EXPECT_EQ(std::is_pointer_v<fb::ManejadorServicio>, k32Bits);
 }
 
-// A copy of the test client library of this build (tests/fakes/gds32) in a folder of its own,
-// with its fixture beside it.
-class ClienteDePrueba : public ::testing::Test {
+// A path of the build: a Unix path is read through drive Z:.
+fs::path DeLaConstruccion(std::string ruta) {
+  if (!ruta.empty() && ruta.front() == '/') {
+    std::replace(ruta.begin(), ruta.end(), '/', '\\');
+    ruta = "Z:" + ruta;
+  }
+  return fs::path(Amplio(ruta));
+}
+
+// A folder of its own for the test, removed at the end.
+class CarpetaPropia : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string origen = VQX_PRUEBAS_GDS32_DEF;
-    ASSERT_FALSE(origen.empty());
     wchar_t temporal[MAX_PATH];
     const DWORD n = GetTempPathW(MAX_PATH, temporal);
-    carpeta_ = fs::path(std::wstring(temporal, n)) / (L"vqx-cliente-" + std::to_wstring(GetCurrentProcessId()));
+    carpeta_ = fs::path(std::wstring(temporal, n)) /
+               (L"vqx-ancho-" + std::to_wstring(GetCurrentProcessId()));
     fs::remove_all(carpeta_);
     fs::create_directories(carpeta_);
-    std::string unix = origen;
-    if (unix.front() == '/') {
-      std::replace(unix.begin(), unix.end(), '/', '\\');
-      unix = "Z:" + unix;
-    }
-    fs::copy_file(fs::path(Amplio(unix)), Dll());
-    std::ofstream(carpeta_ / L"gds32_falso.ini", std::ios::binary)
-        << "version=WI-V2.5.9.27139 Firebird 2.5\r\nclave=correcta\r\n";
   }
   void TearDown() override {
     std::error_code e;
     fs::remove_all(carpeta_, e);
+  }
+  fs::path carpeta_;
+};
+
+// A copy of the test client library of this build (tests/fakes/gds32), with its fixture beside it.
+class ClienteDePrueba : public CarpetaPropia {
+ protected:
+  void SetUp() override {
+    CarpetaPropia::SetUp();
+    ASSERT_FALSE(std::string(VQX_PRUEBAS_GDS32_DEF).empty());
+    fs::copy_file(DeLaConstruccion(VQX_PRUEBAS_GDS32_DEF), Dll());
+    std::ofstream(carpeta_ / L"gds32_falso.ini", std::ios::binary)
+        << "version=WI-V2.5.9.27139 Firebird 2.5\r\nclave=correcta\r\n";
   }
   fs::path Dll() const { return carpeta_ / L"gds32.dll"; }
   std::string Bitacora() const {
     std::ifstream f(carpeta_ / L"gds32_falso.log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-
-  fs::path carpeta_;
 };
 
 TEST_F(ClienteDePrueba, ElClienteDelProductoLlamaALaBibliotecaDeEsteAncho) {
@@ -107,6 +119,33 @@ TEST_F(ClienteDePrueba, ElClienteDelProductoLlamaALaBibliotecaDeEsteAncho) {
     EXPECT_EQ(e.Codigo(), fb::isc_login);
     EXPECT_NE(std::string(e.what()).find("user name and password"), std::string::npos) << e.what();
   }
+}
+
+using CifradoDecorado = CarpetaPropia;
+
+TEST_F(CifradoDecorado, En32BitsSeHallaPorLosNombresDecorados) {
+#ifdef _WIN64
+  GTEST_SKIP() << "64-bit exports carry no stdcall decoration";
+#else
+  // A library that exports only "EncriptarCadena@8" and "DesEncriptarCadena@8".
+  fs::copy_file(DeLaConstruccion(VQX_PRUEBAS_CIFRADO_DECORADO_DEF), carpeta_ / L"VqxEncripta.dll");
+  const BibliotecaCifrado b = CargarBibliotecaCifrado(Estrecho(carpeta_.wstring()), "");
+  ASSERT_NE(b.encriptar, nullptr);
+  ASSERT_NE(b.desencriptar, nullptr);
+  const HMODULE m = GetModuleHandleW((carpeta_ / L"VqxEncripta.dll").c_str());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GetProcAddress(m, "EncriptarCadena"), nullptr) << "the variant has plain names";
+  EXPECT_EQ(reinterpret_cast<void*>(b.encriptar),
+            reinterpret_cast<void*>(GetProcAddress(m, "EncriptarCadena@8")));
+  // Called with stdcall, several times over: a wrong convention would unbalance the stack.
+  const PaginaAnsiSistema pagina;
+  CifradoBiblioteca cifrado(b.encriptar, b.desencriptar, pagina);
+  for (const char* clave : {"masterkey", "contrase\xC3\xB1" "a", "x"}) {
+    const std::string cifrada = cifrado.EncriptarCadena(clave);
+    EXPECT_EQ(cifrada.rfind("VQXF:", 0), 0u) << cifrada;
+    EXPECT_EQ(cifrado.DesEncriptarCadena(cifrada), clave);
+  }
+#endif
 }
 
 TEST(Ancho, IsWow64ProcessDiceSiEsteProcesoCorreEnWow64) {

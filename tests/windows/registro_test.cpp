@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "installer/controlador.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/error.hpp"
 #include "platform/registro_win32.hpp"
 #include "platform/texto_win32.hpp"
