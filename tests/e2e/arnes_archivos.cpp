@@ -101,7 +101,8 @@ double FactorEspera() {
 }
 
 Milisegundos Escalada(Milisegundos espera) {
-  return Milisegundos(static_cast<Milisegundos::rep>(static_cast<double>(espera.count()) * FactorEspera()));
+  const double escalada = static_cast<double>(espera.count()) * FactorEspera();
+  return Milisegundos(static_cast<Milisegundos::rep>(escalada));
 }
 
 bool InstaladorDe32Bits() {
