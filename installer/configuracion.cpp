@@ -1,4 +1,7 @@
 // Module settings: the record under HKLM\Software\Vantra\Ravozo Qx 2023 (32-bit view).
+#include <optional>
+#include <vector>
+
 #include "installer/motor.hpp"
 #include "platform/error.hpp"
 #include "platform/producto.hpp"
@@ -35,12 +38,37 @@ void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado, Configurac
     throw ErrorInstalador(std::string("No se pudo abrir ni crear la clave HKEY_LOCAL_MACHINE\\") +
                           kClaveVantra + " para guardar la configuración.");
   c.FVersion = version;
-  // A failed write throws: the run then ends with its error.
-  for (const auto& [nombre, valor] : valores) reg.WriteString(kSubclaveModulo, nombre, valor);
+  const std::string ruta = std::string(kClaveVantra) + "\\" + kSubclaveModulo;
+  const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
+  // The record as it was, so that a write failing part way leaves it as it was.
+  std::vector<std::optional<ValorRegistro>> previos;
+  for (const auto& v : valores)
+    previos.push_back(registro.LeerValor(ruta, kLecturaEscritura32, v.first));
+  std::size_t intentados = 0;
+  try {
+    for (const auto& [nombre, valor] : valores) {
+      ++intentados;
+      reg.WriteString(kSubclaveModulo, nombre, valor);
+    }
+  } catch (const std::exception& e) {
+    bitacora.Anotar(std::string("Error al guardar la configuración: ") + e.what() +
+                    " Se restituyen los valores anteriores de " + clave + ".");
+    for (std::size_t i = 0; i < intentados; ++i) {
+      const char* nombre = valores[i].first;
+      try {
+        if (previos[i])
+          registro.EscribirValor(ruta, kLecturaEscritura32, nombre, *previos[i]);
+        else
+          registro.BorrarValor(ruta, kLecturaEscritura32, nombre);
+      } catch (const std::exception& otro) {
+        bitacora.Anotar(std::string("No se pudo restituir el valor \"") + nombre + "\": " +
+                        otro.what());
+      }
+    }
+    throw;
+  }
   reg.CloseKey();
   // What was written, for the log; the password only as "(cifrada)".
-  const std::string clave =
-      std::string("HKEY_LOCAL_MACHINE\\") + kClaveVantra + "\\" + kSubclaveModulo;
   const std::pair<const char*, std::optional<std::string>> escritos[] = {
       {"Archivos", c.FArchivos}, {"Base de datos", c.FBaseDatos}, {"Clave SysDba", std::nullopt},
       {"Tipo", c.FTipo}, {"Servidor", c.FServidor}, {"Version Qx", std::to_string(c.FVersion)},
