@@ -9,6 +9,9 @@ namespace vqx {
 inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";
 inline constexpr char kInstalacionConProblemas[] = "La instalación terminó con problemas:";
 inline constexpr char kInstalacionNoCompletada[] = "La instalación no se completó: ";
+// Added to the outcome when the Firebird setup asked for a restart; the installer never does it.
+inline constexpr char kReiniciarWindows[] =
+    "Reinicie Windows para terminar la instalación de Firebird.";
 
 // The hosts.
 inline constexpr char kSinAplicativos[] =

@@ -144,11 +144,26 @@ std::vector<std::string> VerificarInstalacion(const InstalacionEsperada& e,
     v.Problema("registro", std::string("No se pudo comprobar el registro: ") + error.what());
   }
   try {
-    if (sistema.ExisteCarpeta(e.carpetaDatos))
+    if (!EsRutaCompleta(e.carpetaDatos))
+      v.Problema(e.carpetaDatos, "La carpeta de datos \"" + e.carpetaDatos +
+                                     "\" no es una ruta completa, con su unidad o en la red.");
+    else if (sistema.ExisteCarpeta(e.carpetaDatos))
       v.Bien("carpeta de datos " + e.carpetaDatos + ".");
     else
       v.Problema(e.carpetaDatos, "La carpeta de datos " + e.carpetaDatos + " no existe.");
-    VerificarCopia(e.semilla, "El archivo inicial", sistema, v);
+    switch (e.estadoSemilla) {
+      case EstadoSemilla::Copiada:
+        VerificarCopia(e.semilla, "El archivo inicial", sistema, v);
+        break;
+      case EstadoSemilla::Conservada:
+        if (sistema.ExisteArchivo(e.semilla.destino))
+          v.Bien("el archivo de datos " + e.semilla.destino + " existe y se conservó.");
+        else
+          v.Problema(e.semilla.destino, "El archivo de datos " + e.semilla.destino + " no está.");
+        break;
+      case EstadoSemilla::SinPrograma:
+        break;
+    }
     // Before any login: a login writes to the security database that was just deployed.
     for (const CopiaEsperada& c : e.desplegados)
       VerificarCopia(c, "El archivo del servidor", sistema, v);
