@@ -1,63 +1,48 @@
 #include "firebird/presencia.hpp"
 
-#include <cstdio>
+#include "platform/texto.hpp"
 
 namespace vqx {
-namespace {
-
-// "30 minutos", or seconds for a limit that is not a whole number of minutes.
-std::string Duracion(std::chrono::milliseconds plazo) {
-  const long long ms = plazo.count();
-  if (ms > 0 && ms % 60000 == 0) {
-    const long long m = ms / 60000;
-    return std::to_string(m) + (m == 1 ? " minuto" : " minutos");
-  }
-  char texto[32];
-  std::snprintf(texto, sizeof(texto), "%.1f segundos", static_cast<double>(ms) / 1000.0);
-  return texto;
-}
-
-}  // namespace
-
 ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool desatendido,
                                 std::chrono::milliseconds plazo) {
   ResultadoSetup resultado;
-  const std::string programa = sistema.CarpetaInstalador() + "\\" + kProgramaFirebird;
+  const std::string programa = Unir({sistema.CarpetaInstalador(), "\\", kProgramaFirebird});
   if (!sistema.ExisteArchivo(programa)) {
     resultado.problema =
-        "No se encontró el programa de instalación de Firebird " + programa + ".";
+        Unir({"No se encontró el programa de instalación de Firebird ", programa, "."});
     return resultado;
   }
   avance(kProgresoFirebird);
   const char* argumentos = desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana;
   const ResultadoProceso r =
-      sistema.EjecutarYEsperar(programa, "\"" + programa + "\" " + argumentos,
+      sistema.EjecutarYEsperar(programa, Unir({"\"", programa, "\" ", argumentos}),
                                desatendido ? std::optional(plazo) : std::nullopt);
   avance("");
   if (!r.iniciado) {
-    resultado.problema = "No se pudo iniciar el programa de instalación de Firebird " + programa +
-                         " (código " + std::to_string(r.error) + ").";
+    resultado.problema = Unir({"No se pudo iniciar el programa de instalación de Firebird ",
+                               programa, " (código ", std::to_string(r.error), ")."});
     return resultado;
   }
   if (r.sigueCorriendo) {
     // Never ended half way: a setup cut off may leave the server half installed.
-    resultado.error = "El programa de instalación de Firebird (proceso " + std::to_string(r.pid) +
-                      ") sigue en curso después de " + Duracion(plazo) +
-                      ": se lo deja terminar y no se copiaron los archivos del servidor. Cuando "
-                      "termine, ejecute nuevamente la instalación.";
+    resultado.error = Unir({"El programa de instalación de Firebird (proceso ",
+                            std::to_string(r.pid),
+                            ") sigue en curso al cumplirse el plazo de espera: se lo deja "
+                            "terminar y no se copiaron los archivos del servidor. Cuando "
+                            "termine, ejecute nuevamente la instalación."});
     resultado.puedeSeguirCorriendo = true;
     return resultado;
   }
   if (r.esperaFallida) {
     resultado.problema =
-        "No se pudo esperar a que terminara el programa de instalación de Firebird (código " +
-        std::to_string(r.error) +
-        "); no se copiaron los archivos del servidor porque la instalación podría seguir en "
-        "curso.";
+        Unir({"No se pudo esperar a que terminara el programa de instalación de Firebird "
+              "(código ",
+              std::to_string(r.error),
+              "); no se copiaron los archivos del servidor porque la instalación podría seguir "
+              "en curso."});
     resultado.puedeSeguirCorriendo = true;
     return resultado;
   }
-  resultado.codigo = r.codigoSalida;
   if (r.codigoSalida == kSetupReiniciar) {
     resultado.reiniciar = true;
   } else if (r.codigoSalida == kSetupSinReinicio) {
@@ -65,8 +50,8 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
                       "instalar hasta que se reinicie Windows. Reinicie Windows y ejecute "
                       "nuevamente la instalación.";
   } else if (r.codigoSalida != 0) {
-    resultado.problema = "El programa de instalación de Firebird terminó con el código " +
-                         std::to_string(r.codigoSalida) + ".";
+    resultado.problema = Unir({"El programa de instalación de Firebird terminó con el código ",
+                               std::to_string(r.codigoSalida), "."});
   }
   return resultado;
 }
@@ -76,8 +61,8 @@ std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema) {
   if (procesos.empty()) return std::nullopt;
   std::string texto = "Hay un programa de instalación de Firebird en curso";
   for (const ProcesoEnCurso& p : procesos)
-    texto += " (proceso " + std::to_string(p.pid) +
-             (p.imagen.empty() ? std::string() : ", " + p.imagen) + ")";
+    texto += Unir({" (proceso ", std::to_string(p.pid), p.imagen.empty() ? "" : ", ", p.imagen,
+                   ")"});
   return texto + ": espere a que termine y ejecute nuevamente la instalación.";
 }
 

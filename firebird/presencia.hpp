@@ -28,7 +28,6 @@ struct ResultadoSetup {
   std::optional<std::string> error;     // what stops the run: nothing is deployed
   bool puedeSeguirCorriendo = false;    // the wait failed or ended: nothing may be deployed
   bool reiniciar = false;               // installed, and Windows must restart
-  std::uint32_t codigo = 0;             // the setup's exit code, when it ended
 };
 
 // Runs the Firebird setup program that ships beside the installer and waits for it, reporting

@@ -1,10 +1,11 @@
 // Module settings: the record under HKLM\Software\Vantra\Ravozo Qx 2023 (32-bit view).
+#include <iterator>
 #include <optional>
-#include <vector>
 
 #include "installer/motor.hpp"
 #include "platform/error.hpp"
 #include "platform/producto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 
@@ -41,9 +42,9 @@ void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado, Configurac
   const std::string ruta = std::string(kClaveVantra) + "\\" + kSubclaveModulo;
   const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
   // The record as it was, so that a write failing part way leaves it as it was.
-  std::vector<std::optional<ValorRegistro>> previos;
-  for (const auto& v : valores)
-    previos.push_back(registro.LeerValor(ruta, kLecturaEscritura32, v.first));
+  std::optional<ValorRegistro> previos[std::size(valores)];
+  for (std::size_t i = 0; i < std::size(valores); ++i)
+    previos[i] = registro.LeerValor(ruta, kLecturaEscritura32, valores[i].first);
   std::size_t intentados = 0;
   try {
     for (const auto& [nombre, valor] : valores) {
@@ -51,8 +52,8 @@ void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado, Configurac
       reg.WriteString(kSubclaveModulo, nombre, valor);
     }
   } catch (const std::exception& e) {
-    bitacora.Anotar(std::string("Error al guardar la configuración: ") + e.what() +
-                    " Se restituyen los valores anteriores de " + clave + ".");
+    bitacora.Anotar(Unir({"Error al guardar la configuración: ", e.what(),
+                          " Se restituyen los valores anteriores de ", clave, "."}));
     for (std::size_t i = 0; i < intentados; ++i) {
       const char* nombre = valores[i].first;
       try {
@@ -61,21 +62,19 @@ void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado, Configurac
         else
           registro.BorrarValor(ruta, kLecturaEscritura32, nombre);
       } catch (const std::exception& otro) {
-        bitacora.Anotar(std::string("No se pudo restituir el valor \"") + nombre + "\": " +
-                        otro.what());
+        bitacora.Anotar(Unir({"No se pudo restituir el valor \"", nombre, "\": ", otro.what()}));
       }
     }
     throw;
   }
   reg.CloseKey();
   // What was written, for the log; the password only as "(cifrada)".
-  const std::pair<const char*, std::optional<std::string>> escritos[] = {
-      {"Archivos", c.FArchivos}, {"Base de datos", c.FBaseDatos}, {"Clave SysDba", std::nullopt},
-      {"Tipo", c.FTipo}, {"Servidor", c.FServidor}, {"Version Qx", std::to_string(c.FVersion)},
-      {"Programa", c.FPrograma}};
-  for (const auto& [nombre, valor] : escritos)
-    bitacora.Anotar("Registro: " + clave + " \"" + nombre + "\" = " +
-                    (valor ? "\"" + *valor + "\"" : std::string("(cifrada)")) + ".");
+  for (const auto& [nombre, valor] : valores) {
+    const bool cifrada = std::string_view(nombre) == "Clave SysDba";
+    bitacora.Anotar(Unir({"Registro: ", clave, " \"", nombre, "\" = ", cifrada ? "(" : "\"",
+                          cifrada ? "cifrada" : std::string_view(valor), cifrada ? ")" : "\"",
+                          "."}));
+  }
 }
 
 }  // namespace vqx

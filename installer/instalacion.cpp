@@ -88,18 +88,18 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
         {&cfg.FBaseDatos, {"base de datos", &host.BaseDatos}}};
     for (const auto& [carpeta, registrada] : carpetas)
       if (!EsRutaCompleta(*carpeta + modulo))
-        throw ErrorInstalador("El aplicativo " + esperada.tituloAplicativo +
-                              " no tiene registrada su carpeta de " + registrada.first +
-                              " como una ruta completa, con su unidad o en la red (\"" +
-                              *registrada.second +
-                              "\"). Corríjala en ese aplicativo y ejecute nuevamente la "
-                              "instalación.");
+        throw ErrorInstalador(Unir({"El aplicativo ", esperada.tituloAplicativo,
+                                    " no tiene registrada su carpeta de ", registrada.first,
+                                    " como una ruta completa, con su unidad o en la red (\"",
+                                    *registrada.second,
+                                    "\"). Corríjala en ese aplicativo y ejecute nuevamente la "
+                                    "instalación."}));
     if (entorno.sistema.CrearCarpetas(cfg.FArchivos + modulo)) {
-      informe.Anotar("Carpeta de datos: " + cfg.FArchivos + modulo + ".");
+      informe.Anotar(Unir({"Carpeta de datos: ", cfg.FArchivos, modulo, "."}));
       r.carpetas.push_back(cfg.FArchivos + modulo);
     } else {
       listar(cfg.FArchivos + modulo,
-             "No se pudo crear la carpeta de datos " + cfg.FArchivos + modulo + ".");
+             Unir({"No se pudo crear la carpeta de datos ", cfg.FArchivos, modulo, "."}));
     }
     cfg.FArchivos += modulo;
     cfg.FBaseDatos += modulo;
@@ -109,19 +109,20 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
     esperada.semilla = {origen, destino};
     if (!EsRutaCompleta(cfg.FPrograma)) {
       esperada.estadoSemilla = EstadoSemilla::SinPrograma;
-      listar(destino, "La carpeta del programa de Tributa 2023 no está registrada (valor "
-                      "\"Programa\" = \"" + cfg.FPrograma +
-                      "\"): no se copió el archivo inicial " + destino + ".");
+      listar(destino, Unir({"La carpeta del programa de Tributa 2023 no está registrada (valor "
+                            "\"Programa\" = \"",
+                            cfg.FPrograma, "\"): no se copió el archivo inicial ", destino,
+                            "."}));
     } else if (entorno.sistema.ExisteArchivo(destino)) {
       // The module's own data once it has run: never replaced by the blank seed.
       esperada.estadoSemilla = EstadoSemilla::Conservada;
-      informe.Anotar("Archivo de datos conservado: " + destino +
-                     " ya existe; no se copió el archivo inicial.");
+      informe.Anotar(Unir({"Archivo de datos conservado: ", destino,
+                           " ya existe; no se copió el archivo inicial."}));
     } else if (entorno.sistema.CopiarArchivo(origen, destino)) {
-      informe.Anotar("Archivo inicial copiado: " + origen + " a " + destino + ".");
+      informe.Anotar(Unir({"Archivo inicial copiado: ", origen, " a ", destino, "."}));
       r.archivos.push_back({origen, destino});
     } else {
-      listar(destino, "No se pudo copiar el archivo inicial " + origen + " a " + destino + ".");
+      listar(destino, Unir({"No se pudo copiar el archivo inicial ", origen, " a ", destino, "."}));
     }
     esperada.carpetaDatos = cfg.FArchivos;
 
@@ -139,23 +140,21 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
     informe.Anotar(registrado ? "Firebird está registrado en este equipo."
                               : "Firebird no está registrado en este equipo.");
     if (!registrado) {
-      informe.Anotar("Programa de instalación de Firebird: " +
-                     entorno.sistema.CarpetaInstalador() + "\\" + kProgramaFirebird + " " +
-                     (pedido.desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana));
+      informe.Anotar(Unir(
+          {"Programa de instalación de Firebird: ", entorno.sistema.CarpetaInstalador(), "\\",
+           kProgramaFirebird, " ",
+           pedido.desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana}));
       const auto inicio = std::chrono::steady_clock::now();
       const ResultadoSetup setup =
           InstalarFirebird(entorno.sistema, avance, pedido.desatendido, pedido.plazoSetup);
       const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
-      if (setup.error) {
-        informe.Anotar("El programa de instalación de Firebird duró " + duracion + " s.");
-        throw ErrorInstalador(*setup.error);
-      }
-      if (setup.problema) {
+      if (setup.error || setup.problema) {
+        informe.Anotar(Unir({"El programa de instalación de Firebird duró ", duracion, " s."}));
+        if (setup.error) throw ErrorInstalador(*setup.error);
         listar(kProgramaFirebird, *setup.problema);
-        informe.Anotar("El programa de instalación de Firebird duró " + duracion + " s.");
       } else {
-        informe.Anotar("El programa de instalación de Firebird terminó con el código " +
-                       std::to_string(setup.codigo) + " en " + duracion + " s.");
+        informe.Anotar(Unir({"El programa de instalación de Firebird terminó con el código ",
+                             setup.reiniciar ? "3010" : "0", " en ", duracion, " s."}));
       }
       if (setup.reiniciar) {
         r.reiniciarWindows = true;
@@ -169,9 +168,9 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
         atiende = despliegue.atiende;
         r.FRutaFirebird = despliegue.rutaFirebird;
         if (!r.FRutaFirebird.empty())
-          informe.Anotar("Carpeta base de Firebird: " + r.FRutaFirebird + ".");
+          informe.Anotar(Unir({"Carpeta base de Firebird: ", r.FRutaFirebird, "."}));
         for (const auto& [de, a] : despliegue.copiados) {
-          informe.Anotar("Archivo del servidor copiado: " + de + " a " + a + ".");
+          informe.Anotar(Unir({"Archivo del servidor copiado: ", de, " a ", a, "."}));
           esperada.desplegados.push_back({de, a});
           r.archivos.push_back({de, a});
         }

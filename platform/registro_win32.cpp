@@ -6,6 +6,7 @@
 
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
+#include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
@@ -87,8 +88,8 @@ void RegistroWin32::EscribirValor(const std::string& ruta, std::uint32_t mascara
                               REG_OPTION_NON_VOLATILE, MascaraConVista(mascara), nullptr,
                               clave.put(), nullptr);
   if (r != ERROR_SUCCESS)
-    throw ErrorInstalador("No se pudo crear la clave " + Nombre(ruta) + " (" +
-                              TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+    throw ErrorInstalador(Unir({"No se pudo crear la clave ", Nombre(ruta), " (",
+                                TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
                           "RegCreateKeyExW", r);
   const bool texto = valor.tipo == REG_SZ || valor.tipo == REG_EXPAND_SZ;
   const std::wstring w = texto ? Amplio(valor.datos) : std::wstring();
@@ -98,8 +99,8 @@ void RegistroWin32::EscribirValor(const std::string& ruta, std::uint32_t mascara
                             : static_cast<DWORD>(valor.datos.size());
   r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, valor.tipo, datos, bytes);
   if (r != ERROR_SUCCESS)
-    throw ErrorInstalador("No se pudo escribir el valor \"" + nombre + "\" en " + Nombre(ruta) +
-                              " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+    throw ErrorInstalador(Unir({"No se pudo escribir el valor \"", nombre, "\" en ", Nombre(ruta),
+                                " (", TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
                           "RegSetValueExW", r);
 }
 
@@ -112,8 +113,8 @@ void RegistroWin32::BorrarValor(const std::string& ruta, std::uint32_t mascara,
   if (r == ERROR_FILE_NOT_FOUND) return;
   if (r == ERROR_SUCCESS) r = RegDeleteValueW(clave.get(), Amplio(nombre).c_str());
   if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND)
-    throw ErrorInstalador("No se pudo borrar el valor \"" + nombre + "\" de " + Nombre(ruta) +
-                              " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+    throw ErrorInstalador(Unir({"No se pudo borrar el valor \"", nombre, "\" de ", Nombre(ruta),
+                                " (", TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
                           "RegDeleteValueW", r);
 }
 

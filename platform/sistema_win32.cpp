@@ -178,6 +178,19 @@ ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
   return resultado;
 }
 
+namespace {
+
+// The full path of a process's image; empty when it cannot be read.
+std::string RutaImagen(DWORD pid) {
+  HandleSistema h(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  wchar_t ruta[MAX_PATH * 2];
+  DWORD n = MAX_PATH * 2;
+  if (!h || !QueryFullProcessImageNameW(h.get(), 0, ruta, &n)) return {};
+  return Estrecho(std::wstring(ruta, n));
+}
+
+}  // namespace
+
 std::vector<ProcesoEnCurso> SistemaWin32::ProcesosConImagen(const std::string& nombre) {
   std::vector<ProcesoEnCurso> procesos;
   // Answers INVALID_HANDLE_VALUE when it fails, as a file does.
@@ -186,24 +199,14 @@ std::vector<ProcesoEnCurso> SistemaWin32::ProcesosConImagen(const std::string& n
     throw ErrorSistema("No se pudo obtener la lista de procesos", "CreateToolhelp32Snapshot",
                        GetLastError());
   }
-  const std::string buscado = AMinusculas(nombre);
   PROCESSENTRY32W entrada{};
   entrada.dwSize = sizeof(entrada);
   for (BOOL hay = Process32FirstW(foto.get(), &entrada); hay;
        hay = Process32NextW(foto.get(), &entrada)) {
     // The entry's name is the image's file name alone; compared without case, as Windows does
     // (ASCII is enough for the one name asked for).
-    if (AMinusculas(Estrecho(entrada.szExeFile)) != buscado) continue;
-    ProcesoEnCurso p;
-    p.pid = entrada.th32ProcessID;
-    HandleSistema h(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, p.pid));
-    if (h) {
-      std::vector<wchar_t> ruta(32768);
-      DWORD n = static_cast<DWORD>(ruta.size());
-      if (QueryFullProcessImageNameW(h.get(), 0, ruta.data(), &n))
-        p.imagen = Estrecho(std::wstring(ruta.data(), n));
-    }
-    procesos.push_back(std::move(p));
+    if (!IgualesSinMayusculas(Estrecho(entrada.szExeFile), nombre)) continue;
+    procesos.push_back({entrada.th32ProcessID, RutaImagen(entrada.th32ProcessID)});
   }
   return procesos;
 }

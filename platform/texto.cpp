@@ -7,6 +7,15 @@ bool EsContinuacion(unsigned char c) { return (c & 0xC0u) == 0x80u; }
 
 }  // namespace
 
+std::string Unir(std::initializer_list<std::string_view> partes) {
+  std::size_t n = 0;
+  for (std::string_view p : partes) n += p.size();
+  std::string r;
+  r.reserve(n);
+  for (std::string_view p : partes) r += p;
+  return r;
+}
+
 std::string CortarCaracteres(std::string_view texto, std::size_t capacidad) {
   std::size_t caracteres = 0;
   for (std::size_t i = 0; i < texto.size(); ++i) {

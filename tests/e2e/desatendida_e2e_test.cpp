@@ -395,7 +395,8 @@ TEST_F(Desatendida, ServidorQueNoAceptaLaClaveDelAplicativo) {
 
 TEST_F(Desatendida, LaClaveConEnieYAcentoQuedaEnLaFormaDeLaBiblioteca) {
   const std::string clave = "Clave de a\xC3\xB1o \xC3\xA1gil";  // "año", "ágil"
-  SembrarAnfitrion({.clave = kClaveContable, .servidor = "SRV01", .tipo = "C",
+  SembrarAnfitrion({.clave = kClaveContable, .servidor = "SRV01",
+                    .baseDatos = Texto(Carpeta() / L"Conta BD" / L"Base"), .tipo = "C",
                     .archivos = Texto(datosContable_), .claveSysdba = clave});
   FirebirdRegistrado(Vista::V32);
   Instalador& i = Correr({"/S"});

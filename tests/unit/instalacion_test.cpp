@@ -232,9 +232,9 @@ TEST(Motor, UnSetupQueNoTerminaSeDejaCorriendoYDetieneLasCorridasSiguientes) {
   EXPECT_EQ(c.sistema.plazos, (std::vector<std::optional<std::chrono::milliseconds>>{
                                   std::chrono::milliseconds(1500)}));
   EXPECT_EQ(r.codigo, CodigoSalida::NoCompletado);
-  EXPECT_EQ(r.error, "El programa de instalación de Firebird (proceso 4242) sigue en curso "
-                     "después de 1.5 segundos: se lo deja terminar y no se copiaron los archivos "
-                     "del servidor. Cuando termine, ejecute nuevamente la instalación.");
+  EXPECT_EQ(r.error, "El programa de instalación de Firebird (proceso 4242) sigue en curso al "
+                     "cumplirse el plazo de espera: se lo deja terminar y no se copiaron los "
+                     "archivos del servidor. Cuando termine, ejecute nuevamente la instalación.");
   EXPECT_TRUE(c.sistema.copiasShell.empty()) << "deployed while the setup runs";
   EXPECT_TRUE(c.servicios.llamadas.empty());
 
@@ -305,7 +305,8 @@ TEST(Motor, ElCodigoDelSetupDecideElFinal) {
                                           c.informe);
   EXPECT_EQ(r.codigo, CodigoSalida::ConProblemas);
   const std::string mensaje = MensajeDelResultado(r).texto;
-  EXPECT_EQ(mensaje.substr(mensaje.rfind('\n') + 1), kReiniciarWindows);
+  EXPECT_EQ(mensaje.substr(mensaje.rfind('\n') + 1),
+            "Reinicie Windows para terminar la instalación de Firebird.");
 }
 
 TEST(Instalacion, TipoClienteTomaElServidorDelHost) {
