@@ -82,7 +82,8 @@ void VerificarCopia(const CopiaEsperada& c, const char* que, Sistema& sistema, V
       v.Bien(Unir({que, " ", c.destino, " es igual a su origen ", c.origen, "."}));
       return;
     case ComparacionArchivos::Distintos:
-      v.Problema(c.destino, Unir({que, " ", c.destino, " no es igual a su origen ", c.origen, "."}));
+      v.Problema(c.destino,
+                 Unir({que, " ", c.destino, " no es igual a su origen ", c.origen, "."}));
       return;
     case ComparacionArchivos::SinDestino:
       v.Problema(c.destino, Unir({que, " ", c.destino, " no está."}));
