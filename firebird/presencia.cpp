@@ -1,27 +1,69 @@
 #include "firebird/presencia.hpp"
 
-namespace vqx {
+#include "platform/texto.hpp"
 
-ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance) {
-  const std::string programa = sistema.CarpetaInstalador() + "\\" + kProgramaFirebird;
-  if (!sistema.ExisteArchivo(programa))
-    return {"No se encontró el programa de instalación de Firebird " + programa + "."};
+namespace vqx {
+ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool desatendido,
+                                std::chrono::milliseconds plazo) {
+  ResultadoSetup resultado;
+  const std::string programa = Unir({sistema.CarpetaInstalador(), "\\", kProgramaFirebird});
+  if (!sistema.ExisteArchivo(programa)) {
+    resultado.problema =
+        Unir({"No se encontró el programa de instalación de Firebird ", programa, "."});
+    return resultado;
+  }
   avance(kProgresoFirebird);
-  const ResultadoProceso r = sistema.EjecutarYEsperar(programa, "\"" + programa + "\" /silent");
+  const char* argumentos = desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana;
+  const ResultadoProceso r =
+      sistema.EjecutarYEsperar(programa, Unir({"\"", programa, "\" ", argumentos}),
+                               desatendido ? std::optional(plazo) : std::nullopt);
   avance("");
-  if (!r.iniciado)
-    return {"No se pudo iniciar el programa de instalación de Firebird " + programa +
-            " (código " + std::to_string(r.error) + ")."};
-  if (r.esperaFallida)
-    return {"No se pudo esperar a que terminara el programa de instalación de Firebird (código " +
-                std::to_string(r.error) +
-                "); no se copiaron los archivos del servidor porque la instalación podría "
-                "seguir en curso.",
-            true};
-  if (r.codigoSalida != 0)
-    return {"El programa de instalación de Firebird terminó con el código " +
-            std::to_string(r.codigoSalida) + "."};
-  return {};
+  if (!r.iniciado) {
+    resultado.problema = Unir({"No se pudo iniciar el programa de instalación de Firebird ",
+                               programa, " (código ", std::to_string(r.error), ")."});
+    return resultado;
+  }
+  if (r.sigueCorriendo) {
+    // Never ended half way: a setup cut off may leave the server half installed.
+    resultado.error = Unir({"El programa de instalación de Firebird (proceso ",
+                            std::to_string(r.pid),
+                            ") sigue en curso al cumplirse el plazo de espera: se lo deja "
+                            "terminar y no se copiaron los archivos del servidor. Cuando "
+                            "termine, ejecute nuevamente la instalación."});
+    resultado.puedeSeguirCorriendo = true;
+    return resultado;
+  }
+  if (r.esperaFallida) {
+    resultado.problema =
+        Unir({"No se pudo esperar a que terminara el programa de instalación de Firebird "
+              "(código ",
+              std::to_string(r.error),
+              "); no se copiaron los archivos del servidor porque la instalación podría seguir "
+              "en curso."});
+    resultado.puedeSeguirCorriendo = true;
+    return resultado;
+  }
+  if (r.codigoSalida == kSetupReiniciar) {
+    resultado.reiniciar = true;
+  } else if (r.codigoSalida == kSetupSinReinicio) {
+    resultado.error = "El programa de instalación de Firebird terminó con el código 8: no puede "
+                      "instalar hasta que se reinicie Windows. Reinicie Windows y ejecute "
+                      "nuevamente la instalación.";
+  } else if (r.codigoSalida != 0) {
+    resultado.problema = Unir({"El programa de instalación de Firebird terminó con el código ",
+                               std::to_string(r.codigoSalida), "."});
+  }
+  return resultado;
+}
+
+std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema) {
+  const std::vector<ProcesoEnCurso> procesos = sistema.ProcesosConImagen(kProgramaFirebird);
+  if (procesos.empty()) return std::nullopt;
+  std::string texto = "Hay un programa de instalación de Firebird en curso";
+  for (const ProcesoEnCurso& p : procesos)
+    texto += Unir({" (proceso ", std::to_string(p.pid), p.imagen.empty() ? "" : ", ", p.imagen,
+                   ")"});
+  return texto + ": espere a que termine y ejecute nuevamente la instalación.";
 }
 
 }  // namespace vqx

@@ -1,6 +1,8 @@
 #pragma once
-// The Firebird setup program that ships beside the installer, run silently when no server is
-// registered (whether one is: InstalacionFirebird::FirebirdInstalado).
+// The Firebird setup program that ships beside the installer, run when no server is registered
+// (whether one is: InstalacionFirebird::FirebirdInstalado).
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,14 +13,31 @@
 namespace vqx {
 
 inline constexpr char kProgramaFirebird[] = "Instalar_Firebird_2.5.exe";
+// Nobody can answer a box in a run without a window: none is shown, and the setup never
+// restarts Windows; it says so by its exit code.
+inline constexpr char kArgumentosSetupDesatendido[] =
+    "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART /RESTARTEXITCODE=3010 /SP-";
+// With the window the user sees its progress, but is never asked to restart while we wait.
+inline constexpr char kArgumentosSetupVentana[] = "/silent /NORESTART /RESTARTEXITCODE=3010";
+// The setup's exit codes that are not a plain failure.
+inline constexpr std::uint32_t kSetupReiniciar = 3010;    // installed; Windows must restart
+inline constexpr std::uint32_t kSetupSinReinicio = 8;     // cannot start until Windows restarts
 
 struct ResultadoSetup {
-  std::optional<std::string> problema;  // what did not work, if anything
-  bool puedeSeguirCorriendo = false;    // the wait failed: nothing may be deployed meanwhile
+  std::optional<std::string> problema;  // what did not work, if anything; the run goes on
+  std::optional<std::string> error;     // what stops the run: nothing is deployed
+  bool puedeSeguirCorriendo = false;    // the wait failed or ended: nothing may be deployed
+  bool reiniciar = false;               // installed, and Windows must restart
 };
 
-// Runs the Firebird setup program that ships beside the installer, silently, and waits for it,
-// reporting the wait. Only the copy in the installer's own folder is ever run.
-ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance);
+// Runs the Firebird setup program that ships beside the installer and waits for it, reporting
+// the wait. Only the copy in the installer's own folder is ever run. Unattended: its silent
+// switches, and the wait ends at `plazo`, leaving the setup running.
+ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool desatendido,
+                                std::chrono::milliseconds plazo);
+
+// A Firebird setup program still running, whichever folder it was started from: it changes the
+// server's registration and files while it runs. The text that says so, or nothing.
+std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema);
 
 }  // namespace vqx

@@ -16,6 +16,8 @@ const char* DescripcionCodigo(CodigoSalida codigo) {
              "acepta";
     case CodigoSalida::OtraEjecucion: return "ya hay otra instalación en curso";
     case CodigoSalida::CerradoPorUsuario: return "cerrado por el usuario antes de instalar";
+    case CodigoSalida::ReinicioPendiente:
+      return "instalado, nada que informar; hay que reiniciar Windows";
   }
   return "desconocido";
 }

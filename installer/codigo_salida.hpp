@@ -13,6 +13,9 @@ enum class CodigoSalida : int {
   LineaComandos = 5,      // command line not understood, or its /LOG unusable
   OtraEjecucion = 6,      // another run of the installer is in progress
   CerradoPorUsuario = 7,  // closed before the run
+  // Installed, nothing to report, and Windows must restart (the Firebird setup said so): the
+  // code every deployment tool reads as "success, restart pending".
+  ReinicioPendiente = 3010,
 };
 
 // What the code means, in a few words (for the log's last line).

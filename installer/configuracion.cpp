@@ -1,7 +1,11 @@
 // Module settings: the record under HKLM\Software\Vantra\Ravozo Qx 2023 (32-bit view).
+#include <iterator>
+#include <optional>
+
 #include "installer/motor.hpp"
 #include "platform/error.hpp"
 #include "platform/producto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 
@@ -35,19 +39,42 @@ void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado, Configurac
     throw ErrorInstalador(std::string("No se pudo abrir ni crear la clave HKEY_LOCAL_MACHINE\\") +
                           kClaveVantra + " para guardar la configuración.");
   c.FVersion = version;
-  // A failed write throws: the run then ends with its error.
-  for (const auto& [nombre, valor] : valores) reg.WriteString(kSubclaveModulo, nombre, valor);
+  const std::string ruta = std::string(kClaveVantra) + "\\" + kSubclaveModulo;
+  const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
+  // The record as it was, so that a write failing part way leaves it as it was.
+  std::optional<ValorRegistro> previos[std::size(valores)];
+  for (std::size_t i = 0; i < std::size(valores); ++i)
+    previos[i] = registro.LeerValor(ruta, kLecturaEscritura32, valores[i].first);
+  std::size_t intentados = 0;
+  try {
+    for (const auto& [nombre, valor] : valores) {
+      ++intentados;
+      reg.WriteString(kSubclaveModulo, nombre, valor);
+    }
+  } catch (const std::exception& e) {
+    bitacora.Anotar(Unir({"Error al guardar la configuración: ", e.what(),
+                          " Se restituyen los valores anteriores de ", clave, "."}));
+    for (std::size_t i = 0; i < intentados; ++i) {
+      const char* nombre = valores[i].first;
+      try {
+        if (previos[i])
+          registro.EscribirValor(ruta, kLecturaEscritura32, nombre, *previos[i]);
+        else
+          registro.BorrarValor(ruta, kLecturaEscritura32, nombre);
+      } catch (const std::exception& otro) {
+        bitacora.Anotar(Unir({"No se pudo restituir el valor \"", nombre, "\": ", otro.what()}));
+      }
+    }
+    throw;
+  }
   reg.CloseKey();
   // What was written, for the log; the password only as "(cifrada)".
-  const std::string clave =
-      std::string("HKEY_LOCAL_MACHINE\\") + kClaveVantra + "\\" + kSubclaveModulo;
-  const std::pair<const char*, std::optional<std::string>> escritos[] = {
-      {"Archivos", c.FArchivos}, {"Base de datos", c.FBaseDatos}, {"Clave SysDba", std::nullopt},
-      {"Tipo", c.FTipo}, {"Servidor", c.FServidor}, {"Version Qx", std::to_string(c.FVersion)},
-      {"Programa", c.FPrograma}};
-  for (const auto& [nombre, valor] : escritos)
-    bitacora.Anotar("Registro: " + clave + " \"" + nombre + "\" = " +
-                    (valor ? "\"" + *valor + "\"" : std::string("(cifrada)")) + ".");
+  for (const auto& [nombre, valor] : valores) {
+    const bool cifrada = std::string_view(nombre) == "Clave SysDba";
+    bitacora.Anotar(Unir({"Registro: ", clave, " \"", nombre, "\" = ", cifrada ? "(" : "\"",
+                          cifrada ? "cifrada" : std::string_view(valor), cifrada ? ")" : "\"",
+                          "."}));
+  }
 }
 
 }  // namespace vqx

@@ -62,6 +62,14 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
     esperada.tituloAplicativo =
         pedido.etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
     informe.Anotar("Aplicativo elegido: " + esperada.tituloAplicativo + ".");
+    // A setup left running by an earlier run still changes the server: wait for it.
+    if (std::optional<std::string> enCurso = SetupFirebirdEnCurso(entorno.sistema)) {
+      informe.Anotar(*enCurso);
+      conservar();
+      r.codigo = CodigoSalida::OtraEjecucion;
+      r.error = std::move(enCurso);
+      return r;
+    }
 
     if (host.EsCliente) {
       cfg.FTipo = "C";
@@ -73,26 +81,50 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
     cfg.FArchivos = RutaPadre(host.Archivos);
     cfg.FBaseDatos = RutaPadre(host.BaseDatos);
     const std::string modulo = std::string(kSubcarpetaModulo) + kEdicion;
+    // A folder without its drive, or on the current drive, depends on where a program starts:
+    // the module would look elsewhere. Nothing is written then.
+    const std::pair<const std::string*, std::pair<const char*, const std::string*>> carpetas[] = {
+        {&cfg.FArchivos, {"datos", &host.Archivos}},
+        {&cfg.FBaseDatos, {"base de datos", &host.BaseDatos}}};
+    for (const auto& [carpeta, registrada] : carpetas)
+      if (!EsRutaCompleta(*carpeta + modulo))
+        throw ErrorInstalador(Unir({"El aplicativo ", esperada.tituloAplicativo,
+                                    " no tiene registrada su carpeta de ", registrada.first,
+                                    " como una ruta completa, con su unidad o en la red (\"",
+                                    *registrada.second,
+                                    "\"). Corríjala en ese aplicativo y ejecute nuevamente la "
+                                    "instalación."}));
     if (entorno.sistema.CrearCarpetas(cfg.FArchivos + modulo)) {
-      informe.Anotar("Carpeta de datos: " + cfg.FArchivos + modulo + ".");
+      informe.Anotar(Unir({"Carpeta de datos: ", cfg.FArchivos, modulo, "."}));
       r.carpetas.push_back(cfg.FArchivos + modulo);
     } else {
       listar(cfg.FArchivos + modulo,
-             "No se pudo crear la carpeta de datos " + cfg.FArchivos + modulo + ".");
+             Unir({"No se pudo crear la carpeta de datos ", cfg.FArchivos, modulo, "."}));
     }
     cfg.FArchivos += modulo;
     cfg.FBaseDatos += modulo;
 
     const std::string origen = cfg.FPrograma + kArchivoSemilla;
     const std::string destino = cfg.FArchivos + kArchivoSemilla;
-    if (entorno.sistema.CopiarArchivo(origen, destino)) {
-      informe.Anotar("Archivo inicial copiado: " + origen + " a " + destino + ".");
+    esperada.semilla = {origen, destino};
+    if (!EsRutaCompleta(cfg.FPrograma)) {
+      esperada.estadoSemilla = EstadoSemilla::SinPrograma;
+      listar(destino, Unir({"La carpeta del programa de Tributa 2023 no está registrada (valor "
+                            "\"Programa\" = \"",
+                            cfg.FPrograma, "\"): no se copió el archivo inicial ", destino,
+                            "."}));
+    } else if (entorno.sistema.ExisteArchivo(destino)) {
+      // The module's own data once it has run: never replaced by the blank seed.
+      esperada.estadoSemilla = EstadoSemilla::Conservada;
+      informe.Anotar(Unir({"Archivo de datos conservado: ", destino,
+                           " ya existe; no se copió el archivo inicial."}));
+    } else if (entorno.sistema.CopiarArchivo(origen, destino)) {
+      informe.Anotar(Unir({"Archivo inicial copiado: ", origen, " a ", destino, "."}));
       r.archivos.push_back({origen, destino});
     } else {
-      listar(destino, "No se pudo copiar el archivo inicial " + origen + " a " + destino + ".");
+      listar(destino, Unir({"No se pudo copiar el archivo inicial ", origen, " a ", destino, "."}));
     }
     esperada.carpetaDatos = cfg.FArchivos;
-    esperada.semilla = {origen, destino};
 
     GuardarConfiguracion(entorno.registro, entorno.cifrado, cfg, pedido.etiqueta, informe);
     esperada.valores = {{"Archivos", cfg.FArchivos},    {"Base de datos", cfg.FBaseDatos},
@@ -108,17 +140,26 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
     informe.Anotar(registrado ? "Firebird está registrado en este equipo."
                               : "Firebird no está registrado en este equipo.");
     if (!registrado) {
-      informe.Anotar("Programa de instalación de Firebird: " +
-                     entorno.sistema.CarpetaInstalador() + "\\" + kProgramaFirebird + " /silent");
+      informe.Anotar(Unir(
+          {"Programa de instalación de Firebird: ", entorno.sistema.CarpetaInstalador(), "\\",
+           kProgramaFirebird, " ",
+           pedido.desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana}));
       const auto inicio = std::chrono::steady_clock::now();
-      const ResultadoSetup setup = InstalarFirebird(entorno.sistema, avance);
+      const ResultadoSetup setup =
+          InstalarFirebird(entorno.sistema, avance, pedido.desatendido, pedido.plazoSetup);
       const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
-      if (setup.problema) {
+      if (setup.error || setup.problema) {
+        informe.Anotar(Unir({"El programa de instalación de Firebird duró ", duracion, " s."}));
+        if (setup.error) throw ErrorInstalador(*setup.error);
         listar(kProgramaFirebird, *setup.problema);
-        informe.Anotar("El programa de instalación de Firebird duró " + duracion + " s.");
       } else {
-        informe.Anotar("El programa de instalación de Firebird terminó con el código 0 en " +
-                       duracion + " s.");
+        informe.Anotar(Unir({"El programa de instalación de Firebird terminó con el código ",
+                             setup.reiniciar ? "3010" : "0", " en ", duracion, " s."}));
+      }
+      if (setup.reiniciar) {
+        r.reiniciarWindows = true;
+        informe.Anotar("El programa de instalación de Firebird pide reiniciar Windows; el "
+                       "instalador no lo reinicia.");
       }
       firebird = LeerInstalacionFirebird(entorno);  // after the setup
       if (!setup.puedeSeguirCorriendo) {
@@ -127,9 +168,9 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
         atiende = despliegue.atiende;
         r.FRutaFirebird = despliegue.rutaFirebird;
         if (!r.FRutaFirebird.empty())
-          informe.Anotar("Carpeta base de Firebird: " + r.FRutaFirebird + ".");
+          informe.Anotar(Unir({"Carpeta base de Firebird: ", r.FRutaFirebird, "."}));
         for (const auto& [de, a] : despliegue.copiados) {
-          informe.Anotar("Archivo del servidor copiado: " + de + " a " + a + ".");
+          informe.Anotar(Unir({"Archivo del servidor copiado: ", de, " a ", a, "."}));
           esperada.desplegados.push_back({de, a});
           r.archivos.push_back({de, a});
         }
@@ -163,7 +204,9 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
       [&] { return atiende ? *atiende : ServidorFirebirdAtiende(firebird, entorno.red); },
       informe);
   r.problemas.insert(r.problemas.end(), hallados.begin(), hallados.end());
-  r.codigo = r.problemas.empty() ? CodigoSalida::Instalado : CodigoSalida::ConProblemas;
+  r.codigo = !r.problemas.empty() ? CodigoSalida::ConProblemas
+             : r.reiniciarWindows     ? CodigoSalida::ReinicioPendiente
+                                      : CodigoSalida::Instalado;
   return r;
 }
 

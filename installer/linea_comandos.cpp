@@ -58,8 +58,11 @@ const char kTextoUso[] =
     "4: no hay un aplicativo compatible instalado, o no está el indicado.\n"
     "5: línea de comandos no reconocida, o el archivo de /LOG no se pudo crear o no se "
     "acepta.\n"
-    "6: ya hay otra instalación en curso.\n"
-    "7: cerrado por el usuario antes de instalar.";
+    "6: ya hay otra instalación en curso, o un programa de instalación de Firebird que "
+    "sigue en curso.\n"
+    "7: cerrado por el usuario antes de instalar.\n"
+    "3010: instalado, nada que informar; el programa de instalación de Firebird pide "
+    "reiniciar Windows (el instalador no lo reinicia).";
 
 OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) {
   OpcionesLinea o;

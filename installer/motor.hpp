@@ -2,6 +2,7 @@
 // The engine: the installation run and the start-up's steps, free of any window. Each takes
 // what it needs of the machine (Entorno), reports as it goes (Informe) and answers with facts;
 // a front end (the window, the run without one) decides what to show and when to end.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -82,6 +83,10 @@ struct Pedido {
   // detection took from the hosts.
   ConfiguracionModulo anterior;
   Modo modo = Modo::Instalar;
+  // A run nobody watches: the Firebird setup gets its silent switches, and the wait for it
+  // ends at plazoSetup, leaving it running.
+  bool desatendido = false;
+  std::chrono::milliseconds plazoSetup{std::chrono::minutes(30)};
 };
 
 // What a run ends with.
@@ -95,6 +100,7 @@ struct Resultado {
   std::vector<std::string> carpetas;     // created
   std::vector<CopiaEsperada> archivos;   // copied: the seed file, then the server files
   std::string FRutaFirebird;             // the Firebird root the files went to, if any
+  bool reiniciarWindows = false;         // the Firebird setup asked for a restart (3010)
 };
 
 // The installation run that "Continuar" starts, and its check: derives the settings from the

@@ -45,9 +45,12 @@ Pedido ArmarPedido(const Arranque& arranque, int etiqueta) {
 
 MensajeFinal MensajeDelResultado(const Resultado& r) {
   if (r.error) return {Utf8Tolerante(kInstalacionNoCompletada + *r.error), TipoDialogo::Error};
-  if (r.problemas.empty()) return {kInstalacionExitosa, TipoDialogo::Informacion};
+  if (r.problemas.empty())
+    return {r.reiniciarWindows ? kInstalacionExitosaReiniciar : kInstalacionExitosa,
+            TipoDialogo::Informacion};
   std::string texto = kInstalacionConProblemas;
   for (const std::string& p : r.problemas) texto += "\n- " + p;
+  if (r.reiniciarWindows) texto += kReiniciarWindows;
   return {Utf8Tolerante(texto), TipoDialogo::Advertencia};
 }
 

@@ -64,6 +64,7 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   }
 
   Pedido pedido = ArmarPedido(arranque, *etiqueta);
+  pedido.desatendido = true;  // nobody to answer the Firebird setup
   const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
   const Resultado resultado = EjecutarInstalacion(pedido, entorno, informe);
   const MensajeFinal mensaje = MensajeDelResultado(resultado);

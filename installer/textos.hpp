@@ -9,6 +9,13 @@ namespace vqx {
 inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";
 inline constexpr char kInstalacionConProblemas[] = "La instalación terminó con problemas:";
 inline constexpr char kInstalacionNoCompletada[] = "La instalación no se completó: ";
+// When the Firebird setup asked for a restart, the outcome asks the user for it: the installer
+// never restarts Windows itself. (After a list of problems, on a line of its own.)
+#define VQX_REINICIAR_WINDOWS "Reinicie Windows para terminar la instalación de Firebird."
+inline constexpr char kInstalacionExitosaReiniciar[] =
+    "Instalación realizada exitosamente. " VQX_REINICIAR_WINDOWS;
+inline constexpr char kReiniciarWindows[] = "\n" VQX_REINICIAR_WINDOWS;
+#undef VQX_REINICIAR_WINDOWS
 
 // The hosts.
 inline constexpr char kSinAplicativos[] =

@@ -41,7 +41,7 @@ void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, C
   const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
   const std::uint32_t lectura = kLectura32;
   if (registro.AbrirClave(ruta, lectura, false) != kRegistroAbierto) {
-    v.Problema(clave, "No se pudo leer la clave " + clave + " para comprobarla.");
+    v.Problema(clave, Unir({"No se pudo leer la clave ", clave, " para comprobarla."}));
     return;
   }
   const auto leer = [&](const std::string& nombre) -> std::optional<std::string> {
@@ -52,12 +52,12 @@ void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, C
   for (const auto& [nombre, escrito] : e.valores) {
     const std::optional<std::string> leido = leer(nombre);
     if (!leido)
-      v.Problema(nombre, "Falta el valor de texto \"" + nombre + "\" en " + clave + ".");
+      v.Problema(nombre, Unir({"Falta el valor de texto \"", nombre, "\" en ", clave, "."}));
     else if (*leido != escrito)
-      v.Problema(nombre, "El valor \"" + nombre + "\" de " + clave + " quedó con \"" + *leido +
-                             "\" en lugar de \"" + escrito + "\".");
+      v.Problema(nombre, Unir({"El valor \"", nombre, "\" de ", clave, " quedó con \"", *leido,
+                               "\" en lugar de \"", escrito, "\"."}));
     else
-      v.Bien("valor \"" + nombre + "\" = \"" + escrito + "\".");
+      v.Bien(Unir({"valor \"", nombre, "\" = \"", escrito, "\"."}));
   }
   // The password is compared in the clear, in memory; neither form is ever written out.
   bool clave_ok = false;
@@ -72,24 +72,24 @@ void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, C
   if (clave_ok)
     v.Bien("valor \"Clave SysDba\" = (cifrada), corresponde a la clave SYSDBA del aplicativo.");
   else
-    v.Problema("Clave SysDba", "El valor \"Clave SysDba\" de " + clave +
-                                   " no corresponde a la clave SYSDBA del aplicativo.");
+    v.Problema("Clave SysDba", Unir({"El valor \"Clave SysDba\" de ", clave,
+                                     " no corresponde a la clave SYSDBA del aplicativo."}));
 }
 
 void VerificarCopia(const CopiaEsperada& c, const char* que, Sistema& sistema, Verificacion& v) {
   switch (sistema.CompararArchivos(c.origen, c.destino)) {
     case ComparacionArchivos::Iguales:
-      v.Bien(std::string(que) + " " + c.destino + " es igual a su origen " + c.origen + ".");
+      v.Bien(Unir({que, " ", c.destino, " es igual a su origen ", c.origen, "."}));
       return;
     case ComparacionArchivos::Distintos:
-      v.Problema(c.destino, std::string(que) + " " + c.destino + " no es igual a su origen " +
-                                c.origen + ".");
+      v.Problema(c.destino,
+                 Unir({que, " ", c.destino, " no es igual a su origen ", c.origen, "."}));
       return;
     case ComparacionArchivos::SinDestino:
-      v.Problema(c.destino, std::string(que) + " " + c.destino + " no está.");
+      v.Problema(c.destino, Unir({que, " ", c.destino, " no está."}));
       return;
     case ComparacionArchivos::SinOrigen:
-      v.Problema(c.destino, "No se encontró " + c.origen + " para comparar " + c.destino + ".");
+      v.Problema(c.destino, Unir({"No se encontró ", c.origen, " para comparar ", c.destino, "."}));
       return;
   }
 }
@@ -110,21 +110,23 @@ void VerificarClaveServidor(const InstalacionEsperada& e, ServiciosFirebird& ser
     v.Bien("el servidor Firebird local acepta la clave SYSDBA del aplicativo.");
   } catch (const ErrorFirebird& error) {
     if (EsFalloLogin(error))
-      v.Problema("SYSDBA", "El servidor Firebird local no acepta la clave SYSDBA del aplicativo " +
-                               e.tituloAplicativo +
-                               ": Tributa 2023 no podrá conectarse a sus bases de datos. Iguale "
-                               "la clave SYSDBA del servidor con la de ese aplicativo y ejecute "
-                               "nuevamente la instalación.");
+      v.Problema("SYSDBA", Unir({"El servidor Firebird local no acepta la clave SYSDBA del "
+                                 "aplicativo ",
+                                 e.tituloAplicativo,
+                                 ": Tributa 2023 no podrá conectarse a sus bases de datos. Iguale "
+                                 "la clave SYSDBA del servidor con la de ese aplicativo y ejecute "
+                                 "nuevamente la instalación."}));
     else if (sabeSiEscucha)
-      v.Problema("SYSDBA", std::string("No se pudo comprobar la clave SYSDBA en el servidor "
-                                       "Firebird local: ") + error.what());
+      v.Problema("SYSDBA", Unir({"No se pudo comprobar la clave SYSDBA en el servidor Firebird "
+                                 "local: ",
+                                 error.what()}));
     else
-      bitacora.Anotar(std::string("Comprobación: no se pudo consultar el servidor Firebird "
-                                  "local: ") + error.what());
+      bitacora.Anotar(Unir({"Comprobación: no se pudo consultar el servidor Firebird local: ",
+                            error.what()}));
   } catch (const std::exception& error) {
     // No client library or nothing there: there is no local server to ask.
-    bitacora.Anotar(std::string("Comprobación: no se pudo consultar el servidor Firebird "
-                                "local: ") + error.what());
+    bitacora.Anotar(Unir({"Comprobación: no se pudo consultar el servidor Firebird local: ",
+                          error.what()}));
   }
 }
 
@@ -141,19 +143,35 @@ std::vector<std::string> VerificarInstalacion(const InstalacionEsperada& e,
   try {
     VerificarRegistro(e, registro, cifrado, v);
   } catch (const std::exception& error) {
-    v.Problema("registro", std::string("No se pudo comprobar el registro: ") + error.what());
+    v.Problema("registro", Unir({"No se pudo comprobar el registro: ", error.what()}));
   }
   try {
-    if (sistema.ExisteCarpeta(e.carpetaDatos))
+    if (!EsRutaCompleta(e.carpetaDatos))
+      v.Problema(e.carpetaDatos, Unir({"La carpeta de datos \"", e.carpetaDatos,
+                                       "\" no es una ruta completa, con su unidad o en la red."}));
+    else if (sistema.ExisteCarpeta(e.carpetaDatos))
       v.Bien("carpeta de datos " + e.carpetaDatos + ".");
     else
       v.Problema(e.carpetaDatos, "La carpeta de datos " + e.carpetaDatos + " no existe.");
-    VerificarCopia(e.semilla, "El archivo inicial", sistema, v);
+    switch (e.estadoSemilla) {
+      case EstadoSemilla::Copiada:
+        VerificarCopia(e.semilla, "El archivo inicial", sistema, v);
+        break;
+      case EstadoSemilla::Conservada:
+        if (sistema.ExisteArchivo(e.semilla.destino))
+          v.Bien(Unir({"el archivo de datos ", e.semilla.destino, " existe y se conservó."}));
+        else
+          v.Problema(e.semilla.destino,
+                     Unir({"El archivo de datos ", e.semilla.destino, " no está."}));
+        break;
+      case EstadoSemilla::SinPrograma:
+        break;
+    }
     // Before any login: a login writes to the security database that was just deployed.
     for (const CopiaEsperada& c : e.desplegados)
       VerificarCopia(c, "El archivo del servidor", sistema, v);
   } catch (const std::exception& error) {
-    v.Problema("archivos", std::string("No se pudieron comprobar los archivos: ") + error.what());
+    v.Problema("archivos", Unir({"No se pudieron comprobar los archivos: ", error.what()}));
   }
   VerificarClaveServidor(e, servicios, escuchando, v, bitacora);
   return std::move(v).Problemas();

@@ -18,6 +18,13 @@ struct CopiaEsperada {
   std::string destino;
 };
 
+// What the run did with the data file.
+enum class EstadoSemilla {
+  Copiada,      // copied from the program folder (or it tried): it must equal its source
+  Conservada,   // one was there and was kept as it is: it must exist and be a file
+  SinPrograma,  // no program folder to copy from: the run listed that already
+};
+
 // What a run meant to leave behind, for the check that ends it.
 struct InstalacionEsperada {
   // The text values of the module's record, by name, as written ("Clave SysDba" aside).
@@ -26,6 +33,7 @@ struct InstalacionEsperada {
   std::string claveSysDba;
   std::string carpetaDatos;
   CopiaEsperada semilla;
+  EstadoSemilla estadoSemilla = EstadoSemilla::Copiada;
   // The server files the deployment copied.
   std::vector<CopiaEsperada> desplegados;
   // A server installation (type "S"): the local server must take the module's password.

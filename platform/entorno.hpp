@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vqx {
 
@@ -71,6 +73,14 @@ struct ResultadoProceso {
   std::uint32_t codigoSalida = 0;
   std::uint32_t error = 0;  // the system's error code when it did not start or the wait failed
   bool esperaFallida = false;  // started, but whether it ended is unknown: it may still run
+  bool sigueCorriendo = false;  // started and still running when the wait's limit came: left so
+  std::uint32_t pid = 0;        // the process's id, once started
+};
+
+// A running process: its id and the full path of its image (empty when it cannot be read).
+struct ProcesoEnCurso {
+  std::uint32_t pid = 0;
+  std::string imagen;
 };
 
 enum class ComparacionArchivos { Iguales, Distintos, SinOrigen, SinDestino };
@@ -86,9 +96,18 @@ class Sistema {
   // The shell's copy operation (FO_COPY, silent, no confirmation, undo kept); its result code.
   virtual int CopiarArchivoShell(const std::string& origen, const std::string& destino) = 0;
   // Starts `programa` (a full path, never searched for) with `lineaComando` and waits for it,
-  // keeping the window painted meanwhile.
+  // keeping the window painted meanwhile: without a limit, or up to `plazo`, after which it is
+  // left running (never ended) and reported so.
   virtual ResultadoProceso EjecutarYEsperar(const std::string& programa,
-                                            const std::string& lineaComando) = 0;
+                                            const std::string& lineaComando,
+                                            std::optional<std::chrono::milliseconds> plazo) = 0;
+  ResultadoProceso EjecutarYEsperar(const std::string& programa,
+                                    const std::string& lineaComando) {
+    return EjecutarYEsperar(programa, lineaComando, std::nullopt);
+  }
+  // The running processes whose image file is named `nombre` (no folder; without case), in
+  // any folder.
+  virtual std::vector<ProcesoEnCurso> ProcesosConImagen(const std::string& nombre) = 0;
   virtual bool EsWindows64() = 0;
   // The folder of the running installer, without a trailing backslash.
   virtual std::string CarpetaInstalador() = 0;

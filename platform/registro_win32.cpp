@@ -6,6 +6,7 @@
 
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
+#include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
@@ -77,22 +78,44 @@ std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
 
 void RegistroWin32::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
                                   const std::string& nombre, const std::string& valor) {
+  EscribirValor(ruta, mascara, nombre, ValorRegistro{kRegSz, valor});
+}
+
+void RegistroWin32::EscribirValor(const std::string& ruta, std::uint32_t mascara,
+                                  const std::string& nombre, const ValorRegistro& valor) {
   ClaveRegistro clave;
   LSTATUS r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, nullptr,
                               REG_OPTION_NON_VOLATILE, MascaraConVista(mascara), nullptr,
                               clave.put(), nullptr);
   if (r != ERROR_SUCCESS)
-    throw ErrorInstalador("No se pudo crear la clave " + Nombre(ruta) + " (" +
-                              TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+    throw ErrorInstalador(Unir({"No se pudo crear la clave ", Nombre(ruta), " (",
+                                TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
                           "RegCreateKeyExW", r);
-  const std::wstring w = Amplio(valor);
-  r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(w.c_str()),
-                     static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
+  const bool texto = valor.tipo == REG_SZ || valor.tipo == REG_EXPAND_SZ;
+  const std::wstring w = texto ? Amplio(valor.datos) : std::wstring();
+  const BYTE* datos = texto ? reinterpret_cast<const BYTE*>(w.c_str())
+                            : reinterpret_cast<const BYTE*>(valor.datos.data());
+  const DWORD bytes = texto ? static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t))
+                            : static_cast<DWORD>(valor.datos.size());
+  r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, valor.tipo, datos, bytes);
   if (r != ERROR_SUCCESS)
-    throw ErrorInstalador("No se pudo escribir el valor \"" + nombre + "\" en " + Nombre(ruta) +
-                              " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+    throw ErrorInstalador(Unir({"No se pudo escribir el valor \"", nombre, "\" en ", Nombre(ruta),
+                                " (", TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
                           "RegSetValueExW", r);
+}
+
+void RegistroWin32::BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                                const std::string& nombre) {
+  ClaveRegistro clave;
+  LSTATUS r = RegOpenKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0,
+                            KEY_SET_VALUE | (MascaraConVista(mascara) & (kVista32 | kVista64)),
+                            clave.put());
+  if (r == ERROR_FILE_NOT_FOUND) return;
+  if (r == ERROR_SUCCESS) r = RegDeleteValueW(clave.get(), Amplio(nombre).c_str());
+  if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND)
+    throw ErrorInstalador(Unir({"No se pudo borrar el valor \"", nombre, "\" de ", Nombre(ruta),
+                                " (", TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
+                          "RegDeleteValueW", r);
 }
 
 }  // namespace vqx

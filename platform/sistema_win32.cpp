@@ -2,7 +2,9 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -60,10 +62,12 @@ DWORD EsperarAtendiendoMensajes(HANDLE objeto, DWORD milisegundos) {
 namespace {
 
 // Waits for the process while the window keeps painting; input stays off (window disabled).
-// Answers 0 when the process ended, the system's error code when the wait itself failed.
-DWORD EsperarBombeando(HANDLE proceso) {
-  const DWORD r = EsperarAtendiendoMensajes(proceso, INFINITE);
+// Answers 0 when the process ended, WAIT_TIMEOUT when the limit came first, the system's error
+// code when the wait itself failed.
+DWORD EsperarBombeando(HANDLE proceso, DWORD milisegundos) {
+  const DWORD r = EsperarAtendiendoMensajes(proceso, milisegundos);
   if (r == WAIT_OBJECT_0) return 0;
+  if (r == WAIT_TIMEOUT) return WAIT_TIMEOUT;
   const DWORD error = r == WAIT_FAILED ? GetLastError() : r;
   return error == 0 ? ERROR_INVALID_HANDLE : error;
 }
@@ -126,7 +130,8 @@ int SistemaWin32::CopiarArchivoShell(const std::string& origen, const std::strin
 }
 
 ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
-                                                const std::string& lineaComando) {
+                                                const std::string& lineaComando,
+                                                std::optional<std::chrono::milliseconds> plazo) {
   ResultadoProceso resultado;
   // A full path only: CreateProcessW would take a bare or relative name ("x.exe", "\\x.exe",
   // "C:x.exe") from the current folder or drive.
@@ -148,11 +153,21 @@ ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
   HandleSistema proceso(pi.hProcess);
   HandleSistema hilo(pi.hThread);
   resultado.iniciado = true;
+  resultado.pid = pi.dwProcessId;
+  // Below INFINITE: a limit of 49 days or more is none.
+  const DWORD milisegundos =
+      plazo && plazo->count() < static_cast<long long>(INFINITE)
+          ? static_cast<DWORD>(std::max<long long>(plazo->count(), 0))
+          : INFINITE;
   HWND hwnd = static_cast<HWND>(hwnd_);
   const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);
   if (estabaHabilitada) EnableWindow(hwnd, FALSE);
-  const DWORD errorEspera = EsperarBombeando(proceso.get());
+  const DWORD errorEspera = EsperarBombeando(proceso.get(), milisegundos);
   if (estabaHabilitada) EnableWindow(hwnd, TRUE);
+  if (errorEspera == WAIT_TIMEOUT) {
+    resultado.sigueCorriendo = true;
+    return resultado;
+  }
   if (errorEspera != 0) {
     resultado.esperaFallida = true;
     resultado.error = errorEspera;
@@ -161,6 +176,39 @@ ResultadoProceso SistemaWin32::EjecutarYEsperar(const std::string& programa,
   DWORD codigo = 0;
   if (GetExitCodeProcess(proceso.get(), &codigo)) resultado.codigoSalida = codigo;
   return resultado;
+}
+
+namespace {
+
+// The full path of a process's image; empty when it cannot be read.
+std::string RutaImagen(DWORD pid) {
+  HandleSistema h(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  wchar_t ruta[MAX_PATH * 2];
+  DWORD n = MAX_PATH * 2;
+  if (!h || !QueryFullProcessImageNameW(h.get(), 0, ruta, &n)) return {};
+  return Estrecho(std::wstring(ruta, n));
+}
+
+}  // namespace
+
+std::vector<ProcesoEnCurso> SistemaWin32::ProcesosConImagen(const std::string& nombre) {
+  std::vector<ProcesoEnCurso> procesos;
+  // Answers INVALID_HANDLE_VALUE when it fails, as a file does.
+  HandleArchivo foto(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!foto) {
+    throw ErrorSistema("No se pudo obtener la lista de procesos", "CreateToolhelp32Snapshot",
+                       GetLastError());
+  }
+  PROCESSENTRY32W entrada{};
+  entrada.dwSize = sizeof(entrada);
+  for (BOOL hay = Process32FirstW(foto.get(), &entrada); hay;
+       hay = Process32NextW(foto.get(), &entrada)) {
+    // The entry's name is the image's file name alone; compared without case, as Windows does
+    // (ASCII is enough for the one name asked for).
+    if (!IgualesSinMayusculas(Estrecho(entrada.szExeFile), nombre)) continue;
+    procesos.push_back({entrada.th32ProcessID, RutaImagen(entrada.th32ProcessID)});
+  }
+  return procesos;
 }
 
 bool SistemaWin32::EsWindows64() {

@@ -34,8 +34,10 @@ class SistemaWin32 final : public Sistema {
   bool CrearCarpetas(const std::string& ruta) override;
   bool CopiarArchivo(const std::string& origen, const std::string& destino) override;
   int CopiarArchivoShell(const std::string& origen, const std::string& destino) override;
-  ResultadoProceso EjecutarYEsperar(const std::string& programa,
-                                    const std::string& lineaComando) override;
+  using Sistema::EjecutarYEsperar;
+  ResultadoProceso EjecutarYEsperar(const std::string& programa, const std::string& lineaComando,
+                                    std::optional<std::chrono::milliseconds> plazo) override;
+  std::vector<ProcesoEnCurso> ProcesosConImagen(const std::string& nombre) override;
   bool EsWindows64() override;
   std::string CarpetaInstalador() override;
   bool ExisteArchivo(const std::string& ruta) override;

@@ -17,6 +17,15 @@ std::string Digitos(unsigned long long valor, std::size_t ancho) {
   return r;
 }
 
+std::string Unir(std::initializer_list<std::string_view> partes) {
+  std::size_t n = 0;
+  for (std::string_view p : partes) n += p.size();
+  std::string r;
+  r.reserve(n);
+  for (std::string_view p : partes) r += p;
+  return r;
+}
+
 std::string CortarCaracteres(std::string_view texto, std::size_t capacidad) {
   std::size_t caracteres = 0;
   for (std::size_t i = 0; i < texto.size(); ++i) {

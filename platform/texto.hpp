@@ -1,11 +1,15 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace vqx {
 
 // Text is UTF-8 in the core. Capacities count characters, never bytes.
+
+// The parts one after another: one call where a chain of `+` would expand inline at every text.
+std::string Unir(std::initializer_list<std::string_view> partes);
 
 // The first `capacidad` characters of `texto`; never splits a character.
 std::string CortarCaracteres(std::string_view texto, std::size_t capacidad);

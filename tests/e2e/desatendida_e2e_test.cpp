@@ -66,10 +66,12 @@ class Desatendida : public PruebaE2E {
       if (cifradoJunto_) junto.push_back({*cifradoJunto_, kBibliotecaCifrado});
       exe_ = PrepararInstalador(junto, !cifradoJunto_);
     }
+    std::map<std::string, std::string> entorno = entornoSetup_;
+    entorno.insert({{"TEMP", Texto(temporal_)}, {"TMP", Texto(temporal_)},
+                    {"VQX_SETUP_CARPETA", Texto(firebird_)}});
     return Lanzar({.exe = exe_,
                    .carpetaActual = carpetaActual_,
-                   .entorno = {{"TEMP", Texto(temporal_)}, {"TMP", Texto(temporal_)},
-                               {"VQX_SETUP_CARPETA", Texto(firebird_)}},
+                   .entorno = std::move(entorno),
                    .argumentos = std::move(argumentos)});
   }
 
@@ -176,6 +178,7 @@ class Desatendida : public PruebaE2E {
   // Put beside the installer as its cipher library instead of the stand-in (empty: none).
   std::optional<fs::path> cifradoJunto_;
   fs::path carpetaActual_;  // the run's current folder; empty: the installer's
+  std::map<std::string, std::string> entornoSetup_;  // the fake setup's fixture, for each run
 
   // A fresh machine with the accounting host (a client installation) and Firebird registered,
   // so that a run has everything it needs: ends with 0 and writes the module's record.
@@ -267,6 +270,95 @@ INSTANTIATE_TEST_SUITE_P(
                        {"-silencioso", "/APLICATIVO=INMOBILIARIO"}, false, "4"}),
     [](const auto& caso) { return std::string(caso.param.nombre); });
 
+// Deployment tools run an installer again as a matter of course: the module's data survives.
+TEST_F(Desatendida, UnaSegundaCorridaConservaElArchivoDeDatos) {
+  Contable("C");
+  FirebirdRegistrado(Vista::V32);
+  const fs::path archivo =
+      datosContable_.parent_path() / L"Ravozo QX" / L"2023" / L"vantraxx.mqx";
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  ASSERT_EQ(LeerArchivo(archivo), "semilla del módulo");
+  EscribirArchivo(archivo, "semilla del módulo" + std::string("\r\nasiento 1 del módulo"));
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  EXPECT_EQ(LeerArchivo(archivo), "semilla del módulo\r\nasiento 1 del módulo");
+  const std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "Archivo de datos conservado: " + Texto(archivo) +
+                                " ya existe; no se copió el archivo inicial."))
+      << Unir(log);
+  EXPECT_TRUE(Contiene(log, "Comprobado: el archivo de datos " + Texto(archivo) +
+                                " existe y se conservó."))
+      << Unir(log);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+}
+
+// A host whose data folder has no drive ("XX" stands in for a missing value): the folder would
+// be made at the root of whatever drive the run starts on.
+TEST_F(Desatendida, UnaCarpetaSinUnidadTerminaConDosSinEscribirNada) {
+  SembrarAnfitrion({.clave = kClaveContable, .servidor = "SRV01",
+                    .baseDatos = Texto(Carpeta() / L"Conta BD" / L"Base"), .tipo = "C",
+                    .archivos = "XX", .claveSysdba = kSysdbaContable});
+  FirebirdRegistrado(Vista::V32);
+  Instalador& i = Correr({"/S"});
+  const fs::path enLaRaiz = exe_.root_path() / L"Ravozo QX";
+  BorrarArbol(enLaRaiz);
+  EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(2));
+  EXPECT_FALSE(ExisteCarpeta(enLaRaiz)) << "created at the root of the current drive";
+  EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Archivos"));
+  const std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "El aplicativo VANTRA Cobalto o VANTRA QX no tiene registrada su "
+                            "carpeta de datos como una ruta completa, con su unidad o en la red "
+                            "(\"XX\")."))
+      << Unir(log);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("Código de salida: 2 (", 0), 0u) << log.back();
+  BorrarArbol(enLaRaiz);
+}
+
+// The setup's silent switches, and its exit codes: 3010 installs and asks for a restart that the
+// installer leaves to the administrator; 8 installs nothing until Windows restarts.
+TEST_F(Desatendida, ElCodigoDelSetupDecideElFinal) {
+  struct Caso {
+    int salida;
+    DWORD codigo;
+    const char* enElLog;
+  };
+  const Caso casos[] = {
+      {3010, 3010,
+       "Mensaje (Información): Instalación realizada exitosamente. Reinicie Windows para "
+       "terminar la instalación de Firebird."},
+      {8, 2,
+       "El programa de instalación de Firebird terminó con el código 8: no puede instalar hasta "
+       "que se reinicie Windows."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.salida);
+    MaquinaNueva();
+    BorrarClave(Vista::V32, kClaveFirebird);
+    BorrarArbol(firebird_);
+    Servidor({kSysdbaContable});
+    const fs::path corridas = Carpeta() / L"corridas del setup.txt";
+    fs::remove(corridas);
+    entornoSetup_ = {{"VQX_SETUP_SALIDA", std::to_string(c.salida)},
+                     {"VQX_SETUP_BITACORA", Texto(corridas)}};
+    EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(c.codigo));
+    const std::string linea = LeerArchivo(corridas).value_or("");
+    EXPECT_NE(linea.find("\" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART /RESTARTEXITCODE=3010 /SP-"),
+              std::string::npos)
+        << linea;
+    EXPECT_EQ(ExisteArchivo(firebird_ / L"security2.fdb"), c.codigo == 3010) << "deployment";
+    const std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, c.enElLog)) << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("Código de salida: " + std::to_string(c.codigo) + " (", 0), 0u)
+        << log.back();
+  }
+  entornoSetup_.clear();
+}
+
 TEST_F(Desatendida, LogConEspaciosYEnie) {
   Contable("C");
   FirebirdRegistrado(Vista::V32);
@@ -303,7 +395,8 @@ TEST_F(Desatendida, ServidorQueNoAceptaLaClaveDelAplicativo) {
 
 TEST_F(Desatendida, LaClaveConEnieYAcentoQuedaEnLaFormaDeLaBiblioteca) {
   const std::string clave = "Clave de a\xC3\xB1o \xC3\xA1gil";  // "año", "ágil"
-  SembrarAnfitrion({.clave = kClaveContable, .servidor = "SRV01", .tipo = "C",
+  SembrarAnfitrion({.clave = kClaveContable, .servidor = "SRV01",
+                    .baseDatos = Texto(Carpeta() / L"Conta BD" / L"Base"), .tipo = "C",
                     .archivos = Texto(datosContable_), .claveSysdba = clave});
   FirebirdRegistrado(Vista::V32);
   Instalador& i = Correr({"/S"});

@@ -289,7 +289,7 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
     ASSERT_EQ(corridas.size(), 1u) << "runs: " << LeerArchivo(bitacora_).value_or("");
     const std::string beside = Texto(exe.parent_path() / Ruta(kSetup));
     EXPECT_EQ(corridas[0].first, beside);
-    EXPECT_EQ(corridas[0].second, "\"" + beside + "\" /silent");
+    EXPECT_EQ(corridas[0].second, "\"" + beside + "\" /silent /NORESTART /RESTARTEXITCODE=3010");
     EXPECT_EQ(LeerTexto(Vista::V64, kClaveFirebird, "DefaultInstance"), Texto(firebird_) + "\\");
   } else {
     EXPECT_TRUE(corridas.empty()) << "runs: " << LeerArchivo(bitacora_).value_or("");

@@ -100,5 +100,41 @@ TEST(Configuracion, SegundaEjecucionReescribeVersionYPartedeLoGuardado) {
   EXPECT_EQ(primera.Modulo("Programa"), "C:\\Prog");
 }
 
+TEST(Configuracion, UnaEscrituraQueFallaDejaElRegistroComoEstaba) {
+  // The record of an earlier run: four of the seven values, one of them not text.
+  const auto sembrar = [](EntornoPrueba& e) {
+    e.PlantarTexto(kModulo, "Archivos", "C:\\Antes\\Ravozo QX\\2023");
+    e.PlantarTexto(kModulo, "Tipo", "C");
+    e.PlantarTexto(kModulo, "Programa", "C:\\Prog");
+    e.registro.Plantar(V::V32, kModulo, "Version Qx", ValorRegistro{kRegDword, {"\x02\0\0\0", 4}});
+  };
+  // Every write that can fail: the first, one in the middle, the last.
+  for (int n : {1, 4, 7}) {
+    SCOPED_TRACE(n);
+    EntornoPrueba e;
+    sembrar(e);
+    ConfiguracionModulo c;
+    ASSERT_TRUE(LeerConfiguracion(e.registro, c));
+    c.FArchivos = "D:\\Nuevo\\Ravozo QX\\2023";
+    c.FBaseDatos = "D:\\BD\\Ravozo QX\\2023";
+    c.FTipo = "S";
+    c.FClaveSysDba = "clave";
+    e.registro.fallarEscritura = n;
+    EXPECT_THROW(GuardarConfiguracion(e.registro, e.cifrado, c, 4, e.informe), ErrorInstalador);
+    EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 4u) << "new values left behind";
+    EXPECT_EQ(e.Modulo("Archivos"), "C:\\Antes\\Ravozo QX\\2023");
+    EXPECT_EQ(e.Modulo("Tipo"), "C");
+    EXPECT_EQ(e.Modulo("Programa"), "C:\\Prog");
+    const std::optional<ValorRegistro> version = e.registro.Valor(V::V32, kModulo, "Version Qx");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->tipo, kRegDword) << "put back with its own type";
+    EXPECT_EQ(version->datos, std::string("\x02\0\0\0", 4));
+    bool anotado = false;
+    for (const std::string& l : e.informe.lineas)
+      anotado = anotado || l.rfind("Error al guardar la configuración: ", 0) == 0;
+    EXPECT_TRUE(anotado) << "the failure is not in the log";
+  }
+}
+
 }  // namespace
 }  // namespace vqx::prueba

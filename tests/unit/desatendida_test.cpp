@@ -63,7 +63,8 @@ TEST(Silenciosa, InstalaConElContableSinMostrarNada) {
         "(cifrada).",
         "\"Version Qx\" = \"2\".", "Firebird no está registrado en este equipo.",
         "Mensaje (Información): No se detectó registro de instalación",
-        "Programa de instalación de Firebird: C:\\Descargas\\Instalar_Firebird_2.5.exe /silent",
+        "Programa de instalación de Firebird: C:\\Descargas\\Instalar_Firebird_2.5.exe "
+        "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART /RESTARTEXITCODE=3010 /SP-",
         "El programa de instalación de Firebird terminó con el código 0 en ",
         "Carpeta base de Firebird: C:\\FB\\.",
         "Archivo del servidor copiado: C:\\Descargas\\security2.fdb a C:\\FB\\security2.fdb.",

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/cifrado.hpp"
 #include "platform/entorno.hpp"
 #include "platform/red.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx::prueba {
 
@@ -81,6 +83,9 @@ class SistemaFalso final : public Sistema {
   int resultadoShell = 0;
   ResultadoProceso resultadoProceso{true, 0, 0};
   std::function<void()> alEjecutar;  // what the program does while it runs
+  std::vector<std::optional<std::chrono::milliseconds>> plazos;  // each run's limit
+  bool noTermina = false;                // the program runs on past any limit
+  std::vector<ProcesoEnCurso> enCurso;   // the running processes (pid, image path)
 
   bool CrearCarpetas(const std::string& r) override {
     carpetas.push_back(r);
@@ -99,10 +104,30 @@ class SistemaFalso final : public Sistema {
       archivos[d] = it->second;
     return resultadoShell;
   }
-  ResultadoProceso EjecutarYEsperar(const std::string& p, const std::string& l) override {
+  using Sistema::EjecutarYEsperar;
+  ResultadoProceso EjecutarYEsperar(const std::string& p, const std::string& l,
+                                    std::optional<std::chrono::milliseconds> plazo) override {
     ejecutados.emplace_back(p, l);
+    plazos.push_back(plazo);
     if (alEjecutar) alEjecutar();
+    // A program that never ends: the wait ends at its limit, if it has one, and the program
+    // is then among the running processes.
+    if (noTermina) {
+      if (!plazo) throw std::logic_error("a wait without a limit for a program that never ends");
+      enCurso.push_back({resultadoProceso.pid, p});
+      ResultadoProceso r = resultadoProceso;
+      r.sigueCorriendo = true;
+      return r;
+    }
     return resultadoProceso;
+  }
+  std::vector<ProcesoEnCurso> ProcesosConImagen(const std::string& nombre) override {
+    std::vector<ProcesoEnCurso> r;
+    for (const ProcesoEnCurso& p : enCurso) {
+      const std::string n = AMinusculas(p.imagen.substr(p.imagen.find_last_of('\\') + 1));
+      if (n == AMinusculas(nombre)) r.push_back(p);
+    }
+    return r;
   }
   bool EsWindows64() override { return windows64; }
   std::string CarpetaInstalador() override { return carpetaInstalador; }

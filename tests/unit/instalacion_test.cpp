@@ -3,6 +3,7 @@
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/presencia.hpp"
 #include "firebird/ruta_base.hpp"
+#include "installer/presentacion.hpp"
 #include "installer/textos.hpp"
 #include "platform/texto.hpp"
 #include "entorno_prueba.hpp"
@@ -28,7 +29,7 @@ struct Corrida : EntornoPrueba {
     // As the real setup: a server that installed and ended well is registered.
     sistema.alEjecutar = [this] {
       const ResultadoProceso& r = sistema.resultadoProceso;
-      if (r.iniciado && !r.esperaFallida && r.codigoSalida == 0)
+      if (r.iniciado && !r.esperaFallida && (r.codigoSalida == 0 || r.codigoSalida == 3010))
         RegistrarFirebird(V::V64, instalada);
     };
   }
@@ -78,7 +79,10 @@ TEST(Instalacion, CorridaCompletaSinFirebird) {
   using P = std::pair<std::string, std::string>;
   EXPECT_EQ(c.sistema.ejecutados,
             (std::vector<P>{{"C:\\Descargas\\Instalar_Firebird_2.5.exe",
-                             "\"C:\\Descargas\\Instalar_Firebird_2.5.exe\" /silent"}}));
+                             "\"C:\\Descargas\\Instalar_Firebird_2.5.exe\" /silent /NORESTART "
+                             "/RESTARTEXITCODE=3010"}}));
+  EXPECT_EQ(c.sistema.plazos, std::vector<std::optional<std::chrono::milliseconds>>{std::nullopt})
+      << "the window waits for the setup without a limit";
   EXPECT_EQ(c.ventana.progreso,
             (std::vector<std::string>{"Instalando Firebird, por favor espere...", ""}));
   const std::string raiz = "C:\\Program Files\\Firebird\\Firebird_2_5\\";
@@ -191,6 +195,118 @@ TEST(Motor, PedidoInformeYResultado) {
   EXPECT_EQ(mal.codigo, CodigoSalida::NoCompletado);
   EXPECT_EQ(mal.error, "La opción elegida no corresponde a ningún aplicativo (etiqueta 3).");
   EXPECT_FALSE(d.Modulo("Archivos"));
+}
+
+// A run nobody watches, as the silent front end asks for it.
+Pedido PedidoDesatendido(std::chrono::milliseconds plazo) {
+  Pedido pedido;
+  pedido.etiqueta = kEtiquetaContable;
+  pedido.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false};
+  pedido.anterior.FPrograma = "C:\\Tributa";
+  pedido.anterior.FClaveSysDba = "clave";
+  pedido.desatendido = true;
+  pedido.plazoSetup = plazo;
+  return pedido;
+}
+
+bool Anotado(const InformeMemoria& informe, const std::string& texto) {
+  return std::any_of(informe.lineas.begin(), informe.lineas.end(),
+                     [&](const std::string& l) { return l.find(texto) != std::string::npos; });
+}
+
+// The silent switches, and a wait that ends: a setup still running at the limit is left to
+// finish, nothing is deployed, and every later run stays away until it is over.
+TEST(Motor, UnSetupQueNoTerminaSeDejaCorriendoYDetieneLasCorridasSiguientes) {
+  Corrida c;
+  c.sistema.noTermina = true;
+  c.sistema.resultadoProceso.pid = 4242;
+  const Pedido pedido = PedidoDesatendido(std::chrono::milliseconds(1500));
+  EXPECT_EQ(Pedido().plazoSetup, std::chrono::minutes(30));
+  const Resultado r = EjecutarInstalacion(pedido, c.entorno, c.informe);
+
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(c.sistema.ejecutados,
+            (std::vector<P>{{"C:\\Descargas\\Instalar_Firebird_2.5.exe",
+                             "\"C:\\Descargas\\Instalar_Firebird_2.5.exe\" /VERYSILENT "
+                             "/SUPPRESSMSGBOXES /NORESTART /RESTARTEXITCODE=3010 /SP-"}}));
+  EXPECT_EQ(c.sistema.plazos, (std::vector<std::optional<std::chrono::milliseconds>>{
+                                  std::chrono::milliseconds(1500)}));
+  EXPECT_EQ(r.codigo, CodigoSalida::NoCompletado);
+  EXPECT_EQ(r.error, "El programa de instalación de Firebird (proceso 4242) sigue en curso al "
+                     "cumplirse el plazo de espera: se lo deja terminar y no se copiaron los "
+                     "archivos del servidor. Cuando termine, ejecute nuevamente la instalación.");
+  EXPECT_TRUE(c.sistema.copiasShell.empty()) << "deployed while the setup runs";
+  EXPECT_TRUE(c.servicios.llamadas.empty());
+
+  // A later run, while it still runs: nothing done, the process named.
+  for (const char* imagen : {"C:\\Descargas\\Instalar_Firebird_2.5.exe",
+                             "D:\\Otra descarga\\INSTALAR_FIREBIRD_2.5.EXE"}) {
+    SCOPED_TRACE(imagen);
+    Corrida d;
+    d.sistema.enCurso = {{17, "C:\\Windows\\notepad.exe"}, {4242, imagen}};
+    const Resultado otra = EjecutarInstalacion(pedido, d.entorno, d.informe);
+    const std::string texto =
+        "Hay un programa de instalación de Firebird en curso (proceso 4242, " +
+        std::string(imagen) +
+        "): espere a que termine y ejecute nuevamente la instalación.";
+    EXPECT_EQ(otra.codigo, CodigoSalida::OtraEjecucion);
+    EXPECT_EQ(otra.error, texto);
+    EXPECT_TRUE(Anotado(d.informe, texto));
+    EXPECT_TRUE(d.sistema.ejecutados.empty() && d.sistema.carpetas.empty());
+    EXPECT_FALSE(d.Modulo("Archivos")) << "written while a setup runs";
+  }
+  // Another program of the same family is not the setup.
+  Corrida e;
+  e.sistema.enCurso = {{99, "C:\\Descargas\\Instalar_Firebird_3.0.exe"}};
+  EXPECT_EQ(EjecutarInstalacion(pedido, e.entorno, e.informe).codigo, CodigoSalida::Instalado);
+}
+
+TEST(Motor, ElCodigoDelSetupDecideElFinal) {
+  struct Caso {
+    std::uint32_t salida;
+    CodigoSalida codigo;
+    bool desplegado;
+    std::string mensaje;  // the final message, as both front ends show or log it
+  };
+  const Caso casos[] = {
+      {0, CodigoSalida::Instalado, true, "Instalación realizada exitosamente."},
+      {3010, CodigoSalida::ReinicioPendiente, true,
+       "Instalación realizada exitosamente. Reinicie Windows para terminar la instalación de "
+       "Firebird."},
+      {8, CodigoSalida::NoCompletado, false,
+       "La instalación no se completó: El programa de instalación de Firebird terminó con el "
+       "código 8: no puede instalar hasta que se reinicie Windows. Reinicie Windows y ejecute "
+       "nuevamente la instalación."},
+      {1603, CodigoSalida::ConProblemas, false,
+       "La instalación terminó con problemas:\n- El programa de instalación de Firebird terminó "
+       "con el código 1603.\n- No se copiaron los archivos del servidor Firebird: no hay ninguna "
+       "instancia de Firebird registrada (valor \"DefaultInstance\" de HKEY_LOCAL_MACHINE\\"
+       "SOFTWARE\\Firebird Project\\Firebird Server\\Instances)."},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.salida);
+    for (bool desatendido : {true, false}) {
+      Corrida c;
+      c.sistema.resultadoProceso.codigoSalida = caso.salida;
+      Pedido pedido = PedidoDesatendido(std::chrono::minutes(30));
+      pedido.desatendido = desatendido;
+      const Resultado r = EjecutarInstalacion(pedido, c.entorno, c.informe);
+      EXPECT_EQ(r.codigo, caso.codigo);
+      EXPECT_EQ(!c.sistema.copiasShell.empty(), caso.desplegado);
+      EXPECT_EQ(MensajeDelResultado(r).texto, caso.mensaje);
+      EXPECT_EQ(c.Modulo("Version Qx"), "2");
+    }
+  }
+  // A restart asked for, and a problem of the check: the problem's code, the restart still said.
+  Corrida c;
+  c.sistema.resultadoProceso.codigoSalida = 3010;
+  c.servicios.clavesAceptadas.clear();
+  const Resultado r = EjecutarInstalacion(PedidoDesatendido(std::chrono::minutes(30)), c.entorno,
+                                          c.informe);
+  EXPECT_EQ(r.codigo, CodigoSalida::ConProblemas);
+  const std::string mensaje = MensajeDelResultado(r).texto;
+  EXPECT_EQ(mensaje.substr(mensaje.rfind('\n') + 1),
+            "Reinicie Windows para terminar la instalación de Firebird.");
 }
 
 TEST(Instalacion, TipoClienteTomaElServidorDelHost) {
@@ -419,16 +535,109 @@ TEST(Instalacion, FalloDeUnPasoEsUnErrorQueLoDice) {
   EXPECT_TRUE(c.ventana.cerrada);
 }
 
-TEST(Instalacion, DatosSinValorVanALaRaizDeLaUnidad) {
+// A data or database folder without its drive would be created, stored and later looked for
+// on whatever drive a program starts from: nothing is written, the run ends with 2.
+TEST(Instalacion, CarpetasSinUnidadDetienenLaCorridaSinEscribirNada) {
+  struct Caso {
+    const char* nombre;
+    Host host;
+    std::string enElError;  // empty: the run goes on
+  };
+  const Caso casos[] = {
+      {"sin valores: \"XX\"", {"", "", "S", "", ""},
+       "El aplicativo VANTRA Cobalto o VANTRA QX no tiene registrada su carpeta de datos como "
+       "una ruta completa, con su unidad o en la red (\"XX\"). Corríjala en ese aplicativo y "
+       "ejecute nuevamente la instalación."},
+      {"unidad sin raíz", {"", "E:\\Conta\\BD", "S", "D:Conta\\Archivos", ""},
+       "su carpeta de datos como una ruta completa, con su unidad o en la red "
+       "(\"D:Conta\\Archivos\")"},
+      {"base de datos en la raíz de la unidad actual", {"", "\\Conta\\BD", "S", "D:\\A\\B", ""},
+       "su carpeta de base de datos como una ruta completa, con su unidad o en la red "
+       "(\"\\Conta\\BD\")"},
+      {"en la red",
+       {"", "\\\\srv\\bd\\Conta\\BD", "S", "\\\\srv\\datos\\Conta\\Archivos", "clave"},
+       ""},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Corrida c;
+    c.PlantarHost("Almendra 2", caso.host);
+    c.Iniciar();
+    c.Continuar();
+    if (caso.enElError.empty()) {
+      EXPECT_EQ(c.Hecho().codigo, CodigoSalida::Instalado)
+          << (c.Hecho().problemas.empty() ? "" : c.Hecho().problemas[0]);
+      EXPECT_EQ(c.Modulo("Archivos"), "\\\\srv\\datos\\Conta\\Ravozo QX\\2023");
+      EXPECT_EQ(c.Modulo("Base de datos"), "\\\\srv\\bd\\Conta\\Ravozo QX\\2023");
+      continue;
+    }
+    EXPECT_EQ(c.Hecho().codigo, CodigoSalida::NoCompletado);
+    ASSERT_TRUE(c.Hecho().error);
+    EXPECT_NE(c.Hecho().error->find(caso.enElError), std::string::npos) << *c.Hecho().error;
+    EXPECT_TRUE(c.sistema.carpetas.empty() && c.sistema.copias.empty() &&
+                c.sistema.ejecutados.empty())
+        << "something was written";
+    EXPECT_FALSE(c.Modulo("Archivos"));
+    EXPECT_EQ(c.frm.FCodigoSalida, CodigoSalida::NoCompletado);
+  }
+}
+
+// Without the module's program folder there is nothing to copy the data file from: a problem,
+// and the rest of the run as usual.
+TEST(Instalacion, SinCarpetaDelProgramaNoSeCopiaYEsUnProblema) {
+  for (const char* programa : {"", "Tributa", "\\Tributa"}) {
+    SCOPED_TRACE(programa);
+    Corrida c;
+    c.PlantarHost("Almendra 2", kContable);
+    c.PlantarTexto(kModulo, "Programa", programa);
+    c.sistema.archivos[std::string(programa) + "\\vantraxx.mqx"] = "no es la semilla";
+    c.Iniciar();
+    c.Continuar();
+    EXPECT_TRUE(c.sistema.copias.empty()) << "copied from the current drive";
+    EXPECT_EQ(c.Hecho().codigo, CodigoSalida::ConProblemas);
+    EXPECT_EQ(c.Hecho().problemas,
+              std::vector<std::string>{
+                  "La carpeta del programa de Tributa 2023 no está registrada (valor "
+                  "\"Programa\" = \"" + std::string(programa) + "\"): no se copió el archivo "
+                  "inicial D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx."});
+    EXPECT_EQ(c.Modulo("Version Qx"), "2") << "the record is written all the same";
+  }
+}
+
+// The module's data file is its own once it has run: a second run keeps it, and the check takes
+// it as it is.
+TEST(Instalacion, UnArchivoDeDatosQueYaExisteSeConserva) {
   Corrida c;
-  c.PlantarHost("Almendra 2", {"", "", "S", "", ""});
-  c.PlantarTexto(kModulo, "Programa", "");
+  c.PlantarHost("Almendra 2", kContable);
+  const std::string datos = "D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx";
+  c.sistema.archivos[datos] = "datos del módulo";
+  c.frm.FijarBitacora(c.informe);
   c.Iniciar();
   c.Continuar();
-  EXPECT_EQ(c.Hecho().configuracion.FArchivos, "\\Ravozo QX\\2023");
-  EXPECT_EQ(c.Hecho().configuracion.FBaseDatos, "\\Ravozo QX\\2023");
-  ASSERT_FALSE(c.sistema.copias.empty());
-  EXPECT_EQ(c.sistema.copias[0].first, "\\vantraxx.mqx");
+  EXPECT_EQ(c.sistema.archivos[datos], "datos del módulo");
+  EXPECT_TRUE(c.sistema.copias.empty());
+  EXPECT_EQ(c.Hecho().codigo, CodigoSalida::Instalado);
+  const std::vector<std::string>& log = c.informe.lineas;
+  const auto anotado = [&](const std::string& t) {
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& l) { return l.find(t) != std::string::npos; });
+  };
+  EXPECT_TRUE(anotado("Archivo de datos conservado: " + datos +
+                      " ya existe; no se copió el archivo inicial."));
+  EXPECT_TRUE(anotado("Comprobado: el archivo de datos " + datos + " existe y se conservó."));
+
+  // Kept, then gone before the check: a problem.
+  Corrida d;
+  d.PlantarHost("Almendra 2", kContable);
+  d.sistema.archivos[datos] = "datos del módulo";
+  d.sistema.alEjecutar = [&d, datos, setup = d.sistema.alEjecutar] {
+    setup();
+    d.sistema.archivos.erase(datos);
+  };
+  d.Iniciar();
+  d.Continuar();
+  EXPECT_EQ(d.Hecho().problemas,
+            std::vector<std::string>{"El archivo de datos " + datos + " no está."});
 }
 
 TEST(Instalacion, CarpetaBaseQueNoEsLaRegistradaNoRecibeArchivos) {

@@ -123,7 +123,7 @@ TEST(LineaComandos, ElUsoNombraCadaModificadorYCadaCodigo) {
   for (const char* m : {"/S", "/SILENCIOSO", "/APLICATIVO=CONTABLE", "/APLICATIVO=INMOBILIARIO",
                         "/LOG=<ruta>", "/?", "/AYUDA", "%TEMP%"})
     EXPECT_NE(uso.find(m), std::string::npos) << m;
-  for (int c = 0; c <= 7; ++c)
+  for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 3010})
     EXPECT_NE(uso.find("\n" + std::to_string(c) + ": "), std::string::npos) << c;
 }
 
@@ -133,6 +133,8 @@ TEST(CodigoSalida, LineaFinalDeLaBitacora) {
   EXPECT_EQ(LineaCodigoSalida(CodigoSalida::OtraEjecucion),
             "Código de salida: 6 (ya hay otra instalación en curso).");
   EXPECT_EQ(static_cast<int>(CodigoSalida::CerradoPorUsuario), 7);
+  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::ReinicioPendiente),
+            "Código de salida: 3010 (instalado, nada que informar; hay que reiniciar Windows).");
 }
 
 }  // namespace

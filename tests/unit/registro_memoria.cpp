@@ -52,9 +52,24 @@ std::optional<ValorRegistro> RegistroMemoria::LeerValor(const std::string& ruta,
 
 void RegistroMemoria::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
                                     const std::string& nombre, const std::string& valor) {
+  EscribirValor(ruta, mascara, nombre, ValorRegistro{kRegSz, valor});
+}
+
+void RegistroMemoria::EscribirValor(const std::string& ruta, std::uint32_t mascara,
+                                    const std::string& nombre, const ValorRegistro& valor) {
   if (Denegada(ruta))
     throw ErrorInstalador("No se pudo crear la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
-  Plantar(VistaDe(mascara), ruta, nombre, ValorRegistro{kRegSz, valor});
+  if (++escrituras == fallarEscritura)
+    throw ErrorInstalador("No se pudo escribir el valor \"" + nombre + "\" (prueba).");
+  Plantar(VistaDe(mascara), ruta, nombre, valor);
+}
+
+void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                                  const std::string& nombre) {
+  if (Denegada(ruta))
+    throw ErrorInstalador("No se pudo abrir la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
+  auto clave = claves_.find({VistaDe(mascara), Normalizar(ruta)});
+  if (clave != claves_.end()) clave->second.valores.erase(AMinusculas(nombre));
 }
 
 void RegistroMemoria::Plantar(Vista vista, const std::string& ruta, const std::string& nombre,

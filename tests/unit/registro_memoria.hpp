@@ -24,8 +24,16 @@ class RegistroMemoria final : public AccesoRegistro {
                                          const std::string& nombre) override;
   void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const std::string& valor) override;
+  void EscribirValor(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
+                     const ValorRegistro& valor) override;
+  void BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                   const std::string& nombre) override;
 
   // Test helpers.
+  // The write through EscribirTexto or EscribirValor with this number (1: the first) fails,
+  // as a full or refusing registry would; 0: none does.
+  int fallarEscritura = 0;
+  int escrituras = 0;
   void Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
                ValorRegistro valor);
   void CrearClave(Vista vista, const std::string& ruta);

@@ -46,6 +46,31 @@ class RegistroReal : public ::testing::Test {
   RegistroWin32 acceso;
 };
 
+// What a failed save puts back: a value of any type as it was, and no value that was not there.
+TEST_F(RegistroReal, EscribirValorConSuTipoYBorrarValor) {
+  const std::string ruta = std::string(kRaizPrueba) + "\\S";
+  const ValorRegistro dword{kRegDword, std::string("\x05\0\0\0", 4)};
+  const ValorRegistro texto{kRegExpandSz, "%TEMP%\\año"};
+  acceso.EscribirValor(ruta, kLecturaEscritura32, "Numero", dword);
+  acceso.EscribirValor(ruta, kLecturaEscritura32, "Texto", texto);
+  std::optional<ValorRegistro> leido = acceso.LeerValor(ruta, kLectura32, "Numero");
+  ASSERT_TRUE(leido);
+  EXPECT_EQ(leido->tipo, kRegDword);
+  EXPECT_EQ(leido->datos, dword.datos);
+  leido = acceso.LeerValor(ruta, kLectura32, "Texto");
+  ASSERT_TRUE(leido);
+  EXPECT_EQ(leido->tipo, kRegExpandSz);
+  EXPECT_EQ(leido->datos, texto.datos);
+  EXPECT_FALSE(acceso.LeerValor(ruta, kLectura64, "Numero")) << "written in the 64-bit view";
+
+  acceso.BorrarValor(ruta, kLecturaEscritura32, "Numero");
+  EXPECT_FALSE(acceso.LeerValor(ruta, kLectura32, "Numero"));
+  EXPECT_TRUE(acceso.LeerValor(ruta, kLectura32, "Texto")) << "another value went too";
+  // Already gone, or never there: nothing to do, no error.
+  EXPECT_NO_THROW(acceso.BorrarValor(ruta, kLecturaEscritura32, "Numero"));
+  EXPECT_NO_THROW(acceso.BorrarValor(ruta + "\\Falta", kLecturaEscritura32, "Numero"));
+}
+
 TEST_F(RegistroReal, VistasSeparadasYMascaraSinVistaEsLa32) {
   RegistryStore vantra(acceso, kLecturaEscritura32);
   ASSERT_TRUE(vantra.OpenKey(kRaizPrueba, true));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -135,6 +137,41 @@ TEST_F(Sistema, EjecutarYEsperarEsperaAQueTermine) {
   EXPECT_TRUE(r.iniciado);
   EXPECT_EQ(r.codigoSalida, 5u) << "99: the child was never signalled";
   EXPECT_TRUE(fs::exists(traza)) << "returned before the child ended";
+}
+
+// A limit that comes first leaves the program running, never ended; it is then found among the
+// running processes by its image's file name.
+TEST_F(Sistema, EjecutarYEsperarConPlazoDejaCorriendoLoQueNoTermina) {
+  const fs::path traza = raiz_ / "traza.txt";
+  const fs::path senal = raiz_ / "senal.txt";
+  const ResultadoProceso r = sistema_.EjecutarYEsperar(
+      U(EsteExe()), Linea(EsteExe(), ArgsHijo(7, traza, senal)), std::chrono::milliseconds(100));
+  EXPECT_TRUE(r.iniciado);
+  EXPECT_TRUE(r.sigueCorriendo);
+  EXPECT_FALSE(r.esperaFallida);
+  ASSERT_NE(r.pid, 0u);
+  HANDLE hijo = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, r.pid);
+  ASSERT_NE(hijo, nullptr) << "the child is not running";
+  EXPECT_EQ(WaitForSingleObject(hijo, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it was ended";
+
+  std::string nombre = U(EsteExe().filename());
+  for (char& c : nombre) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  bool hallado = false;
+  for (const ProcesoEnCurso& p : sistema_.ProcesosConImagen(nombre))
+    if (p.pid == r.pid) {
+      hallado = true;
+      EXPECT_EQ(fs::path(Amplio(p.imagen)).filename(), EsteExe().filename()) << p.imagen;
+    }
+  EXPECT_TRUE(hallado) << "not found by its image's name";
+  EXPECT_TRUE(sistema_.ProcesosConImagen("Instalar_Firebird_2.5.exe").empty());
+
+  // Let it end, and it ends as it would have.
+  Escribir(senal, "ya");
+  EXPECT_EQ(WaitForSingleObject(hijo, 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+  DWORD codigo = 0;
+  EXPECT_TRUE(GetExitCodeProcess(hijo, &codigo));
+  EXPECT_EQ(codigo, 7u);
+  CloseHandle(hijo);
 }
 
 TEST_F(Sistema, EjecutarYEsperarPasaLaLineaDeComandoTalCual) {

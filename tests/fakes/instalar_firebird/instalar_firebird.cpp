@@ -6,7 +6,8 @@
 // Fixture, from the environment it inherits from the installer:
 //   VQX_SETUP_BITACORA  file to which each run appends "<own path>\t<command line>\n" (UTF-8)
 //   VQX_SETUP_CARPETA   the server folder (default C:\Program Files\Firebird\Firebird_2_5)
-//   VQX_SETUP_SALIDA    the exit code (default 0); a failed setup installs and registers nothing
+//   VQX_SETUP_SALIDA    the exit code (default 0). 3010 installs as 0 does (installed, Windows
+//                       must restart); any other failed setup installs and registers nothing
 //   VQX_SETUP_ESPERA    a file whose appearance the setup waits for (at most 60 s) before ending
 #include <windows.h>
 
@@ -75,12 +76,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   const std::wstring textoSalida = Entorno(L"VQX_SETUP_SALIDA");
   const int salida = textoSalida.empty() ? 0 : static_cast<int>(std::wcstol(textoSalida.c_str(), nullptr, 10));
-  if (salida != 0) return salida;
+  if (salida != 0 && salida != 3010) return salida;
 
   std::wstring carpeta = Entorno(L"VQX_SETUP_CARPETA");
   if (carpeta.empty()) carpeta = L"C:\\Program Files\\Firebird\\Firebird_2_5";
   while (!carpeta.empty() && carpeta.back() == L'\\') carpeta.pop_back();
   CrearCarpetas(carpeta + L"\\udf");
   if (!Registrar(carpeta)) return 1603;  // the setup's own "fatal error during installation"
-  return 0;
+  return salida;
 }
