@@ -12,6 +12,7 @@
 #include "firebird/instalacion_firebird.hpp"
 #include "installer/controlador.hpp"
 #include "installer/linea_comandos.hpp"
+#include "installer/presentacion.hpp"
 #include "installer/silenciosa.hpp"
 #include "installer/ventana_anotada.hpp"
 #include "platform/bitacora_win32.hpp"
@@ -23,6 +24,7 @@
 #include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/controles_comunes.hpp"
+#include "ui/mensaje.hpp"
 #include "ui/ventana_instalacion.hpp"
 #include "version_producto.hpp"
 
@@ -187,6 +189,18 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     }));
     vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red,
                          [](const vqx::InstalacionFirebird& f) { ultima.Guardar(f); }};
+    // Only a check: its findings in the log, and in the message dialog unless silent.
+    if (opciones.comprobar) {
+      const vqx::Resultado r = vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo);
+      const vqx::MensajeFinal m = vqx::MensajeDeLaComprobacion(r);
+      log.Anotar(vqx::LineaMensaje(m.texto, m.tipo));
+      if (!silencioso) {
+        const vqx::ConControlesComunes temaComun;
+        (void)vqx::MostrarMensaje(nullptr, m.texto, m.tipo,
+                                  static_cast<vqx::Botones>(vqx::Boton::Aceptar), 0);
+      }
+      return terminar(r.codigo);
+    }
     // No window and no dialog: what the window would show goes to the log.
     if (silencioso) return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo));
     vqx::VentanaInstalacion ventana(instancia);

@@ -43,12 +43,28 @@ Pedido ArmarPedido(const Arranque& arranque, int etiqueta) {
   return pedido;
 }
 
-MensajeFinal MensajeDelResultado(const Resultado& r) {
-  if (r.error) return {Utf8Tolerante(kInstalacionNoCompletada + *r.error), TipoDialogo::Error};
-  if (r.problemas.empty()) return {kInstalacionExitosa, TipoDialogo::Informacion};
-  std::string texto = kInstalacionConProblemas;
+namespace {
+
+MensajeFinal Mensaje(const Resultado& r, const char* exito, const char* conProblemas,
+                     const char* noCompletada) {
+  if (r.error) return {Utf8Tolerante(noCompletada + *r.error), TipoDialogo::Error};
+  if (r.problemas.empty()) return {exito, TipoDialogo::Informacion};
+  std::string texto = conProblemas;
   for (const std::string& p : r.problemas) texto += "\n- " + p;
   return {Utf8Tolerante(texto), TipoDialogo::Advertencia};
+}
+
+}  // namespace
+
+MensajeFinal MensajeDelResultado(const Resultado& r) {
+  return Mensaje(r, kInstalacionExitosa, kInstalacionConProblemas, kInstalacionNoCompletada);
+}
+
+MensajeFinal MensajeDeLaComprobacion(const Resultado& r) {
+  if (r.codigo == CodigoSalida::SinAplicativo && r.error)
+    return {*r.error, TipoDialogo::Advertencia};
+  return Mensaje(r, kComprobacionSinProblemas, kComprobacionConProblemas,
+                 kComprobacionNoCompletada);
 }
 
 std::string LineaMensaje(const std::string& texto, TipoDialogo tipo) {

@@ -26,6 +26,8 @@ struct MensajeFinal {
   TipoDialogo tipo;
 };
 MensajeFinal MensajeDelResultado(const Resultado& resultado);
+// The same for the check-only mode: nothing found, the problems, no record, or what stopped it.
+MensajeFinal MensajeDeLaComprobacion(const Resultado& resultado);
 
 // A message as the log notes it: "Mensaje (Tipo): texto".
 std::string LineaMensaje(const std::string& texto, TipoDialogo tipo);

@@ -71,4 +71,14 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   return resultado.codigo;
 }
 
+Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
+                               std::optional<AplicativoPedido> aplicativo) {
+  InformeSilencioso informe(log);
+  Pedido pedido;
+  pedido.modo = Modo::Comprobar;
+  pedido.desatendido = true;
+  if (aplicativo) pedido.etiqueta = EtiquetaDe(*aplicativo);
+  return EjecutarInstalacion(pedido, entorno, informe);
+}
+
 }  // namespace vqx

@@ -55,6 +55,10 @@ class AccesoRegistro {
   // Writes a REG_SZ value, creating the key when missing; throws ErrorInstalador on failure.
   virtual void EscribirTexto(const std::string& ruta, std::uint32_t mascara,
                              const std::string& nombre, const std::string& valor) = 0;
+  // Deletes the value; a missing key or value is not an error (nothing is created). Throws
+  // ErrorInstalador on any other failure.
+  virtual void BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                           const std::string& nombre) = 0;
 };
 
 // A value read as text: nullopt when missing; a value of another type is an error that names it.

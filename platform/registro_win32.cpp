@@ -95,4 +95,21 @@ void RegistroWin32::EscribirTexto(const std::string& ruta, std::uint32_t mascara
                           "RegSetValueExW", r);
 }
 
+void RegistroWin32::BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                                const std::string& nombre) {
+  ClaveRegistro clave;
+  LSTATUS r = RegOpenKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0,
+                            MascaraConVista(mascara), clave.put());
+  if (r == ERROR_FILE_NOT_FOUND) return;
+  if (r != ERROR_SUCCESS)
+    throw ErrorInstalador("No se pudo abrir la clave " + Nombre(ruta) + " (" +
+                              TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+                          "RegOpenKeyExW", r);
+  r = RegDeleteValueW(clave.get(), Amplio(nombre).c_str());
+  if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND)
+    throw ErrorInstalador("No se pudo borrar el valor \"" + nombre + "\" de " + Nombre(ruta) +
+                              " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
+                          "RegDeleteValueW", r);
+}
+
 }  // namespace vqx

@@ -11,6 +11,8 @@ class RegistroWin32 final : public AccesoRegistro {
                                          const std::string& nombre) override;
   void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const std::string& valor) override;
+  void BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                   const std::string& nombre) override;
 };
 
 }  // namespace vqx

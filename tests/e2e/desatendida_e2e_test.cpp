@@ -660,5 +660,118 @@ TEST_F(Desatendida, UnaSolaEjecucionALaVez) {
   EXPECT_EQ(primera.EsperarFin(), std::optional<DWORD>(7));
 }
 
+// What /COMPROBAR must leave as it found: every value of the module's key and every file (with
+// its content) below the data folder and the server's folder.
+std::string Instantanea(const std::vector<fs::path>& carpetas) {
+  std::string r;
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vantra\\Ravozo Qx 2023", 0,
+                    KEY_READ | KEY_WOW64_32KEY, &h) == ERROR_SUCCESS) {
+    for (DWORD i = 0;; ++i) {
+      wchar_t nombre[256];
+      DWORD largo = 256;
+      if (RegEnumValueW(h, i, nombre, &largo, nullptr, nullptr, nullptr, nullptr) !=
+          ERROR_SUCCESS)
+        break;
+      const std::string n = Texto(fs::path(std::wstring(nombre, largo)));
+      r += n + "=" + LeerTexto(Vista::V32, kClaveModulo, n).value_or("<no texto>") + "\n";
+    }
+    RegCloseKey(h);
+  }
+  for (const fs::path& c : carpetas) {
+    std::error_code e;
+    for (auto it = fs::recursive_directory_iterator(c, e); it != fs::recursive_directory_iterator();
+         it.increment(e))
+      r += Texto(it->path()) + ":" + LeerArchivo(it->path()).value_or("<carpeta>") + "\n";
+  }
+  return r;
+}
+
+TEST_F(Desatendida, ComprobadoLoEscribeUnaCorridaSanaYLoBorraUnaConProblemas) {
+  Contable("S");
+  Servidor({kSysdbaContable});
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const std::string fecha = Modulo("Comprobado");
+  EXPECT_TRUE(std::regex_match(fecha, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)"))) << fecha;
+  const std::vector<std::string> log = LogTemporal();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 3], "Valor \"Comprobado\" = \"" + fecha + "\".") << Unir(log);
+
+  // The same machine, now with a server that refuses the password: 1, and the value is gone.
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  Servidor({"otra clave"});
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(1));
+  EXPECT_EQ(Modulo("Comprobado"), "<falta>");
+  EXPECT_EQ(Modulo("Version Qx"), "2") << "the rest of the record stays";
+  EXPECT_TRUE(Contiene(LogTemporal(), "Valor \"Comprobado\" borrado."));
+}
+
+TEST_F(Desatendida, ComprobarNoEscribeNadaYDiceLoQueEncuentra) {
+  Contable("S");
+  Servidor({kSysdbaContable});
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const fs::path datos = datosContable_.parent_path() / L"Ravozo QX" / L"2023";
+  ASSERT_TRUE(ExisteArchivo(firebird_ / L"udf" / L"vqxudfsC.dll"));
+  const std::string antes = Instantanea({datos, firebird_});
+  ASSERT_NE(antes.find("Comprobado="), std::string::npos) << antes;
+
+  // Silent, with the host's password compared: 0, the findings in the log only.
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/quiet", "/APLICATIVO=CONTABLE"})),
+            std::optional<DWORD>(0));
+  std::vector<std::string> log = LogTemporal();
+  for (const char* paso :
+       {"Comprobado: valor \"Archivos\" = \"", "Comprobado: El archivo inicial ",
+        "Comprobado: El archivo del servidor ",
+        "corresponde a la clave SYSDBA de VANTRA Cobalto o VANTRA QX.",
+        "Comprobado: el servidor Firebird local acepta la clave SYSDBA",
+        "Mensaje (Información): Tributa 2023 está instalado en este equipo y la comprobación no "
+        "encontró problemas."})
+    EXPECT_TRUE(Contiene(log, paso)) << paso << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+  EXPECT_EQ(Instantanea({datos, firebird_}), antes);
+
+  // In the window: one message with the findings, no installer window.
+  Instalador& ventana = Correr({"/COMPROBAR"});
+  const std::optional<Dialogo> d = ventana.EsperarDialogo();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->titulo, "Información");
+  EXPECT_EQ(d->texto, "Tributa 2023 está instalado en este equipo y la comprobación no "
+                      "encontró problemas.");
+  EXPECT_EQ(ventana.VentanaPrincipal(), nullptr);
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, "&Aceptar", &porque)) << porque;
+  EXPECT_EQ(ventana.EsperarFin(), std::optional<DWORD>(0));
+  EXPECT_EQ(Instantanea({datos, firebird_}), antes);
+
+  // The data file removed: 1, the problem listed, the file not copied again.
+  fs::remove(datos / L"vantraxx.mqx");
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(1));
+  log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "Problema: El archivo inicial " + Texto(datos / L"vantraxx.mqx") +
+                                " no está.")) << Unir(log);
+  EXPECT_TRUE(Contiene(log, "Mensaje (Advertencia): La comprobación de Tributa 2023 encontró "
+                            "estos problemas:\n")) << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).");
+  EXPECT_FALSE(ExisteArchivo(datos / L"vantraxx.mqx"));
+  EXPECT_NE(Modulo("Comprobado"), "<falta>") << "the check leaves the value alone";
+}
+
+TEST_F(Desatendida, ComprobarSinRegistroEsCuatro) {
+  LimpiarRegistro();
+  Contable("S");
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(4));
+  const std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "Mensaje (Advertencia): Tributa 2023 no está instalado en este "
+                            "equipo: no existe la clave HKEY_LOCAL_MACHINE\\Software\\Vantra\\"
+                            "Ravozo Qx 2023.")) << Unir(log);
+  EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo));
+  EXPECT_FALSE(ExisteClave(Vista::V64, "Software\\Vantra"));
+}
+
 }  // namespace
 }  // namespace vqx::e2e

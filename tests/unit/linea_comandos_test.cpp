@@ -61,6 +61,19 @@ TEST(LineaComandos, ModificadoresReconocidos) {
   }
 }
 
+TEST(LineaComandos, ComprobarSeCombinaConSilencioLogYAplicativo) {
+  EXPECT_FALSE(AnalizarLineaComandos({"/S"}).comprobar);
+  const OpcionesLinea solo = AnalizarLineaComandos({"/COMPROBAR"});
+  EXPECT_TRUE(solo.comprobar && !solo.silencioso && !solo.error);
+  const OpcionesLinea todo =
+      AnalizarLineaComandos({"-comprobar", "/qn", "/APLICATIVO=CONTABLE", "/LOG=c.log"});
+  EXPECT_FALSE(todo.error) << *todo.error;
+  EXPECT_TRUE(todo.comprobar && todo.silencioso);
+  EXPECT_EQ(todo.aplicativo, A::Contable);
+  EXPECT_EQ(todo.log, "c.log");
+  EXPECT_TRUE(AnalizarLineaComandos({"/COMPROBAR=SI"}).error);
+}
+
 TEST(LineaComandos, LoDemasEsUnErrorQueLoNombra) {
   const std::pair<std::vector<std::string>, const char*> casos[] = {
       {{"S"}, "Argumento no reconocido: \"S\"."},
@@ -121,7 +134,7 @@ TEST(LineaComandos, ElUsoNombraCadaModificadorYCadaCodigo) {
   for (const char* m : {"/NORESTART", "/NOREINICIAR", "/SUPPRESSMSGBOXES"})
     EXPECT_NE(uso.find(m), std::string::npos) << m;
   for (const char* m : {"/S", "/SILENCIOSO", "/APLICATIVO=CONTABLE", "/APLICATIVO=INMOBILIARIO",
-                        "/LOG=<ruta>", "/?", "/AYUDA", "%TEMP%"})
+                        "/LOG=<ruta>", "/?", "/AYUDA", "%TEMP%", "[/COMPROBAR]", "\n/COMPROBAR: "})
     EXPECT_NE(uso.find(m), std::string::npos) << m;
   for (int c = 0; c <= 7; ++c)
     EXPECT_NE(uso.find("\n" + std::to_string(c) + ": "), std::string::npos) << c;

@@ -57,6 +57,14 @@ void RegistroMemoria::EscribirTexto(const std::string& ruta, std::uint32_t masca
   Plantar(VistaDe(mascara), ruta, nombre, ValorRegistro{kRegSz, valor});
 }
 
+void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                                  const std::string& nombre) {
+  if (Denegada(ruta))
+    throw ErrorInstalador("No se pudo abrir la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
+  auto clave = claves_.find({VistaReal(VistaDe(mascara)), Normalizar(ruta)});
+  if (clave != claves_.end()) clave->second.valores.erase(AMinusculas(nombre));
+}
+
 void RegistroMemoria::Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
                               ValorRegistro valor) {
   vista = VistaReal(vista);

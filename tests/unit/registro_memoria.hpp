@@ -24,6 +24,8 @@ class RegistroMemoria final : public AccesoRegistro {
                                          const std::string& nombre) override;
   void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const std::string& valor) override;
+  void BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                   const std::string& nombre) override;
 
   // Test helpers.
   void Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
