@@ -1,5 +1,6 @@
 // Program entry, above every layer: reads the command line, opens the log, takes the
-// machine-wide lock, then runs the installer window, or the run without a window (/S).
+// machine-wide lock, then runs the installer window (passive with /PASIVO), the run without a
+// window (/S, which wins over /PASIVO) or the check (/COMPROBAR).
 #include <windows.h>
 
 #include <memory>
@@ -208,6 +209,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     vqx::TFrmInstalacion frm(anotada, ventana, entorno);
     frm.FijarBitacora(log);
     frm.FijarAplicativoPedido(opciones.aplicativo);
+    frm.FijarPasivo(opciones.pasivo);
     ventana.Conectar(frm);
     sistema.FijarVentana(ventana.Hwnd());
     red.FijarVentana(ventana.Hwnd());

@@ -28,6 +28,13 @@ const char* TituloDe(int etiqueta) {
   return etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
 }
 
+std::optional<int> EtiquetaPorOmision(const Arranque& arranque) {
+  for (const HostDetectado& h : arranque.hosts)
+    if (h.seleccionado) return h.etiqueta;
+  if (arranque.hosts.size() == 1) return arranque.hosts[0].etiqueta;
+  return std::nullopt;
+}
+
 bool HostEncontrado(const Arranque& arranque, int etiqueta) {
   for (const HostDetectado& h : arranque.hosts)
     if (h.etiqueta == etiqueta) return true;

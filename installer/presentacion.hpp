@@ -12,6 +12,9 @@ namespace vqx {
 
 int EtiquetaDe(AplicativoPedido aplicativo);
 const char* TituloDe(int etiqueta);
+// The host a run without a choice takes: the one the window starts with (accounting),
+// otherwise the only one installed.
+std::optional<int> EtiquetaPorOmision(const Arranque& arranque);
 // Whether the start-up found the host with this tag.
 bool HostEncontrado(const Arranque& arranque, int etiqueta);
 

@@ -25,15 +25,6 @@ class InformeSilencioso final : public Informe {
   Bitacora& bitacora_;
 };
 
-// The host a run without a choice takes: the one the window would start with (accounting),
-// otherwise the only one installed.
-std::optional<int> EtiquetaPorOmision(const Arranque& arranque) {
-  for (const HostDetectado& h : arranque.hosts)
-    if (h.seleccionado) return h.etiqueta;
-  if (arranque.hosts.size() == 1) return arranque.hosts[0].etiqueta;
-  return std::nullopt;
-}
-
 }  // namespace
 
 CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
@@ -64,6 +55,7 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   }
 
   Pedido pedido = ArmarPedido(arranque, *etiqueta);
+  pedido.desatendido = true;
   const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
   const Resultado resultado = EjecutarInstalacion(pedido, entorno, informe);
   const MensajeFinal mensaje = MensajeDelResultado(resultado);

@@ -773,5 +773,55 @@ TEST_F(Desatendida, ComprobarSinRegistroEsCuatro) {
   EXPECT_FALSE(ExisteClave(Vista::V64, "Software\\Vantra"));
 }
 
+TEST_F(Desatendida, PasivoHastaElFinSinNingunDialogo) {
+  // Firebird not registered: the notice and the setup come as in a silent run, without a box.
+  Contable("S");
+  Servidor({kSysdbaContable});
+  Instalador& i = Correr({"/PASIVO", "/APLICATIVO=CONTABLE", "/LOG=" + Texto(temporal_ / L"p.log")});
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  HWND progreso = Control(ventana, ids::kProgreso);
+  std::vector<HWND> emergentes;
+  std::string ultimo;
+  std::optional<std::chrono::steady_clock::time_point> visto;
+  EsperarQue([&] {
+    for (HWND h : i.Emergentes()) emergentes.push_back(h);
+    if (IsWindow(progreso)) {
+      const std::string t = TextoVentana(progreso);
+      if (t == "Instalación realizada exitosamente." && !visto)
+        visto = std::chrono::steady_clock::now();
+      if (!t.empty()) ultimo = t;
+    }
+    return !i.Vivo();
+  }, Milisegundos(60000));
+  const auto fin = std::chrono::steady_clock::now();
+  EXPECT_TRUE(emergentes.empty()) << "a dialog appeared: " << TextoVentana(emergentes.front());
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(0));
+  ASSERT_TRUE(visto) << "the outcome never showed in the progress line; last: " << ultimo;
+  EXPECT_GE(fin - *visto, Milisegundos(4000)) << "the outcome stays about 5 s";
+  EXPECT_EQ(Modulo("Version Qx"), "2");
+  EXPECT_TRUE(ExisteArchivo(firebird_ / L"security2.fdb")) << "the setup ran and files went";
+  EXPECT_NE(Modulo("Comprobado"), "<falta>");
+  const std::vector<std::string> log = LeerLog(temporal_ / L"p.log");
+  EXPECT_TRUE(Contiene(log, "Mensaje (Información): No se detectó registro de instalación del "
+                            "complemento Firebird.")) << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+}
+
+TEST_F(Desatendida, ComprobarConPasivoEsCinco) {
+  Contable("S");
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/PASIVO", "/S"})), std::optional<DWORD>(5));
+  EXPECT_TRUE(Contiene(LogTemporal(), "/COMPROBAR y /PASIVO no se combinan"));
+  Instalador& i = Correr({"/PASSIVE", "/COMPROBAR"});
+  const std::optional<Dialogo> d = i.EsperarDialogo();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->texto.rfind("/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala.", 0), 0u)
+      << d->texto;
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(5));
+  EXPECT_TRUE(NadaEscrito());
+}
+
 }  // namespace
 }  // namespace vqx::e2e
