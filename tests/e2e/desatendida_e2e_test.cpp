@@ -426,7 +426,8 @@ TEST_F(Desatendida, AyudaYErrorDeLineaEnLaVentana) {
     ASSERT_TRUE(d) << "no usage box";
     EXPECT_EQ(d->titulo, kTituloAplicacion);
     EXPECT_EQ(d->texto.rfind("Instalador de Tributa 2023, versión ", 0), 0u) << d->texto;
-    EXPECT_NE(d->texto.find("\nUso: InstalarTributa.exe [/S]"), std::string::npos) << d->texto;
+    EXPECT_NE(d->texto.find("\nUso: InstalarTributa.exe [/S | /PASIVO] [/COMPROBAR]"),
+              std::string::npos) << d->texto;
     EXPECT_NE(d->texto.find("7: cerrado por el usuario antes de instalar."), std::string::npos);
     EXPECT_EQ(i.VentanaPrincipal(), nullptr);
     std::string porque;
@@ -472,7 +473,7 @@ TEST_F(Desatendida, ConUnSilenciosoNiLaAyudaNiUnErrorSeMuestran) {
     DWORD codigo;
     std::vector<std::string> enElLog;
   };
-  const std::string uso = "Uso: InstalarTributa.exe [/S]";
+  const std::string uso = "Uso: InstalarTributa.exe [/S | /PASIVO] [/COMPROBAR]";
   const Caso casos[] = {
       {{"/BORRAR", "/quiet"}, 5,
        {"Línea de comandos no reconocida: Argumento no reconocido: \"/BORRAR\".", uso}},
