@@ -13,7 +13,7 @@ ARQ is win32 or win64. For each exe it checks:
     from a download folder: an import resolved by the loader's search order, before the program
     can restrict it, would be taken from beside the exe;
   - its size on disk (stripped) within the limit of its build, so that it does not creep back:
-    win32 at most 640 KiB, win64 at most 560 KiB;
+    win32 at most 600 KiB, win64 at most 540 KiB;
   - a version resource with the Spanish (0x0C0A) and neutral blocks, both in Windows-1252 and
     both listed in Translation, each with the product's texts exactly (accents intact, so the
     resource script was read as UTF-8), FileVersion equal to ProductVersion and to the fixed
@@ -33,7 +33,7 @@ from xml.sax.saxutils import escape
 
 MAQUINAS = {"win32": (0x014C, "i386"), "win64": (0x8664, "AMD64")}
 # The largest each stripped exe may be, in KiB.
-TAMANIO_MAXIMO_KIB = {"win32": 640, "win64": 560}
+TAMANIO_MAXIMO_KIB = {"win32": 600, "win64": 540}
 SUBSISTEMA_GUI = 2
 
 # supportedOS identifiers of the application manifest, oldest first.
