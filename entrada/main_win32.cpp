@@ -1,5 +1,6 @@
 // Program entry, above every layer: reads the command line, opens the log, takes the
-// machine-wide lock, then runs the installer window, or the run without a window (/S).
+// machine-wide lock, then runs the installer window (passive with /PASIVO), the run without a
+// window (/S, which wins over /PASIVO) or the check (/COMPROBAR).
 #include <windows.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "firebird/instalacion_firebird.hpp"
 #include "installer/controlador.hpp"
 #include "installer/linea_comandos.hpp"
+#include "installer/presentacion.hpp"
 #include "installer/silenciosa.hpp"
 #include "installer/ventana_anotada.hpp"
 #include "platform/bitacora_win32.hpp"
@@ -23,6 +25,7 @@
 #include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/controles_comunes.hpp"
+#include "ui/mensaje.hpp"
 #include "ui/ventana_instalacion.hpp"
 #include "version_producto.hpp"
 
@@ -187,6 +190,18 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     }));
     vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red,
                          [](const vqx::InstalacionFirebird& f) { ultima.Guardar(f); }};
+    // Only a check: its findings in the log, and in the message dialog unless silent.
+    if (opciones.comprobar) {
+      const vqx::Resultado r = vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo);
+      const vqx::MensajeFinal m = vqx::MensajeDeLaComprobacion(r);
+      log.Anotar(vqx::LineaMensaje(m.texto, m.tipo));
+      if (!silencioso) {
+        const vqx::ConControlesComunes temaComun;
+        (void)vqx::MostrarMensaje(nullptr, m.texto, m.tipo,
+                                  static_cast<vqx::Botones>(vqx::Boton::Aceptar), 0);
+      }
+      return terminar(r.codigo);
+    }
     // No window and no dialog: what the window would show goes to the log.
     if (silencioso) return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo));
     vqx::VentanaInstalacion ventana(instancia);
@@ -194,6 +209,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     vqx::TFrmInstalacion frm(anotada, ventana, entorno);
     frm.FijarBitacora(log);
     frm.FijarAplicativoPedido(opciones.aplicativo);
+    frm.FijarPasivo(opciones.pasivo);
     ventana.Conectar(frm);
     sistema.FijarVentana(ventana.Hwnd());
     red.FijarVentana(ventana.Hwnd());

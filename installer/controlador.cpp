@@ -12,16 +12,21 @@ namespace {
 
 constexpr Botones kAceptar = static_cast<Botones>(Boton::Aceptar);
 
-// The run ends with the window closed, whatever happens while it reports.
+// The run ends with the window closed, whatever happens while it reports; a passive run's
+// window a while later, so that its outcome can be read in the progress line.
 class CerrarAlTerminar {
  public:
-  explicit CerrarAlTerminar(Ventana& ventana) : ventana_(ventana) {}
+  CerrarAlTerminar(Ventana& ventana, bool pasivo) : ventana_(ventana), pasivo_(pasivo) {}
   CerrarAlTerminar(const CerrarAlTerminar&) = delete;
   CerrarAlTerminar& operator=(const CerrarAlTerminar&) = delete;
-  ~CerrarAlTerminar() { ventana_.Cerrar(); }
+  ~CerrarAlTerminar() {
+    if (pasivo_) ventana_.CerrarEn(kPasivoFinal);
+    else ventana_.Cerrar();
+  }
 
  private:
   Ventana& ventana_;
+  bool pasivo_;
 };
 
 }  // namespace
@@ -32,7 +37,19 @@ TFrmInstalacion::TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, 
 TFrmInstalacion::~TFrmInstalacion() { BorrarSecreto(arranque_.configuracion.FClaveSysDba); }
 
 void TFrmInstalacion::AvisarInstalacionFirebird(const std::string& aviso) {
-  ventana_.MostrarMensaje(aviso, TipoDialogo::Informacion, kAceptar);
+  // A passive run answers it by itself, as a silent one.
+  if (pasivo_) bitacora_->Anotar(LineaMensaje(aviso, TipoDialogo::Informacion));
+  else ventana_.MostrarMensaje(aviso, TipoDialogo::Informacion, kAceptar);
+}
+
+void TFrmInstalacion::Terminar(const std::string& texto, TipoDialogo tipo) {
+  const CerrarAlTerminar cerrar(ventana_, pasivo_);
+  if (!pasivo_) {
+    ventana_.MostrarMensaje(texto, tipo, kAceptar);
+    return;
+  }
+  terminado_ = true;
+  ventana_.MostrarProgreso(texto);
 }
 
 void TFrmInstalacion::FormCreate() {
@@ -48,11 +65,19 @@ void TFrmInstalacion::FormCreate() {
     // The window shows the asked-for host from its first paint; a missing one is told after
     // the gate, whose refusal comes first.
     if (aplicativoPedido_) pedidoPresente_ = SeleccionarAplicativoPedido();
+    // A passive run without a choice takes the silent run's default host.
+    if (pasivo_ && !aplicativoPedido_ && !cxRdnVersion_.EtiquetaSeleccionada())
+      if (const std::optional<int> etiqueta = EtiquetaPorOmision(arranque_))
+        for (int i = 0; i < cxRdnVersion_.CantidadOpciones(); ++i)
+          if (arranque_.hosts[static_cast<std::size_t>(i)].etiqueta == *etiqueta)
+            cxRdnVersion_.SeleccionarOpcion(i);
   } catch (const std::exception& e) {
     arranqueFallido_ = e.what();
     FCodigoSalida = CodigoSalida::NoCompletado;
     // As the application's default handler would: show the text; the window still appears.
-    ventana_.MostrarError(e.what());
+    // A passive run tells it when "Continuar" runs.
+    if (!pasivo_) ventana_.MostrarError(e.what());
+    else bitacora_->Anotar(std::string("Error: ") + e.what());
   }
 }
 
@@ -60,19 +85,23 @@ void TFrmInstalacion::FormShow() {
   const ResultadoPuerta puerta = ComprobarServidorAlArrancar(entorno_, *this);
   if (puerta.rechazada) {
     FCodigoSalida = CodigoSalida::VersionRechazada;
-    MostrarVersionRechazada(ventana_);
-  }
-  if (puerta.rechazada || arranqueFallido_ || !aplicativoPedido_) return;
-  const int etiqueta = EtiquetaDe(*aplicativoPedido_);
-  if (pedidoPresente_) {
-    Anotar(std::string("Aplicativo indicado en la línea de comandos: ") + TituloDe(etiqueta) +
-           ".");
+    if (pasivo_) Terminar(kMensajeVersionIncompatible, TipoDialogo::Advertencia);
+    else MostrarVersionRechazada(ventana_);
     return;
   }
-  FCodigoSalida = CodigoSalida::SinAplicativo;
-  ventana_.MostrarMensaje(std::string(kAplicativoPedidoAusente) + TituloDe(etiqueta) + ".",
-                          TipoDialogo::Advertencia, kAceptar);
-  ventana_.Cerrar();
+  if (!arranqueFallido_ && aplicativoPedido_) {
+    const int etiqueta = EtiquetaDe(*aplicativoPedido_);
+    if (!pedidoPresente_) {
+      FCodigoSalida = CodigoSalida::SinAplicativo;
+      Terminar(std::string(kAplicativoPedidoAusente) + TituloDe(etiqueta) + ".",
+               TipoDialogo::Advertencia);
+      return;
+    }
+    Anotar(std::string("Aplicativo indicado en la línea de comandos: ") + TituloDe(etiqueta) +
+           ".");
+  }
+  // The window is painted: a passive run presses "Continuar" by itself.
+  if (pasivo_) BtnContinuarClick();
 }
 
 bool TFrmInstalacion::SeleccionarAplicativoPedido() {
@@ -93,20 +122,18 @@ bool TFrmInstalacion::SeleccionarAplicativoPedido() {
 }
 
 void TFrmInstalacion::EjecutarInstalacion() {
+  if (terminado_) return;
   // A detection that failed is not "no host installed": the run ends with that error.
   if (arranqueFallido_) {
     FCodigoSalida = CodigoSalida::NoCompletado;
-    const CerrarAlTerminar cerrar(ventana_);
-    ventana_.MostrarMensaje(Utf8Tolerante(kDeteccionFallida + *arranqueFallido_),
-                            TipoDialogo::Error, kAceptar);
+    Terminar(Utf8Tolerante(kDeteccionFallida + *arranqueFallido_), TipoDialogo::Error);
     return;
   }
   const std::optional<int> etiqueta = cxRdnVersion_.EtiquetaSeleccionada();
   if (!etiqueta) {
-    if (cxRdnVersion_.CantidadOpciones() == 0) {
+    if (cxRdnVersion_.CantidadOpciones() == 0 || pasivo_) {
       FCodigoSalida = CodigoSalida::SinAplicativo;
-      const CerrarAlTerminar cerrar(ventana_);
-      ventana_.MostrarMensaje(kSinAplicativos, TipoDialogo::Advertencia, kAceptar);
+      Terminar(kSinAplicativos, TipoDialogo::Advertencia);
     } else {
       // The user can still pick one: the window stays.
       ventana_.MostrarMensaje(kElijaAplicativo, TipoDialogo::Advertencia, kAceptar);
@@ -114,17 +141,21 @@ void TFrmInstalacion::EjecutarInstalacion() {
     return;
   }
 
-  const CerrarAlTerminar cerrar(ventana_);
-  {
+  // Should the window's reports throw, the window still closes (Terminar closes it otherwise).
+  try {
     Pedido pedido = ArmarPedido(arranque_, *etiqueta);
+    pedido.desatendido = pasivo_;
     const BorrarAlSalir<std::string> borrar(pedido.anterior.FClaveSysDba);
     // The password was the run's to save: it leaves memory with it.
     BorrarSecreto(arranque_.configuracion.FClaveSysDba);
     resultado_ = vqx::EjecutarInstalacion(pedido, entorno_, *this);
+  } catch (...) {
+    const CerrarAlTerminar cerrar(ventana_, pasivo_);
+    throw;
   }
   FCodigoSalida = resultado_->codigo;
   const MensajeFinal mensaje = MensajeDelResultado(*resultado_);
-  ventana_.MostrarMensaje(mensaje.texto, mensaje.tipo, kAceptar);
+  Terminar(mensaje.texto, mensaje.tipo);
 }
 
 void TFrmInstalacion::FormKeyDown(unsigned tecla) {

@@ -14,6 +14,8 @@
 namespace vqx {
 
 inline constexpr unsigned kTeclaEscape = 27;
+// How long a passive run's outcome stays in the progress line before the window closes.
+inline constexpr unsigned kPasivoFinal = 5000;
 
 class TFrmInstalacion final : private Informe {
  public:
@@ -40,6 +42,9 @@ class TFrmInstalacion final : private Informe {
   // What the run notes (nothing unless given) and the host the command line asks for.
   void FijarBitacora(Bitacora& bitacora) { bitacora_ = &bitacora; }
   void FijarAplicativoPedido(std::optional<AplicativoPedido> a) { aplicativoPedido_ = a; }
+  // /PASIVO: the host preselected, "Continuar" pressed by itself once the window shows, no
+  // dialog at any point; each end is told in the progress line, which stays kPasivoFinal ms.
+  void FijarPasivo(bool pasivo) { pasivo_ = pasivo; }
   // The exit code the run has earned so far.
   CodigoSalida FCodigoSalida = CodigoSalida::CerradoPorUsuario;
 
@@ -57,6 +62,9 @@ class TFrmInstalacion final : private Informe {
   // Selects the host the command line asks for; false, with the selection as it was, when it
   // is not installed.
   bool SeleccionarAplicativoPedido();
+  // How a run or the start-up ends: the message and the window closed, or in a passive run the
+  // text in the progress line and the window closed a while later.
+  void Terminar(const std::string& texto, TipoDialogo tipo);
 
   Ventana& ventana_;
   GrupoOpciones& cxRdnVersion_;
@@ -69,6 +77,8 @@ class TFrmInstalacion final : private Informe {
   // Why the start-up failed (already shown); "Continuar" then tells it again.
   std::optional<std::string> arranqueFallido_;
   bool pedidoPresente_ = false;
+  bool pasivo_ = false;
+  bool terminado_ = false;  // a passive run's end is showing: "Continuar" no longer runs
 };
 
 }  // namespace vqx

@@ -34,7 +34,9 @@ std::string RutaPadre(std::string_view ruta) {
   return std::string(ruta.substr(0, p));
 }
 
-Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& informe) {
+namespace {
+
+Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
   Resultado r;
   ConfiguracionModulo cfg = pedido.anterior;
   const BorrarAlSalir<std::string> borrarClave(cfg.FClaveSysDba);
@@ -207,6 +209,15 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
   r.codigo = !r.problemas.empty() ? CodigoSalida::ConProblemas
              : r.reiniciarWindows     ? CodigoSalida::ReinicioPendiente
                                       : CodigoSalida::Instalado;
+  return r;
+}
+
+}  // namespace
+
+Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& informe) {
+  if (pedido.modo == Modo::Comprobar) return ComprobarLoInstalado(pedido, entorno, informe);
+  Resultado r = Instalar(pedido, entorno, informe);
+  MarcarComprobado(entorno.registro, informe, r);  // last
   return r;
 }
 

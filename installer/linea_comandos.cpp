@@ -32,7 +32,8 @@ bool Es(std::string_view nombre, const auto& lista) {
 const char kTextoUso[] =
     "Instalador de Tributa 2023, versión " VQX_VERSION ".\n"
     "\n"
-    "Uso: InstalarTributa.exe [/S] [/APLICATIVO=CONTABLE|INMOBILIARIO] [/LOG=<ruta>] [/?]\n"
+    "Uso: InstalarTributa.exe [/S | /PASIVO] [/COMPROBAR] [/APLICATIVO=CONTABLE|INMOBILIARIO] "
+    "[/LOG=<ruta>] [/?]\n"
     "\n"
     "/S, /SILENCIOSO, /QUIET, /Q, /QN, /SILENT o /VERYSILENT:\n"
     "instala sin ventana ni mensajes, con el aplicativo indicado o, sin él, con VANTRA Cobalto "
@@ -41,6 +42,16 @@ const char kTextoUso[] =
     "archivo nuevo en %TEMP%.\n"
     "/NORESTART, /NOREINICIAR y /SUPPRESSMSGBOXES se aceptan y no cambian nada: el instalador "
     "nunca reinicia Windows.\n"
+    "/PASIVO o /PASSIVE: instala con la ventana pero sin preguntar nada: con el aplicativo "
+    "indicado o el que tomaría /S, Continuar se pulsa solo, la ventana muestra el avance y, en "
+    "lugar del mensaje final, el resultado durante 5 segundos; luego se cierra. Ningún mensaje "
+    "espera una respuesta. Con /S, /S manda.\n"
+    "/COMPROBAR: no instala ni escribe nada: comprueba lo que hay en este equipo (el registro "
+    "de Tributa 2023, su carpeta y su archivo de datos, los archivos del servidor Firebird y, en "
+    "una instalación servidor, que el servidor local acepte la clave) y muestra lo que encontró; "
+    "con /S, solo en la bitácora. Con /APLICATIVO comprueba además que la clave guardada sea la "
+    "de ese aplicativo. Termina con 0 si no encontró problemas, 1 si los hay y 4 si Tributa 2023 "
+    "no está instalado.\n"
     "/APLICATIVO=CONTABLE: instala para VANTRA Cobalto o VANTRA QX.\n"
     "/APLICATIVO=INMOBILIARIO: instala para Capulin/Aulas.\n"
     "/LOG=<ruta>: escribe la bitácora de la instalación en ese archivo (su carpeta debe "
@@ -80,6 +91,10 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
       o.ayuda = true;
     } else if (Es(nombre, kSilenciosos)) {
       o.silencioso = true;
+    } else if (nombre == "comprobar") {
+      o.comprobar = true;
+    } else if (nombre == "pasivo" || nombre == "passive") {
+      o.pasivo = true;
     } else if (Es(nombre, kSinEfecto)) {
       // accepted: nothing changes
     } else if (auto v = Valor(cuerpo, "aplicativo")) {
@@ -108,6 +123,7 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
       fallar("Argumento no reconocido: \"" + a + "\".");
     }
   }
+  if (o.comprobar && o.pasivo) fallar("/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala.");
   return o;
 }
 

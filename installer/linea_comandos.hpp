@@ -13,6 +13,10 @@ struct OpcionesLinea {
   // /S or a synonym (/SILENCIOSO, /QUIET, /Q, /QN, /SILENT, /VERYSILENT). Once set, nothing is
   // ever shown, not even the usage or an error of the command line.
   bool silencioso = false;
+  // /COMPROBAR: only checks what is installed, writing nothing.
+  bool comprobar = false;
+  // /PASIVO or /PASSIVE: the window, with progress only; no dialog at any point.
+  bool pasivo = false;
   std::optional<AplicativoPedido> aplicativo;  // /APLICATIVO=CONTABLE|INMOBILIARIO
   std::optional<std::string> log;              // /LOG=<ruta>
   // Why the command line was not understood; the switches that were understood are kept, so

@@ -74,8 +74,8 @@ void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado,
 // The part of `ruta` before its last backslash; empty when there is none.
 std::string RutaPadre(std::string_view ruta);
 
-// What a run is asked to do.
-enum class Modo { Instalar };
+// What a run is asked to do: install, or only check what is on the machine now (/COMPROBAR).
+enum class Modo { Instalar, Comprobar };
 struct Pedido {
   int etiqueta = 0;        // the chosen host's tag: kEtiquetaContable or kEtiquetaInmobiliario
   TAplicativoHost host;    // what the detection kept of that host
@@ -83,11 +83,15 @@ struct Pedido {
   // detection took from the hosts.
   ConfiguracionModulo anterior;
   Modo modo = Modo::Instalar;
-  // A run nobody watches: the Firebird setup gets its silent switches, and the wait for it
-  // ends at plazoSetup, leaving it running.
+  // A run nobody watches (silent or passive): no dialog at any point; the Firebird setup gets
+  // its silent switches, and the wait for it ends at plazoSetup, leaving it running.
   bool desatendido = false;
   std::chrono::milliseconds plazoSetup{std::chrono::minutes(30)};
 };
+
+// The value a run whose check found nothing writes last in the module's key: the local date and
+// time (ISO 8601). Deployment tools detect a sound installation by it.
+inline constexpr char kValorComprobado[] = "Comprobado";
 
 // What a run ends with.
 struct Resultado {
@@ -103,10 +107,25 @@ struct Resultado {
   bool reiniciarWindows = false;         // the Firebird setup asked for a restart (3010)
 };
 
+// Whether a run's code counts as a sound end for "Comprobado".
+bool TerminoSinProblemas(CodigoSalida codigo);
+// Writes "Comprobado" after a sound run, deletes it (when the record exists) after any other;
+// a failure to do so is one more problem of the run.
+void MarcarComprobado(AccesoRegistro& registro, Informe& informe, Resultado& resultado);
+
 // The installation run that "Continuar" starts, and its check: derives the settings from the
 // host, prepares the data folder, saves the settings, makes sure Firebird is installed and its
-// files deployed, then checks what it left. Never throws: an error ends it with code 2.
+// files deployed, then checks what it left; "Comprobado" is written when the check found
+// nothing and deleted otherwise. Never throws: an error ends it with code 2.
+// With Modo::Comprobar it only checks what is on the machine (ComprobarLoInstalado).
 Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& informe);
+
+// The check-only mode: the module's record against its rules, the data folder and its file,
+// the server files of the registered Firebird (against those beside the installer, when there)
+// and, for type "S" with a local server listening, the server's acceptance of the module's
+// password; with a host in the request (pedido.etiqueta), that the record holds its password.
+// Writes nothing. Code 4 when there is no record, 1 with problems, 0 otherwise.
+Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& informe);
 
 // A host the detection found.
 struct HostDetectado {

@@ -28,6 +28,13 @@ const char* TituloDe(int etiqueta) {
   return etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
 }
 
+std::optional<int> EtiquetaPorOmision(const Arranque& arranque) {
+  for (const HostDetectado& h : arranque.hosts)
+    if (h.seleccionado) return h.etiqueta;
+  if (arranque.hosts.size() == 1) return arranque.hosts[0].etiqueta;
+  return std::nullopt;
+}
+
 bool HostEncontrado(const Arranque& arranque, int etiqueta) {
   for (const HostDetectado& h : arranque.hosts)
     if (h.etiqueta == etiqueta) return true;
@@ -43,15 +50,30 @@ Pedido ArmarPedido(const Arranque& arranque, int etiqueta) {
   return pedido;
 }
 
-MensajeFinal MensajeDelResultado(const Resultado& r) {
-  if (r.error) return {Utf8Tolerante(kInstalacionNoCompletada + *r.error), TipoDialogo::Error};
+namespace {
+
+MensajeFinal Mensaje(const Resultado& r, const char* exito, const char* conProblemas,
+                     const char* noCompletada) {
+  if (r.error) return {Utf8Tolerante(noCompletada + *r.error), TipoDialogo::Error};
   if (r.problemas.empty())
-    return {r.reiniciarWindows ? kInstalacionExitosaReiniciar : kInstalacionExitosa,
-            TipoDialogo::Informacion};
-  std::string texto = kInstalacionConProblemas;
+    return {r.reiniciarWindows ? kInstalacionExitosaReiniciar : exito, TipoDialogo::Informacion};
+  std::string texto = conProblemas;
   for (const std::string& p : r.problemas) texto += "\n- " + p;
   if (r.reiniciarWindows) texto += kReiniciarWindows;
   return {Utf8Tolerante(texto), TipoDialogo::Advertencia};
+}
+
+}  // namespace
+
+MensajeFinal MensajeDelResultado(const Resultado& r) {
+  return Mensaje(r, kInstalacionExitosa, kInstalacionConProblemas, kInstalacionNoCompletada);
+}
+
+MensajeFinal MensajeDeLaComprobacion(const Resultado& r) {
+  if (r.codigo == CodigoSalida::SinAplicativo && r.error)
+    return {*r.error, TipoDialogo::Advertencia};
+  return Mensaje(r, kComprobacionSinProblemas, kComprobacionConProblemas,
+                 kComprobacionNoCompletada);
 }
 
 std::string LineaMensaje(const std::string& texto, TipoDialogo tipo) {

@@ -12,6 +12,9 @@ namespace vqx {
 
 int EtiquetaDe(AplicativoPedido aplicativo);
 const char* TituloDe(int etiqueta);
+// The host a run without a choice takes: the one the window starts with (accounting),
+// otherwise the only one installed.
+std::optional<int> EtiquetaPorOmision(const Arranque& arranque);
 // Whether the start-up found the host with this tag.
 bool HostEncontrado(const Arranque& arranque, int etiqueta);
 
@@ -26,6 +29,8 @@ struct MensajeFinal {
   TipoDialogo tipo;
 };
 MensajeFinal MensajeDelResultado(const Resultado& resultado);
+// The same for the check-only mode: nothing found, the problems, no record, or what stopped it.
+MensajeFinal MensajeDeLaComprobacion(const Resultado& resultado);
 
 // A message as the log notes it: "Mensaje (Tipo): texto".
 std::string LineaMensaje(const std::string& texto, TipoDialogo tipo);

@@ -25,15 +25,6 @@ class InformeSilencioso final : public Informe {
   Bitacora& bitacora_;
 };
 
-// The host a run without a choice takes: the one the window would start with (accounting),
-// otherwise the only one installed.
-std::optional<int> EtiquetaPorOmision(const Arranque& arranque) {
-  for (const HostDetectado& h : arranque.hosts)
-    if (h.seleccionado) return h.etiqueta;
-  if (arranque.hosts.size() == 1) return arranque.hosts[0].etiqueta;
-  return std::nullopt;
-}
-
 }  // namespace
 
 CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
@@ -70,6 +61,16 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   const MensajeFinal mensaje = MensajeDelResultado(resultado);
   log.Anotar(LineaMensaje(mensaje.texto, mensaje.tipo));
   return resultado.codigo;
+}
+
+Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
+                               std::optional<AplicativoPedido> aplicativo) {
+  InformeSilencioso informe(log);
+  Pedido pedido;
+  pedido.modo = Modo::Comprobar;
+  pedido.desatendido = true;
+  if (aplicativo) pedido.etiqueta = EtiquetaDe(*aplicativo);
+  return EjecutarInstalacion(pedido, entorno, informe);
 }
 
 }  // namespace vqx

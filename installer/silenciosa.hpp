@@ -15,4 +15,10 @@ namespace vqx {
 CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& bitacora,
                                 std::optional<AplicativoPedido> aplicativo);
 
+// /COMPROBAR: the engine's check-only mode, with the asked-for host's password compared when
+// one is given. Reads the machine and writes nothing; the front end shows the findings
+// (MensajeDeLaComprobacion) or notes them.
+Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& bitacora,
+                               std::optional<AplicativoPedido> aplicativo);
+
 }  // namespace vqx

@@ -17,6 +17,20 @@ inline constexpr char kInstalacionExitosaReiniciar[] =
 inline constexpr char kReiniciarWindows[] = "\n" VQX_REINICIAR_WINDOWS;
 #undef VQX_REINICIAR_WINDOWS
 
+// The check-only mode (/COMPROBAR).
+inline constexpr char kComprobacionSinProblemas[] =
+    "Tributa 2023 está instalado en este equipo y la comprobación no encontró problemas.";
+inline constexpr char kComprobacionConProblemas[] =
+    "La comprobación de Tributa 2023 encontró estos problemas:";
+inline constexpr char kComprobacionNoCompletada[] = "La comprobación no se completó: ";
+inline constexpr char kSinRegistroModulo[] =
+    "Tributa 2023 no está instalado en este equipo: no existe la clave "
+    "HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023.";
+inline constexpr char kServidorRechazaClaveModulo[] =
+    "El servidor Firebird local no acepta la clave SYSDBA guardada para Tributa 2023 (valor "
+    "\"Clave SysDba\"): Tributa 2023 no podrá conectarse a sus bases de datos. Ejecute "
+    "nuevamente la instalación con el aplicativo que usa este servidor.";
+
 // The hosts.
 inline constexpr char kSinAplicativos[] =
     "No se encontró ningún aplicativo compatible instalado (VANTRA Cobalto o VANTRA QX, "

@@ -14,6 +14,7 @@ class VentanaAnotada final : public Ventana {
 
   void FijarTitulo(const std::string& titulo) override;
   void Cerrar() override;
+  void CerrarEn(unsigned milisegundos) override { ventana_.CerrarEn(milisegundos); }
   void TerminarAplicacion() override;
   void MostrarError(const std::string& texto) override;
   void MensajeSimple(const std::string& texto) override;

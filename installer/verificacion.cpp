@@ -4,6 +4,7 @@
 #include "firebird/api_cliente.hpp"
 #include "firebird/fallo_login.hpp"
 #include "firebird/version_servidor.hpp"
+#include "installer/textos.hpp"
 #include "platform/producto.hpp"
 #include "platform/cifrado.hpp"
 #include "platform/secreto.hpp"
@@ -77,6 +78,13 @@ void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, C
 }
 
 void VerificarCopia(const CopiaEsperada& c, const char* que, Sistema& sistema, Verificacion& v) {
+  if (c.origen.empty()) {
+    if (sistema.ExisteArchivo(c.destino))
+      v.Bien(std::string(que) + " " + c.destino + " está.");
+    else
+      v.Problema(c.destino, std::string(que) + " " + c.destino + " no está.");
+    return;
+  }
   switch (sistema.CompararArchivos(c.origen, c.destino)) {
     case ComparacionArchivos::Iguales:
       v.Bien(Unir({que, " ", c.destino, " es igual a su origen ", c.origen, "."}));
@@ -109,7 +117,9 @@ void VerificarClaveServidor(const InstalacionEsperada& e, ServiciosFirebird& ser
                               {fb::isc_info_svc_server_version});
     v.Bien("el servidor Firebird local acepta la clave SYSDBA del aplicativo.");
   } catch (const ErrorFirebird& error) {
-    if (EsFalloLogin(error))
+    if (EsFalloLogin(error) && e.tituloAplicativo.empty())
+      v.Problema("SYSDBA", kServidorRechazaClaveModulo);
+    else if (EsFalloLogin(error))
       v.Problema("SYSDBA", Unir({"El servidor Firebird local no acepta la clave SYSDBA del "
                                  "aplicativo ",
                                  e.tituloAplicativo,
@@ -141,7 +151,7 @@ std::vector<std::string> VerificarInstalacion(const InstalacionEsperada& e,
   Verificacion v(e, bitacora);
   bitacora.Anotar("Comprobación de lo instalado.");
   try {
-    VerificarRegistro(e, registro, cifrado, v);
+    if (e.conRegistro) VerificarRegistro(e, registro, cifrado, v);
   } catch (const std::exception& error) {
     v.Problema("registro", Unir({"No se pudo comprobar el registro: ", error.what()}));
   }
@@ -175,6 +185,83 @@ std::vector<std::string> VerificarInstalacion(const InstalacionEsperada& e,
   }
   VerificarClaveServidor(e, servicios, escuchando, v, bitacora);
   return std::move(v).Problemas();
+}
+
+RegistroModulo ComprobarRegistroModulo(AccesoRegistro& registro, Cifrado& cifrado,
+                                       const std::optional<std::string>& claveAplicativo,
+                                       const std::string& tituloAplicativo,
+                                       std::vector<std::string>& problemas, Bitacora& bitacora) {
+  static const InstalacionEsperada kNada;
+  Verificacion v(kNada, bitacora);
+  RegistroModulo m;
+  const std::string ruta = RutaModulo();
+  const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
+  bitacora.Anotar("Comprobación del registro " + clave + ".");
+  try {
+    m.existe = registro.AbrirClave(ruta, kLectura32, false) == kRegistroAbierto;
+    if (!m.existe) return m;
+    const auto leer = [&](const char* nombre) -> std::optional<std::string> {
+      std::optional<ValorRegistro> valor = registro.LeerValor(ruta, kLectura32, nombre);
+      if (!valor) {
+        v.Problema(nombre, std::string("Falta el valor \"") + nombre + "\" en " + clave + ".");
+        return std::nullopt;
+      }
+      if (valor->tipo != kRegSz) {
+        v.Problema(nombre, std::string("El valor \"") + nombre + "\" de " + clave +
+                               " no es de texto.");
+        return std::nullopt;
+      }
+      return std::move(valor->datos);
+    };
+    // Each rule: the value's name, and whether its text is acceptable (with the reason if not).
+    const auto regla = [&](const char* nombre, bool (*valido)(const std::string&),
+                           const char* porque) -> std::optional<std::string> {
+      std::optional<std::string> texto = leer(nombre);
+      if (!texto) return std::nullopt;
+      if (!valido(*texto)) {
+        v.Problema(nombre, std::string("El valor \"") + nombre + "\" de " + clave + " es \"" +
+                               *texto + "\": " + porque + ".");
+        return std::nullopt;
+      }
+      v.Bien(std::string("valor \"") + nombre + "\" = \"" + *texto + "\".");
+      return texto;
+    };
+    constexpr char kRutaCompleta[] = "debe ser una ruta completa (C:\\... o \\\\servidor\\...)";
+    const auto completa = [](const std::string& t) { return EsRutaCompleta(t); };
+    m.archivos = regla("Archivos", completa, kRutaCompleta).value_or("");
+    (void)regla("Base de datos", completa, kRutaCompleta);
+    m.tipo = regla("Tipo", [](const std::string& t) { return t == "S" || t == "C"; },
+                   "debe ser S o C").value_or("");
+    (void)regla("Servidor", [](const std::string& t) { return !t.empty(); }, "está vacío");
+    (void)regla("Version Qx", [](const std::string& t) { return t == "2" || t == "4"; },
+                "debe ser 2 o 4");
+    (void)regla("Programa",
+                [](const std::string& t) { return t.empty() || EsRutaCompleta(t); },
+                "debe estar vacío o ser una ruta completa");
+    if (const std::optional<std::string> cifrada = leer("Clave SysDba")) {
+      try {
+        m.claveSysDba = cifrado.DesEncriptarCadena(*cifrada);
+        v.Bien("valor \"Clave SysDba\" = (cifrada), se descifra.");
+      } catch (const std::exception& error) {
+        v.Problema("Clave SysDba", "El valor \"Clave SysDba\" de " + clave +
+                                       " no se puede descifrar: " + error.what());
+      }
+    }
+    // Compared in the clear, in memory only.
+    if (m.claveSysDba && claveAplicativo) {
+      if (*m.claveSysDba == *claveAplicativo)
+        v.Bien("valor \"Clave SysDba\" = (cifrada), corresponde a la clave SYSDBA de " +
+               tituloAplicativo + ".");
+      else
+        v.Problema("Clave SysDba", "El valor \"Clave SysDba\" de " + clave +
+                                       " no corresponde a la clave SYSDBA del aplicativo " +
+                                       tituloAplicativo + ".");
+    }
+  } catch (const std::exception& error) {
+    v.Problema("registro", std::string("No se pudo comprobar el registro: ") + error.what());
+  }
+  for (std::string& p : std::move(v).Problemas()) problemas.push_back(std::move(p));
+  return m;
 }
 
 }  // namespace vqx

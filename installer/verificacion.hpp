@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,7 +15,7 @@
 namespace vqx {
 
 struct CopiaEsperada {
-  std::string origen;
+  std::string origen;  // empty: only that the target is there
   std::string destino;
 };
 
@@ -41,6 +42,9 @@ struct InstalacionEsperada {
   std::string tituloAplicativo;
   // Paths and value names the run already listed a problem for: not listed twice.
   std::set<std::string> yaInformados;
+  // Whether the record is read back against `valores`; the check-only mode reads it before,
+  // against the rules (ComprobarRegistroModulo).
+  bool conRegistro = true;
 };
 
 // Whether something listens on the local server's port; an empty function means "not known",
@@ -57,5 +61,22 @@ std::vector<std::string> VerificarInstalacion(const InstalacionEsperada& esperad
                                               ServiciosFirebird& servicios,
                                               const ServidorEscuchando& escuchando,
                                               Bitacora& bitacora);
+
+// The module's record as the check-only mode found it.
+struct RegistroModulo {
+  bool existe = false;      // the key is there
+  std::string archivos;     // "Archivos", when it is a text
+  std::string tipo;         // "Tipo", when it is a text
+  std::optional<std::string> claveSysDba;  // "Clave SysDba" decrypted, in the clear: the caller wipes it
+};
+
+// Checks the record against its rules: the seven values present as text, "Archivos" and
+// "Base de datos" full paths ("Programa" too when not empty), "Tipo" S or C, "Version Qx" a
+// host's tag, "Clave SysDba" decrypting and, when `claveAplicativo` is given, equal to it.
+// Appends one problem line per failed rule; reads only. Never throws.
+RegistroModulo ComprobarRegistroModulo(AccesoRegistro& registro, Cifrado& cifrado,
+                                       const std::optional<std::string>& claveAplicativo,
+                                       const std::string& tituloAplicativo,
+                                       std::vector<std::string>& problemas, Bitacora& bitacora);
 
 }  // namespace vqx

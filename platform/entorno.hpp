@@ -55,6 +55,8 @@ class Ventana {
   virtual void FijarTitulo(const std::string& titulo) = 0;
   // Closes (and so frees) the main window, which ends the program.
   virtual void Cerrar() = 0;
+  // The same after this many milliseconds, the window shown and answering meanwhile.
+  virtual void CerrarEn(unsigned milisegundos) = 0;
   // Requests the program's end; it happens as soon as the message loop runs.
   virtual void TerminarAplicacion() = 0;
   // The application's default error box for an error nobody caught.

@@ -18,6 +18,9 @@ namespace {
 
 using namespace disenio;
 
+// The timer that closes the window after a passive run's outcome was shown.
+constexpr UINT_PTR kTemporizadorCerrar = 1;
+
 // Fixed size, a caption without title-bar buttons.
 constexpr DWORD kEstilo = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD kEstiloExtendido = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
@@ -294,6 +297,11 @@ LRESULT VentanaInstalacion::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {
       Disponer(HIWORD(w));
       return 0;
     }
+    case WM_TIMER:
+      if (w != kTemporizadorCerrar) break;
+      KillTimer(v, kTemporizadorCerrar);
+      Cerrar();
+      return 0;
     case WM_CLOSE: {
       bool cerrar = true;
       if (manejadores_.FormCloseQuery) Atender([&] { cerrar = manejadores_.FormCloseQuery(); });
@@ -352,6 +360,10 @@ void VentanaInstalacion::FijarTitulo(const std::string& titulo) {
 
 void VentanaInstalacion::Cerrar() {
   if (hwnd_) PostMessageW(hwnd_.get(), WM_CLOSE, 0, 0);
+}
+
+void VentanaInstalacion::CerrarEn(unsigned milisegundos) {
+  if (hwnd_) SetTimer(hwnd_.get(), kTemporizadorCerrar, milisegundos, nullptr);
 }
 
 void VentanaInstalacion::TerminarAplicacion() {

@@ -76,6 +76,7 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   // Ventana
   void FijarTitulo(const std::string& titulo) override;
   void Cerrar() override;
+  void CerrarEn(unsigned milisegundos) override;
   void TerminarAplicacion() override;
   void MostrarError(const std::string& texto) override;
   void MensajeSimple(const std::string& texto) override;

@@ -519,7 +519,8 @@ TEST_F(Desatendida, AyudaYErrorDeLineaEnLaVentana) {
     ASSERT_TRUE(d) << "no usage box";
     EXPECT_EQ(d->titulo, kTituloAplicacion);
     EXPECT_EQ(d->texto.rfind("Instalador de Tributa 2023, versión ", 0), 0u) << d->texto;
-    EXPECT_NE(d->texto.find("\nUso: InstalarTributa.exe [/S]"), std::string::npos) << d->texto;
+    EXPECT_NE(d->texto.find("\nUso: InstalarTributa.exe [/S | /PASIVO] [/COMPROBAR]"),
+              std::string::npos) << d->texto;
     EXPECT_NE(d->texto.find("7: cerrado por el usuario antes de instalar."), std::string::npos);
     EXPECT_EQ(i.VentanaPrincipal(), nullptr);
     std::string porque;
@@ -565,7 +566,7 @@ TEST_F(Desatendida, ConUnSilenciosoNiLaAyudaNiUnErrorSeMuestran) {
     DWORD codigo;
     std::vector<std::string> enElLog;
   };
-  const std::string uso = "Uso: InstalarTributa.exe [/S]";
+  const std::string uso = "Uso: InstalarTributa.exe [/S | /PASIVO] [/COMPROBAR]";
   const Caso casos[] = {
       {{"/BORRAR", "/quiet"}, 5,
        {"Línea de comandos no reconocida: Argumento no reconocido: \"/BORRAR\".", uso}},
@@ -751,6 +752,169 @@ TEST_F(Desatendida, UnaSolaEjecucionALaVez) {
   // The first one, closed by its user before any run.
   ASSERT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
   EXPECT_EQ(primera.EsperarFin(), std::optional<DWORD>(7));
+}
+
+// What /COMPROBAR must leave as it found: every value of the module's key and every file (with
+// its content) below the data folder and the server's folder.
+std::string Instantanea(const std::vector<fs::path>& carpetas) {
+  std::string r;
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vantra\\Ravozo Qx 2023", 0,
+                    KEY_READ | KEY_WOW64_32KEY, &h) == ERROR_SUCCESS) {
+    for (DWORD i = 0;; ++i) {
+      wchar_t nombre[256];
+      DWORD largo = 256;
+      if (RegEnumValueW(h, i, nombre, &largo, nullptr, nullptr, nullptr, nullptr) !=
+          ERROR_SUCCESS)
+        break;
+      const std::string n = Texto(fs::path(std::wstring(nombre, largo)));
+      r += n + "=" + LeerTexto(Vista::V32, kClaveModulo, n).value_or("<no texto>") + "\n";
+    }
+    RegCloseKey(h);
+  }
+  for (const fs::path& c : carpetas) {
+    std::error_code e;
+    for (auto it = fs::recursive_directory_iterator(c, e); it != fs::recursive_directory_iterator();
+         it.increment(e))
+      r += Texto(it->path()) + ":" + LeerArchivo(it->path()).value_or("<carpeta>") + "\n";
+  }
+  return r;
+}
+
+TEST_F(Desatendida, ComprobadoLoEscribeUnaCorridaSanaYLoBorraUnaConProblemas) {
+  Contable("S");
+  Servidor({kSysdbaContable});
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const std::string fecha = Modulo("Comprobado");
+  EXPECT_TRUE(std::regex_match(fecha, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)"))) << fecha;
+  const std::vector<std::string> log = LogTemporal();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 3], "Valor \"Comprobado\" = \"" + fecha + "\".") << Unir(log);
+
+  // The same machine, now with a server that refuses the password: 1, and the value is gone.
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  Servidor({"otra clave"});
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(1));
+  EXPECT_EQ(Modulo("Comprobado"), "<falta>");
+  EXPECT_EQ(Modulo("Version Qx"), "2") << "the rest of the record stays";
+  EXPECT_TRUE(Contiene(LogTemporal(), "Valor \"Comprobado\" borrado."));
+}
+
+TEST_F(Desatendida, ComprobarNoEscribeNadaYDiceLoQueEncuentra) {
+  Contable("S");
+  Servidor({kSysdbaContable});
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const fs::path datos = datosContable_.parent_path() / L"Ravozo QX" / L"2023";
+  ASSERT_TRUE(ExisteArchivo(firebird_ / L"udf" / L"vqxudfsC.dll"));
+  const std::string antes = Instantanea({datos, firebird_});
+  ASSERT_NE(antes.find("Comprobado="), std::string::npos) << antes;
+
+  // Silent, with the host's password compared: 0, the findings in the log only.
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/quiet", "/APLICATIVO=CONTABLE"})),
+            std::optional<DWORD>(0));
+  std::vector<std::string> log = LogTemporal();
+  for (const char* paso :
+       {"Comprobado: valor \"Archivos\" = \"", "Comprobado: El archivo inicial ",
+        "Comprobado: El archivo del servidor ",
+        "corresponde a la clave SYSDBA de VANTRA Cobalto o VANTRA QX.",
+        "Comprobado: el servidor Firebird local acepta la clave SYSDBA",
+        "Mensaje (Información): Tributa 2023 está instalado en este equipo y la comprobación no "
+        "encontró problemas."})
+    EXPECT_TRUE(Contiene(log, paso)) << paso << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+  EXPECT_EQ(Instantanea({datos, firebird_}), antes);
+
+  // In the window: one message with the findings, no installer window.
+  Instalador& ventana = Correr({"/COMPROBAR"});
+  const std::optional<Dialogo> d = ventana.EsperarDialogo();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->titulo, "Información");
+  EXPECT_EQ(d->texto, "Tributa 2023 está instalado en este equipo y la comprobación no "
+                      "encontró problemas.");
+  EXPECT_EQ(ventana.VentanaPrincipal(), nullptr);
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, "&Aceptar", &porque)) << porque;
+  EXPECT_EQ(ventana.EsperarFin(), std::optional<DWORD>(0));
+  EXPECT_EQ(Instantanea({datos, firebird_}), antes);
+
+  // The data file removed: 1, the problem listed, the file not copied again.
+  fs::remove(datos / L"vantraxx.mqx");
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(1));
+  log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "Problema: El archivo inicial " + Texto(datos / L"vantraxx.mqx") +
+                                " no está.")) << Unir(log);
+  EXPECT_TRUE(Contiene(log, "Mensaje (Advertencia): La comprobación de Tributa 2023 encontró "
+                            "estos problemas:\n")) << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).");
+  EXPECT_FALSE(ExisteArchivo(datos / L"vantraxx.mqx"));
+  EXPECT_NE(Modulo("Comprobado"), "<falta>") << "the check leaves the value alone";
+}
+
+TEST_F(Desatendida, ComprobarSinRegistroEsCuatro) {
+  LimpiarRegistro();
+  Contable("S");
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(4));
+  const std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "Mensaje (Advertencia): Tributa 2023 no está instalado en este "
+                            "equipo: no existe la clave HKEY_LOCAL_MACHINE\\Software\\Vantra\\"
+                            "Ravozo Qx 2023.")) << Unir(log);
+  EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo));
+  EXPECT_FALSE(ExisteClave(Vista::V64, "Software\\Vantra"));
+}
+
+TEST_F(Desatendida, PasivoHastaElFinSinNingunDialogo) {
+  // Firebird not registered: the notice and the setup come as in a silent run, without a box.
+  Contable("S");
+  Servidor({kSysdbaContable});
+  Instalador& i = Correr({"/PASIVO", "/APLICATIVO=CONTABLE", "/LOG=" + Texto(temporal_ / L"p.log")});
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  HWND progreso = Control(ventana, ids::kProgreso);
+  std::vector<HWND> emergentes;
+  std::string ultimo;
+  std::optional<std::chrono::steady_clock::time_point> visto;
+  EsperarQue([&] {
+    for (HWND h : i.Emergentes()) emergentes.push_back(h);
+    if (IsWindow(progreso)) {
+      const std::string t = TextoVentana(progreso);
+      if (t == "Instalación realizada exitosamente." && !visto)
+        visto = std::chrono::steady_clock::now();
+      if (!t.empty()) ultimo = t;
+    }
+    return !i.Vivo();
+  }, Milisegundos(60000));
+  const auto fin = std::chrono::steady_clock::now();
+  EXPECT_TRUE(emergentes.empty()) << "a dialog appeared: " << TextoVentana(emergentes.front());
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(0));
+  ASSERT_TRUE(visto) << "the outcome never showed in the progress line; last: " << ultimo;
+  EXPECT_GE(fin - *visto, Milisegundos(4000)) << "the outcome stays about 5 s";
+  EXPECT_EQ(Modulo("Version Qx"), "2");
+  EXPECT_TRUE(ExisteArchivo(firebird_ / L"security2.fdb")) << "the setup ran and files went";
+  EXPECT_NE(Modulo("Comprobado"), "<falta>");
+  const std::vector<std::string> log = LeerLog(temporal_ / L"p.log");
+  EXPECT_TRUE(Contiene(log, "Mensaje (Información): No se detectó registro de instalación del "
+                            "complemento Firebird.")) << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+}
+
+TEST_F(Desatendida, ComprobarConPasivoEsCinco) {
+  Contable("S");
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/PASIVO", "/S"})), std::optional<DWORD>(5));
+  EXPECT_TRUE(Contiene(LogTemporal(), "/COMPROBAR y /PASIVO no se combinan"));
+  Instalador& i = Correr({"/PASSIVE", "/COMPROBAR"});
+  const std::optional<Dialogo> d = i.EsperarDialogo();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->texto.rfind("/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala.", 0), 0u)
+      << d->texto;
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(5));
+  EXPECT_TRUE(NadaEscrito());
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ class VentanaFalsa final : public Ventana, public GrupoOpciones {
 
   void FijarTitulo(const std::string& t) override { titulo = t; }
   void Cerrar() override { cerrada = true; }
+  void CerrarEn(unsigned ms) override {
+    cerradaEn = ms;
+    cerrada = true;
+  }
+  std::optional<unsigned> cerradaEn;  // the delay of the last CerrarEn
   void TerminarAplicacion() override { terminada = true; }
   void MostrarError(const std::string& t) override { errores.push_back(t); }
   void MensajeSimple(const std::string& t) override { simples.push_back(t); }

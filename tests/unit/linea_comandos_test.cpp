@@ -61,6 +61,28 @@ TEST(LineaComandos, ModificadoresReconocidos) {
   }
 }
 
+TEST(LineaComandos, ComprobarSeCombinaConSilencioLogYAplicativo) {
+  EXPECT_FALSE(AnalizarLineaComandos({"/S"}).comprobar);
+  const OpcionesLinea solo = AnalizarLineaComandos({"/COMPROBAR"});
+  EXPECT_TRUE(solo.comprobar && !solo.silencioso && !solo.error);
+  const OpcionesLinea todo =
+      AnalizarLineaComandos({"-comprobar", "/qn", "/APLICATIVO=CONTABLE", "/LOG=c.log"});
+  EXPECT_FALSE(todo.error) << *todo.error;
+  EXPECT_TRUE(todo.comprobar && todo.silencioso);
+  EXPECT_EQ(todo.aplicativo, A::Contable);
+  EXPECT_EQ(todo.log, "c.log");
+  EXPECT_TRUE(AnalizarLineaComandos({"/COMPROBAR=SI"}).error);
+}
+
+TEST(LineaComandos, PasivoEnSusDosNombres) {
+  for (const char* a : {"/PASIVO", "-pasivo", "/Passive", "-PASSIVE"}) {
+    const OpcionesLinea o = AnalizarLineaComandos({a, "/APLICATIVO=CONTABLE"});
+    EXPECT_FALSE(o.error) << a;
+    EXPECT_TRUE(o.pasivo && !o.silencioso && !o.comprobar) << a;
+  }
+  EXPECT_FALSE(AnalizarLineaComandos({"/S"}).pasivo);
+}
+
 TEST(LineaComandos, LoDemasEsUnErrorQueLoNombra) {
   const std::pair<std::vector<std::string>, const char*> casos[] = {
       {{"S"}, "Argumento no reconocido: \"S\"."},
@@ -68,7 +90,10 @@ TEST(LineaComandos, LoDemasEsUnErrorQueLoNombra) {
       {{"/SILENTLY"}, "Argumento no reconocido: \"/SILENTLY\"."},
       {{"/QQ"}, "Argumento no reconocido: \"/QQ\"."},
       {{"/NORESTART=1"}, "Argumento no reconocido: \"/NORESTART=1\"."},
-      {{"/passive"}, "Argumento no reconocido: \"/passive\"."},
+      {{"/passively"}, "Argumento no reconocido: \"/passively\"."},
+      {{"/COMPROBAR", "-passive"}, "/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala."},
+      {{"/pasivo", "/S", "/Comprobar"},
+       "/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala."},
       {{"/S", "extra"}, "Argumento no reconocido: \"extra\"."},
       {{"/APLICATIVO=NOMINA"}, "Valor no reconocido en \"/APLICATIVO=NOMINA\": use CONTABLE o "
                                "INMOBILIARIO."},
@@ -121,7 +146,8 @@ TEST(LineaComandos, ElUsoNombraCadaModificadorYCadaCodigo) {
   for (const char* m : {"/NORESTART", "/NOREINICIAR", "/SUPPRESSMSGBOXES"})
     EXPECT_NE(uso.find(m), std::string::npos) << m;
   for (const char* m : {"/S", "/SILENCIOSO", "/APLICATIVO=CONTABLE", "/APLICATIVO=INMOBILIARIO",
-                        "/LOG=<ruta>", "/?", "/AYUDA", "%TEMP%"})
+                        "/LOG=<ruta>", "/?", "/AYUDA", "%TEMP%", "/COMPROBAR", "\n/COMPROBAR: ",
+                        "\n/PASIVO o /PASSIVE: "})
     EXPECT_NE(uso.find(m), std::string::npos) << m;
   for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 3010})
     EXPECT_NE(uso.find("\n" + std::to_string(c) + ": "), std::string::npos) << c;

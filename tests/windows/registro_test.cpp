@@ -112,6 +112,23 @@ TEST_F(RegistroReal, AbrirNoCreaYCrearSi) {
   EXPECT_EQ(reg.ReadString("Nombre"), "");
 }
 
+TEST_F(RegistroReal, BorrarValorEnSuVistaSinCrearNada) {
+  const std::string ruta = std::string(kRaizPrueba) + "\\M";
+  acceso.EscribirTexto(ruta, kLecturaEscritura32, "Comprobado", "treinta y dos");
+  acceso.EscribirTexto(ruta, kLecturaEscritura32 | kVista64, "Comprobado", "sesenta y cuatro");
+  acceso.EscribirTexto(ruta, kLecturaEscritura32, "Otro", "queda");
+  acceso.BorrarValor(ruta, kLecturaEscritura32, "Comprobado");
+  EXPECT_FALSE(acceso.LeerValor(ruta, kLectura32, "Comprobado"));
+  EXPECT_EQ(acceso.LeerValor(ruta, kLectura32, "Otro").value().datos, "queda");
+  EXPECT_EQ(acceso.LeerValor(ruta, kLectura64, "Comprobado").value().datos, "sesenta y cuatro")
+      << "the other view is left alone";
+  // A missing value or key is no error, and nothing is created.
+  acceso.BorrarValor(ruta, kLecturaEscritura32, "Comprobado");
+  const std::string falta = std::string(kRaizPrueba) + "\\NoHay";
+  acceso.BorrarValor(falta, kLecturaEscritura32, "Comprobado");
+  EXPECT_EQ(acceso.AbrirClave(falta, kLectura32, false), kRegistroNoExiste);
+}
+
 TEST_F(RegistroReal, EnterosComoTextoYTextoNoAscii) {
   RegistryStore reg(acceso, kLecturaEscritura32);
   ASSERT_TRUE(reg.OpenKey(kRaizPrueba, true));

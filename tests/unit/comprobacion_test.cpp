@@ -1,0 +1,249 @@
+// The check-only mode (/COMPROBAR) and the "Comprobado" value, with the engine called directly.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "installer/presentacion.hpp"
+#include "installer/textos.hpp"
+#include "entorno_prueba.hpp"
+
+namespace vqx::prueba {
+namespace {
+
+using V = RegistroMemoria::Vista;
+
+constexpr char kDatos[] = "D:\\Conta\\Ravozo QX\\2023";
+constexpr char kInstancia[] = "C:\\FB\\";
+
+// A machine as a sound installation of type "S" leaves it: the record, the data folder with
+// its file, Firebird registered with the server files, and the server taking the password.
+struct Instalado : EntornoPrueba {
+  Instalado() {
+    PlantarTexto(kModulo, "Archivos", kDatos);
+    PlantarTexto(kModulo, "Base de datos", "E:\\Conta\\Ravozo QX\\2023");
+    PlantarTexto(kModulo, "Clave SysDba", cifrado.EncriptarCadena("clave"));
+    PlantarTexto(kModulo, "Tipo", "S");
+    PlantarTexto(kModulo, "Servidor", "localhost");
+    PlantarTexto(kModulo, "Version Qx", "2");
+    PlantarTexto(kModulo, "Programa", "C:\\Tributa");
+    sistema.carpetas.push_back(kDatos);
+    sistema.archivos[std::string(kDatos) + "\\vantraxx.mqx"] = "semilla";
+    RegistrarFirebird(V::V32, kInstancia);
+    for (const char* f : {"udf\\vqxudfs.dll", "udf\\vqxudfsC.dll", "security2.fdb"})
+      sistema.archivos[std::string(kInstancia) + f] = std::string("archivo ") + f;
+    servicios.clavesAceptadas = {"clave"};
+    servicios.respuesta = {1};
+  }
+  Resultado Comprobar(int etiqueta = 0) {
+    Pedido p;
+    p.modo = Modo::Comprobar;
+    p.etiqueta = etiqueta;
+    return EjecutarInstalacion(p, entorno, informe);
+  }
+};
+
+TEST(Comprobacion, InstalacionSanaNoTieneProblemasYNoEscribeNada) {
+  Instalado c;
+  c.sistema.archivos["C:\\Descargas\\security2.fdb"] = "archivo security2.fdb";
+  c.PlantarTexto(kModulo, kValorComprobado, "2026-01-02T03:04:05");
+  const std::size_t valores = c.registro.CantidadValores(V::V32, kModulo);
+  const auto archivos = c.sistema.archivos;
+
+  const Resultado r = c.Comprobar();
+  EXPECT_EQ(r.codigo, CodigoSalida::Instalado);
+  EXPECT_TRUE(r.problemas.empty()) << r.problemas.front();
+  EXPECT_FALSE(r.error);
+  // Nothing written: the record, the files, no folder, no copy, no program run.
+  EXPECT_EQ(c.registro.CantidadValores(V::V32, kModulo), valores);
+  EXPECT_EQ(c.Modulo(kValorComprobado), "2026-01-02T03:04:05");
+  EXPECT_FALSE(c.registro.ExisteClave(V::V64, "Software\\Vantra"));
+  EXPECT_EQ(c.sistema.archivos, archivos);
+  EXPECT_EQ(c.sistema.carpetas, std::vector<std::string>{kDatos});
+  EXPECT_TRUE(c.sistema.copias.empty() && c.sistema.copiasShell.empty() &&
+              c.sistema.ejecutados.empty());
+  // The server was asked with the module's password.
+  ASSERT_EQ(c.servicios.llamadas.size(), 1u);
+  EXPECT_EQ(c.servicios.llamadas[0].clave, "clave");
+  EXPECT_EQ(MensajeDeLaComprobacion(r).texto, kComprobacionSinProblemas);
+}
+
+TEST(Comprobacion, SinRegistroEsCuatro) {
+  EntornoPrueba c;
+  Pedido p;
+  p.modo = Modo::Comprobar;
+  const Resultado r = EjecutarInstalacion(p, c.entorno, c.informe);
+  EXPECT_EQ(r.codigo, CodigoSalida::SinAplicativo);
+  EXPECT_EQ(MensajeDeLaComprobacion(r).texto, kSinRegistroModulo);
+  EXPECT_FALSE(c.registro.ExisteClave(V::V32, "Software\\Vantra")) << "nothing created";
+}
+
+// Each defect of the machine, and the problem it gives (the start of its text).
+struct Defecto {
+  const char* nombre;
+  std::function<void(Instalado&)> estropear;
+  const char* problema;
+};
+
+TEST(Comprobacion, CadaDefectoDaSuProblema) {
+  const auto quitar = [](const char* nombre) {
+    return [nombre](Instalado& c) { c.registro.BorrarValor(kModulo, kLectura32, nombre); };
+  };
+  const auto poner = [](const char* nombre, const char* valor) {
+    return [nombre, valor](Instalado& c) { c.PlantarTexto(kModulo, nombre, valor); };
+  };
+  const Defecto casos[] = {
+      {"sin Archivos", quitar("Archivos"),
+       "Falta el valor \"Archivos\" en HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023."},
+      {"sin Servidor", quitar("Servidor"), "Falta el valor \"Servidor\""},
+      {"sin Programa", quitar("Programa"), "Falta el valor \"Programa\""},
+      {"sin Clave", quitar("Clave SysDba"), "Falta el valor \"Clave SysDba\""},
+      {"Archivos relativa", poner("Archivos", "Conta\\Ravozo QX\\2023"),
+       "El valor \"Archivos\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 es "
+       "\"Conta\\Ravozo QX\\2023\": debe ser una ruta completa"},
+      {"Base de datos de la unidad actual", poner("Base de datos", "\\Ravozo QX\\2023"),
+       "El valor \"Base de datos\""},
+      {"Base de datos relativa a la unidad", poner("Base de datos", "E:Ravozo QX\\2023"),
+       "El valor \"Base de datos\""},
+      {"Programa relativa", poner("Programa", "Tributa"), "El valor \"Programa\""},
+      {"Tipo minúscula", poner("Tipo", "s"),
+       "El valor \"Tipo\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 es \"s\": "
+       "debe ser S o C."},
+      {"Version Qx ajena", poner("Version Qx", "3"), "El valor \"Version Qx\""},
+      {"Tipo no texto",
+       [](Instalado& c) { c.registro.Plantar(V::V32, kModulo, "Tipo", {kRegDword, "\1\0\0\0"}); },
+       "El valor \"Tipo\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 no es de "
+       "texto."},
+      {"Clave ilegible", poner("Clave SysDba", "no es del cifrado"),
+       "El valor \"Clave SysDba\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 no "
+       "se puede descifrar: El doble del cifrado no reconoce el texto."},
+      {"sin carpeta de datos", [](Instalado& c) { c.sistema.carpetas.clear(); },
+       "La carpeta de datos D:\\Conta\\Ravozo QX\\2023 no existe."},
+      {"sin archivo de datos",
+       [](Instalado& c) { c.sistema.archivos.erase(std::string(kDatos) + "\\vantraxx.mqx"); },
+       "El archivo inicial D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx no está."},
+      {"sin UDF",
+       [](Instalado& c) { c.sistema.archivos.erase(std::string(kInstancia) + "udf\\vqxudfsC.dll"); },
+       "El archivo del servidor C:\\FB\\udf\\vqxudfsC.dll no está."},
+      {"base de seguridad distinta de la del instalador",
+       [](Instalado& c) { c.sistema.archivos["C:\\Descargas\\security2.fdb"] = "otra"; },
+       "El archivo del servidor C:\\FB\\security2.fdb no es igual a su origen "
+       "C:\\Descargas\\security2.fdb."},
+      {"el servidor no acepta la clave", [](Instalado& c) { c.servicios.clavesAceptadas = {"x"}; },
+       kServidorRechazaClaveModulo},
+  };
+  for (const Defecto& d : casos) {
+    Instalado c;
+    d.estropear(c);
+    const Resultado r = c.Comprobar();
+    EXPECT_EQ(r.codigo, CodigoSalida::ConProblemas) << d.nombre;
+    ASSERT_EQ(r.problemas.size(), 1u) << d.nombre << ": " << ::testing::PrintToString(r.problemas);
+    EXPECT_EQ(r.problemas[0].rfind(d.problema, 0), 0u) << d.nombre << ": " << r.problemas[0];
+    EXPECT_TRUE(c.sistema.copias.empty() && c.sistema.ejecutados.empty()) << d.nombre;
+  }
+}
+
+TEST(Comprobacion, ServidorSoloCuandoCorresponde) {
+  // Type "C", no Firebird registered, nothing listening: nobody logs in, no problem.
+  const std::pair<const char*, std::function<void(Instalado&)>> casos[] = {
+      {"tipo C", [](Instalado& c) { c.PlantarTexto(kModulo, "Tipo", "C"); }},
+      {"nada escucha", [](Instalado& c) { c.red.escuchas.clear(); }},
+  };
+  for (const auto& [nombre, cambiar] : casos) {
+    Instalado c;
+    c.servicios.clavesAceptadas = {"otra"};
+    cambiar(c);
+    const Resultado r = c.Comprobar();
+    EXPECT_EQ(r.codigo, CodigoSalida::Instalado) << nombre;
+    EXPECT_TRUE(c.servicios.llamadas.empty()) << nombre;
+  }
+  // Without Firebird registered the server files are not looked for.
+  Instalado sinFirebird;
+  sinFirebird.registro.BorrarValor(kClaveFirebird, kLectura32, "DefaultInstance");
+  sinFirebird.sistema.archivos.erase(std::string(kInstancia) + "security2.fdb");
+  EXPECT_EQ(sinFirebird.Comprobar().codigo, CodigoSalida::Instalado);
+  EXPECT_TRUE(sinFirebird.servicios.llamadas.empty());
+}
+
+TEST(Comprobacion, ConAplicativoLaClaveDelRegistroEsLaDelHost) {
+  Instalado igual;
+  igual.PlantarHost("Almendra 2", {"SRV01", "E:\\Conta\\BD", "S", "D:\\Conta\\Archivos", "clave"});
+  EXPECT_EQ(igual.Comprobar(kEtiquetaContable).codigo, CodigoSalida::Instalado);
+
+  Instalado distinta;
+  distinta.PlantarHost("Capulin", {"SRV02", "E:\\C\\BD", "S", "D:\\C\\Datos", "otra"});
+  Resultado r = distinta.Comprobar(kEtiquetaInmobiliario);
+  ASSERT_EQ(r.problemas.size(), 1u);
+  EXPECT_EQ(r.problemas[0],
+            "El valor \"Clave SysDba\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 "
+            "no corresponde a la clave SYSDBA del aplicativo Capulin/Aulas.");
+
+  Instalado sinHost;
+  r = sinHost.Comprobar(kEtiquetaContable);
+  ASSERT_EQ(r.problemas.size(), 1u);
+  EXPECT_EQ(r.problemas[0],
+            std::string(kAplicativoPedidoAusente) + "VANTRA Cobalto o VANTRA QX.");
+}
+
+// "Comprobado": written last by a sound run, deleted by any other, left by a check.
+TEST(Comprobado, EscritoPorUnaCorridaSanaYBorradoPorLasDemas) {
+  const auto correr = [](EntornoPrueba& c, bool sana) {
+    c.PlantarTexto(kModulo, "Programa", "C:\\Tributa");
+    c.sistema.archivos["C:\\Tributa\\vantraxx.mqx"] = "semilla";
+    c.RegistrarFirebird(V::V32, kInstancia);
+    for (const char* f : {"udf\\vqxudfs.dll", "udf\\vqxudfsC.dll", "security2.fdb"})
+      c.sistema.archivos[std::string(kInstancia) + f] = "x";
+    c.servicios.clavesAceptadas = {sana ? "clave" : "otra"};
+    c.servicios.respuesta = {1};
+    Pedido p;
+    p.etiqueta = kEtiquetaContable;
+    p.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false};
+    p.anterior.FServidor = "localhost";
+    p.anterior.FPrograma = "C:\\Tributa";
+    p.anterior.FClaveSysDba = "clave";
+    return EjecutarInstalacion(p, c.entorno, c.informe);
+  };
+  EntornoPrueba c;
+  EXPECT_EQ(correr(c, true).codigo, CodigoSalida::Instalado);
+  const std::optional<std::string> fecha = c.Modulo(kValorComprobado);
+  ASSERT_TRUE(fecha);
+  EXPECT_TRUE(std::regex_match(*fecha, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")))
+      << *fecha;
+  EXPECT_EQ(c.informe.lineas.back(), "Valor \"Comprobado\" = \"" + *fecha + "\".");
+
+  // The check leaves it.
+  Pedido comprobar;
+  comprobar.modo = Modo::Comprobar;
+  (void)EjecutarInstalacion(comprobar, c.entorno, c.informe);
+  EXPECT_EQ(c.Modulo(kValorComprobado), fecha);
+
+  // A run with a problem deletes it; the rest of the record stays.
+  EXPECT_EQ(correr(c, false).codigo, CodigoSalida::ConProblemas);
+  EXPECT_FALSE(c.Modulo(kValorComprobado));
+  EXPECT_TRUE(c.Modulo("Archivos"));
+  EXPECT_EQ(c.informe.lineas.back(), "Valor \"Comprobado\" borrado.");
+
+  // A run stopped by an error deletes it too; without a record nothing is created.
+  c.PlantarTexto(kModulo, kValorComprobado, "2026-01-02T03:04:05");
+  Pedido mal;
+  mal.etiqueta = 3;
+  EXPECT_EQ(EjecutarInstalacion(mal, c.entorno, c.informe).codigo, CodigoSalida::NoCompletado);
+  EXPECT_FALSE(c.Modulo(kValorComprobado));
+  EntornoPrueba vacio;
+  (void)EjecutarInstalacion(mal, vacio.entorno, vacio.informe);
+  EXPECT_FALSE(vacio.registro.ExisteClave(V::V32, kModulo));
+}
+
+TEST(Comprobado, NoPoderEscribirloEsUnProblema) {
+  EntornoPrueba c;
+  Resultado r;
+  r.codigo = CodigoSalida::Instalado;
+  c.registro.Denegar(kModulo);
+  MarcarComprobado(c.registro, c.informe, r);
+  EXPECT_EQ(r.codigo, CodigoSalida::ConProblemas);
+  ASSERT_EQ(r.problemas.size(), 1u);
+  EXPECT_NE(r.problemas[0].find("Ravozo Qx 2023"), std::string::npos) << r.problemas[0];
+}
+
+}  // namespace
+}  // namespace vqx::prueba
