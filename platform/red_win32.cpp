@@ -149,11 +149,7 @@ std::vector<EscuchaTcp> RedWin32::Escuchas() {
 }
 
 void RedWin32::Pausa(std::chrono::milliseconds tiempo) {
-  HWND hwnd = static_cast<HWND>(hwnd_);
-  const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);
-  if (estabaHabilitada) EnableWindow(hwnd, FALSE);
-  (void)EsperarAtendiendoMensajes(nullptr, static_cast<DWORD>(tiempo.count()));
-  if (estabaHabilitada) EnableWindow(hwnd, TRUE);
+  (void)EsperarConVentanaPintada(hwnd_, tiempo, [] { return false; });
 }
 
 std::optional<std::string> RedWin32::LeerArchivo(const std::string& ruta) {
