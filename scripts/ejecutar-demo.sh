@@ -4,35 +4,40 @@
 # display, is driven through its whole job and leaves screenshots in build/capturas/demo-*.png.
 # The demo's Firebird setup program, client library and cipher library (VqxEncripta.dll, which a
 # real package carries from the maker) are the test stand-ins of tests/fakes.
-# It runs the 64-bit build (win64): the one that ships is the 32-bit build (win32), but this
-# machine's kernel runs no 32-bit code. Both are built from the same sources.
+# It runs the exe that ships, the 32-bit build (win32), through Wine's 32-bit loader under qemu
+# (set up under build/wine32/ on the first run); VQX_ARQUITECTURA=64 runs the 64-bit build.
 set -euo pipefail
 RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$RAIZ"
 export VQX_RAIZ=$RAIZ
+export VQX_ARQUITECTURA=${VQX_ARQUITECTURA:-32}
+case "$VQX_ARQUITECTURA" in 32|64) ;; *) echo "VQX_ARQUITECTURA: 32 o 64" >&2; exit 2 ;; esac
+B=build/win$VQX_ARQUITECTURA
 
-bash scripts/instalar-dependencias.sh
-echo "Demo con la compilación de 64 bits (win64): se entrega la de 32 bits (win32), pero esta"
-echo "máquina no ejecuta código de 32 bits."
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j "${VQX_JOBS:-2}" --target InstalarTributa sembrar_demo gds32 \
-  instalar_firebird_falso vqxencripta
+bash scripts/instalar-dependencias.sh "$VQX_ARQUITECTURA"
+echo "Demo con la compilación de $VQX_ARQUITECTURA bits (win$VQX_ARQUITECTURA)."
+cmake --preset "win$VQX_ARQUITECTURA" >/dev/null
+cmake --build --preset "win$VQX_ARQUITECTURA" -j "${VQX_JOBS:-2}" --target InstalarTributa \
+  sembrar_demo gds32 instalar_firebird_falso vqxencripta
 
 VISIBLE=0
 [[ -n "${DISPLAY:-}" ]] && VISIBLE=1
-export VQX_PREFIJO=$RAIZ/build/demo-prefijo
+export VQX_PREFIJO=$RAIZ/build/demo-prefijo$([[ $VQX_ARQUITECTURA == 32 ]] && echo 32)
 # shellcheck source=preparar-wine.sh
 source scripts/preparar-wine.sh
 trap 'wineserver -k 2>/dev/null || true; [[ -n "${VQX_XVFB_PID:-}" ]] && kill "$VQX_XVFB_PID" 2>/dev/null || true; [[ -n "${ESCUCHA_PID:-}" ]] && kill "$ESCUCHA_PID" 2>/dev/null || true' EXIT
 
 C=$WINEPREFIX/drive_c
+# The installer's system folder: a 32-bit exe's System32 is SysWOW64.
+SISTEMA=$C/windows/system32
+[[ $VQX_ARQUITECTURA == 32 ]] && SISTEMA=$C/windows/syswow64
 SYSDBA=demo-sysdba
 # The folder the user downloaded the installer to, with the files that ship beside it.
 DESCARGA=$C/Descargas/Tributa2023
 mkdir -p "$DESCARGA"
-cp build/win64/bin/InstalarTributa.exe "$DESCARGA/"
-cp build/win64/tests/fakes/vqxencripta/VqxEncripta.dll "$DESCARGA/"
-cp build/win64/tests/fakes/instalar_firebird/instalar_firebird_falso.exe \
+cp "$B/bin/InstalarTributa.exe" "$DESCARGA/"
+cp "$B/tests/fakes/vqxencripta/VqxEncripta.dll" "$DESCARGA/"
+cp "$B/tests/fakes/instalar_firebird/instalar_firebird_falso.exe" \
   "$DESCARGA/Instalar_Firebird_2.5.exe"
 for f in vqxudfs.dll vqxudfsC.dll security2.fdb; do
   printf 'demo: %s\r\n' "$f" >"$DESCARGA/$f"
@@ -53,10 +58,10 @@ touch "$SERVICIOS"
 sed -i '/^[[:space:]]*gds_db[[:space:]]/d' "$SERVICIOS"
 printf 'gds_db %s/tcp\r\n' "$PUERTO" >>"$SERVICIOS"
 # A local Firebird client that answers like a freshly installed server.
-cp build/win64/tests/fakes/gds32/gds32.dll "$C/windows/system32/gds32.dll"
+cp "$B/tests/fakes/gds32/gds32.dll" "$SISTEMA/gds32.dll"
 printf 'version=WI-V2.5.9.27139 Firebird 2.5\r\nubicacion=C:\\Program Files\\Firebird\\Firebird_2_5/\r\nclave=%s\r\npuerto=%s\r\n' \
-  "$SYSDBA" "$PUERTO" >"$C/windows/system32/gds32_falso.ini"
-"$VQX_WINE" build/win64/tests/demo/sembrar_demo.exe "$SYSDBA" 'C:\Descargas\Tributa2023'
+  "$SYSDBA" "$PUERTO" >"$SISTEMA/gds32_falso.ini"
+"$VQX_WINE" "$B/tests/demo/sembrar_demo.exe" "$SYSDBA" 'C:\Descargas\Tributa2023'
 
 mostrar_registro() {
   echo "Registro del módulo (HKLM\\Software\\Vantra\\Ravozo Qx 2023, vista de 32 bits):"
@@ -79,7 +84,7 @@ mkdir -p "$CAPTURAS"
 "$VQX_WINE" InstalarTributa.exe &
 PID=$!
 captura() { import -window root "$CAPTURAS/demo-$1.png" && echo "captura: build/capturas/demo-$1.png"; }
-VENTANA=$(timeout 60 xdotool search --sync --onlyvisible --name 'Orvendal S.A. - Tributa 2023' | head -1)
+VENTANA=$(timeout 120 xdotool search --sync --onlyvisible --name 'Orvendal S.A. - Tributa 2023' | head -1)
 sleep 1
 captura 1-ventana
 # The accounting host is already selected: press "Continuar" (client 472,537). The X window

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the demo use. Idempotent.
+#   instalar-dependencias.sh [64|32]   (or VQX_ARQUITECTURA=32)
+# With 32 it also sets up the 32-bit Windows side under build/wine32/ (see wine32.sh there):
+# nothing of it is installed into the system, and a second run sets nothing up again.
 set -euo pipefail
+
+ARQUITECTURA=${1:-${VQX_ARQUITECTURA:-64}}
+case "$ARQUITECTURA" in 32|64) ;; *) echo "uso: $0 [64|32]" >&2; exit 2 ;; esac
 
 PAQUETES=(
   cmake ninja-build g++ pkg-config python3
@@ -22,4 +28,8 @@ if ((${#faltan[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${faltan[@]}"
+fi
+
+if [[ $ARQUITECTURA == 32 ]]; then
+  bash "$(dirname "${BASH_SOURCE[0]}")/wine32.sh"
 fi

@@ -9,6 +9,10 @@
 #   par              scripts/medicion/peer.nsi: a one-page installer with the same prompt and choices
 #   instalador       our win64 exe, no Firebird client library
 #   con puerta       our win64 exe, client library present, nothing listening on the server's port
+#   instalador 32    our win32 exe (the one that ships), no client library: Wine's 32-bit loader
+#                    runs under qemu here (scripts/wine32.sh), so this line is not comparable
+#                    with the others; the prefix is made through that loader's copy of wine64,
+#                    which runs the 64-bit programs exactly as the system's does
 # Launches are interleaved (one of each per round) and timed inside Wine by
 # scripts/medicion/startup.c. Prints the medians, both ratios (against the floor and the peer),
 # the sizes of both stripped exes and what the installer loads before its window shows.
@@ -35,7 +39,7 @@ for preset in win64 win32; do
   cmake --preset "$preset" >/dev/null
 done
 cmake --build --preset win64 -j 2 --target InstalarTributa gds32 vqxencripta >/dev/null
-cmake --build --preset win32 -j 2 --target InstalarTributa >/dev/null
+cmake --build --preset win32 -j 2 --target InstalarTributa vqxencripta >/dev/null
 EXE=build/win64/bin/InstalarTributa.exe
 DLL=build/win64/tests/fakes/gds32/gds32.dll
 # The cipher library beside every installer copy (the stand-in: the maker's in a package).
@@ -53,7 +57,7 @@ makensis -V1 "$OBRA/peer.nsi" >/dev/null
 export VQX_PREFIJO=${VQX_PREFIJO:-$RAIZ/build/prefijo-medicion}
 unset DISPLAY  # always a display of our own: nothing else may steal focus or time
 # shellcheck source=preparar-wine.sh
-source scripts/preparar-wine.sh
+source scripts/preparar-wine.sh 32
 terminar() {
   wineserver -k 2>/dev/null || true
   [[ -n "${VQX_XVFB_PID:-}" ]] && kill "$VQX_XVFB_PID" 2>/dev/null || true
@@ -67,6 +71,9 @@ CARPETA=$C/medicion
 mkdir -p "$CARPETA"
 cp "$OBRA/startup.exe" "$OBRA/floor.exe" "$OBRA/piso_pintado.exe" "$OBRA/peer.exe" "$EXE" \
   "$CIFRADO" "$CARPETA/"
+mkdir -p "$CARPETA/win32"
+cp build/win32/bin/InstalarTributa.exe build/win32/tests/fakes/vqxencripta/VqxEncripta.dll \
+  "$CARPETA/win32/"
 VARIANTES=()
 for v in ${VQX_VARIANTES:-}; do
   [[ $v == *=* && -f ${v#*=} ]] || { echo "medir-arranque: variante inválida: $v" >&2; exit 2; }
@@ -102,10 +109,11 @@ piso_pintado() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medi
 par() { sin_biblioteca; una --painted "${PUNTO_PAR[@]}" 'C:\medicion\peer.exe'; }
 instalador() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe'; }
 con_puerta() { con_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\InstalarTributa.exe'; }
+instalador32() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" 'C:\medicion\win32\InstalarTributa.exe'; }
 variante() { sin_biblioteca; una --painted "${PUNTO_INSTALADOR[@]}" "C:\\medicion\\$1\\InstalarTributa.exe"; }
 medir() { if [[ $1 == v:* ]]; then variante "${1#v:}"; else "$1"; fi; }
 
-PROGRAMAS=(piso piso_pintado par instalador con_puerta)
+PROGRAMAS=(piso piso_pintado par instalador con_puerta instalador32)
 for v in "${VARIANTES[@]}"; do PROGRAMAS+=("v:$v"); done
 echo "Calentando..."
 for _ in 1 2; do for p in "${PROGRAMAS[@]}"; do medir "$p" >/dev/null; done; done
@@ -141,7 +149,7 @@ de_mas=$(comm -23 <(echo "$cargadas_instalador") <(echo "$cargadas_piso") | { gr
 otras=()
 for v in "${VARIANTES[@]}"; do otras+=("$v" "${tiempos[v:$v]}"); done
 python3 - "$N" "${tiempos[piso]}" "${tiempos[piso_pintado]}" "${tiempos[par]}" "${tiempos[instalador]}" \
-  "${tiempos[con_puerta]}" build/win32/bin/InstalarTributa.exe "$EXE" "$cargadas" \
+  "${tiempos[con_puerta]}" "${tiempos[instalador32]}" build/win32/bin/InstalarTributa.exe "$EXE" "$cargadas" \
   "$de_mas" "${otras[@]}" <<'EOF'
 import os, statistics, sys
 n = sys.argv[1]
@@ -149,29 +157,30 @@ def cuartil(v):
     # Under load the lower quartile shows a program's own cost better than the median.
     return statistics.quantiles(v, n=4)[0] if len(v) > 1 else v[0]
 nombres = ["piso (ventana desnuda)", "piso pintado (referencia)", "par (instalador NSIS)",
-           "instalador", "instalador con puerta"]
+           "instalador", "instalador con puerta", "instalador 32 bits"]
 med = []
 print(f"Hasta la ventana pintada, mediana de {n} lanzamientos intercalados:")
-for nombre, v in zip(nombres, sys.argv[2:7]):
+for nombre, v in zip(nombres, sys.argv[2:8]):
     v = [float(x) for x in v.split()]
     m = statistics.median(v)
     med.append(m)
     print(f"  {nombre:24} {m:7.1f} ms  (cuartil inferior {cuartil(v):.1f}, mín {min(v):.1f}, máx {max(v):.1f})")
-piso, pintado, par, inst, puerta = med
+piso, pintado, par, inst, puerta, _ = med
+print("  (el de 32 bits corre con el cargador de 32 bits de Wine bajo qemu: no es comparable)")
 print(f"  instalador / piso:      {inst / piso:.2f}   (con puerta: {puerta / piso:.2f})")
 print(f"  instalador / par:       {inst / par:.2f}   (con puerta: {puerta / par:.2f})")
 print(f"  piso pintado / piso:    {pintado / piso:.2f}   (lo que cuesta pintar bajo esta pantalla)")
 print(f"  con la biblioteca cliente y nada escuchando: {puerta - inst:+.1f} ms")
-otras = sys.argv[11:]
+otras = sys.argv[12:]
 for nombre, v in zip(otras[::2], otras[1::2]):
     v = [float(x) for x in v.split()]
     m = statistics.median(v)
     print(f"  variante {nombre:15} {m:7.1f} ms  (cuartil inferior {cuartil(v):.1f}, mín {min(v):.1f})"
           f"  / piso {m / piso:.2f}  / par {m / par:.2f}  / instalador {m / inst:.2f}")
-for arq, ruta in (("win32", sys.argv[7]), ("win64", sys.argv[8])):
+for arq, ruta in (("win32", sys.argv[8]), ("win64", sys.argv[9])):
     print(f"Tamaño del exe {arq} (sin símbolos): {os.path.getsize(ruta) / 1024:,.0f} KiB")
 print("Bibliotecas que el instalador carga antes de mostrar su ventana:")
-print("  " + sys.argv[9])
+print("  " + sys.argv[10])
 print("De ellas, las que la ventana desnuda no carga:")
-print("  " + (sys.argv[10] or "ninguna"))
+print("  " + (sys.argv[11] or "ninguna"))
 EOF

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Source this file: sets up a fresh Wine prefix and an X display for the Windows tiers.
-#   VQX_PREFIJO  the prefix to (re)create (default: build/prefijo)
-# Exports WINEPREFIX, WINEDEBUG, DISPLAY and VQX_WINE; keeps wineserver alive for the run.
+#   source scripts/preparar-wine.sh [64|32]   (or VQX_ARQUITECTURA=32; 64 by default)
+#   VQX_PREFIJO  the prefix to (re)create (default: build/prefijo, build/prefijo32 for 32)
+# With 32 the prefix runs 32-bit exes: it is made through the loader copy of build/wine32/ (see
+# scripts/wine32.sh, set up here if missing) so that syswow64 gets its 32-bit DLLs, and every
+# program of the run starts through that copy. VQX_E2E_FACTOR_ESPERA (4 by default there) then
+# scales the end-to-end harness's waits: each 32-bit start runs under qemu.
+# Exports WINEPREFIX, WINEDEBUG, DISPLAY, VQX_WINE and VQX_ARQUITECTURA; keeps wineserver alive.
 VQX_RAIZ=${VQX_RAIZ:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-export VQX_WINE=/usr/lib/wine/wine64
-export WINEPREFIX=${VQX_PREFIJO:-$VQX_RAIZ/build/prefijo}
+if [[ ${1:-} == 32 || ${1:-} == 64 ]]; then VQX_ARQUITECTURA=$1; fi
+export VQX_ARQUITECTURA=${VQX_ARQUITECTURA:-64}
+if [[ $VQX_ARQUITECTURA == 32 ]]; then
+  bash "$VQX_RAIZ/scripts/wine32.sh" || return 1
+  export VQX_WINE=$VQX_RAIZ/build/wine32/cargador/usr/lib/wine/wine64
+  export WINEPREFIX=${VQX_PREFIJO:-$VQX_RAIZ/build/prefijo32}
+  export VQX_E2E_FACTOR_ESPERA=${VQX_E2E_FACTOR_ESPERA:-4}
+else
+  export VQX_WINE=/usr/lib/wine/wine64
+  export WINEPREFIX=${VQX_PREFIJO:-$VQX_RAIZ/build/prefijo}
+fi
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko downloads: there is no network and the installer needs neither.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -28,6 +42,10 @@ fi
 mkdir -p "$(dirname "$WINEPREFIX")"
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   "$VQX_WINE" wineboot -i >/dev/null 2>&1
+fi
+if [[ $VQX_ARQUITECTURA == 32 && ! -f $WINEPREFIX/drive_c/windows/syswow64/kernel32.dll ]]; then
+  echo "preparar-wine: $WINEPREFIX no tiene las DLL de 32 bits (syswow64): bórrelo y repita" >&2
+  return 1
 fi
 # Without a window manager on the virtual display, Wine waits for one each time a window goes
 # away; unmanaged windows close at once.

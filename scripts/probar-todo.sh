@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every test tier, from a fresh Debian 12 machine (run as root):
 #   native unit tests (ASan/UBSan), native integration tests against a real Firebird server,
-#   Windows tests and end-to-end tests of the real installer under Wine on a virtual display,
-#   the 32-bit installer compiled and linked, and both installer exes inspected as Windows loads
-#   them (machine, subsystem, manifest, imports).
+#   Windows tests and end-to-end tests of the real installer under Wine on a virtual display, for
+#   the 64-bit build and for the 32-bit build (the one that ships; Wine's 32-bit loader under
+#   qemu, set up under build/wine32/ on the first run), and both installer exes inspected as
+#   Windows loads them (machine, subsystem, manifest, imports).
 # First checks that the product's includes point down its layers (scripts/comprobar-capas.py).
 # Ends with one line "N passed, N failed" over all tiers; exits non-zero on any failure.
 set -uo pipefail
@@ -15,7 +16,7 @@ paso() { printf '\n==== %s\n' "$*"; }
 fallos=0
 
 paso "Dependencias"
-bash scripts/instalar-dependencias.sh || exit 1
+bash scripts/instalar-dependencias.sh 32 || exit 1
 
 paso "Capas: las inclusiones apuntan hacia abajo"
 rm -rf build/capas
@@ -41,20 +42,31 @@ bash scripts/firebird-servidor.sh || exit 1
 paso "Pruebas nativas (unitarias e integración)"
 ctest --test-dir build/native --output-on-failure --timeout 900 || fallos=1
 
-paso "Pruebas de Windows y de extremo a extremo (Wine)"
-export VQX_PREFIJO=$RAIZ/build/prefijo
 export VQX_CAPTURAS=$RAIZ/build/capturas
-# shellcheck source=preparar-wine.sh
-source scripts/preparar-wine.sh
 limpiar() {
-  wineserver -k 2>/dev/null || true
+  local p
+  for p in "$RAIZ/build/prefijo" "$RAIZ/build/prefijo32"; do
+    WINEPREFIX=$p wineserver -k 2>/dev/null || true
+  done
   [[ -n "${VQX_XVFB_PID:-}" ]] && kill "$VQX_XVFB_PID" 2>/dev/null || true
 }
 trap limpiar EXIT
+
+paso "Pruebas de Windows y de extremo a extremo (Wine, 64 bits)"
+export VQX_PREFIJO=$RAIZ/build/prefijo
+# shellcheck source=preparar-wine.sh
+source scripts/preparar-wine.sh 64 || exit 1
 ctest --test-dir build/win64 --output-on-failure --timeout 1200 || fallos=1
+WINEPREFIX=$VQX_PREFIJO wineserver -k 2>/dev/null || true
+
+paso "Pruebas de Windows y de extremo a extremo (Wine, 32 bits: el cargador de 32 bits bajo qemu)"
+export VQX_PREFIJO=$RAIZ/build/prefijo32
+# shellcheck source=preparar-wine.sh
+source scripts/preparar-wine.sh 32 || exit 1
+ctest --test-dir build/win32 --output-on-failure --timeout 2400 || fallos=1
 
 paso "Resumen"
 python3 scripts/resumen-pruebas.py build/capas/informe.xml \
   build/native/informes/{unitarias,integracion}.xml build/win64/informes/{windows,e2e}.xml \
-  build/win32/informes/ejecutables.xml || fallos=1
+  build/win32/informes/{windows,e2e}.xml build/win32/informes/ejecutables.xml || fallos=1
 exit $fallos

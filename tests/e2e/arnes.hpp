@@ -45,6 +45,10 @@ using Milisegundos = std::chrono::milliseconds;
 
 // How long any single wait may take before the test gives up (a guard, not a measure).
 inline constexpr Milisegundos kEspera{20000};
+// Every wait of the harness is multiplied by VQX_E2E_FACTOR_ESPERA (1 when unset): a run whose
+// programs start slower (the 32-bit build under an emulated loader) sets it once for all tests.
+double FactorEspera();
+Milisegundos Escalada(Milisegundos espera);
 
 // ---- What the test run provides -------------------------------------------------------------
 
@@ -59,12 +63,16 @@ fs::path RutaGds32Falsa();
 fs::path RutaCifradoFalso();
 fs::path RutaCifradoIncompleto();
 // The stand-in, loaded in this process and called through the installer's own binding (its
-// layout checks run here too): how the fixtures write the host passwords.
+// layout checks run here too): how the fixtures write the host passwords. It is the harness's
+// own build's copy, of the harness's width: the one beside the installer may be 32-bit.
 Cifrado& CifradoDePrueba();
 // Where screenshots go: VQX_CAPTURAS, else the build's default.
 fs::path CarpetaCapturas();
 // Whether this runs under Wine (the registry and folders are then a throwaway prefix).
 bool EsWine();
+// Whether the installer under test is a 32-bit exe. On a 64-bit system its system folder is then
+// SysWOW64, though it names it System32.
+bool InstaladorDe32Bits();
 
 // ---- Registry (HKEY_LOCAL_MACHINE) -----------------------------------------------------------
 
@@ -138,7 +146,8 @@ class Gds32Falsa {
   ~Gds32Falsa();
   Gds32Falsa(const Gds32Falsa&) = delete;
   Gds32Falsa& operator=(const Gds32Falsa&) = delete;
-  static fs::path RutaDll();       // <system folder>\gds32.dll
+  static fs::path RutaDll();       // <the installer's system folder>\gds32.dll, where it lies
+  static fs::path RutaVista();     // the same as the installer names it (System32\gds32.dll)
   static fs::path RutaFixture();   // the fixture the library reads, beside it
   static fs::path RutaBitacora();  // the library's log of its calls, beside it
   // Removes the library, its fixture and its log (what an earlier run may have left).
@@ -160,14 +169,14 @@ void TraerAlFrente(HWND h);
 // Waits until `condicion` holds, checking every few milliseconds; false on time-out.
 template <typename F>
 bool EsperarQue(F condicion, Milisegundos limite = kEspera) {
-  const auto fin = std::chrono::steady_clock::now() + limite;
+  const auto fin = std::chrono::steady_clock::now() + Escalada(limite);
   for (;;) {
     if (condicion()) return true;
     if (std::chrono::steady_clock::now() >= fin) return false;
     Sleep(20);
   }
 }
-// Whether the window's thread answers messages (it is not blocked).
+// Whether the window's thread answers messages (it is not blocked) within the (scaled) limit.
 bool Responde(HWND h, Milisegundos limite = Milisegundos(3000));
 // Saves what the screen shows of the window as <CarpetaCapturas()>/<nombre>.png.
 std::optional<fs::path> Capturar(HWND h, const std::string& nombre);

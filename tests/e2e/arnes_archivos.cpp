@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/cifrado_win32.hpp"
@@ -52,9 +53,10 @@ void interno::Traza(const std::string& que) {
 
 namespace {
 
-// A path from the build: a Unix path (the build tree seen from Wine) is reached through Z:.
+// A path from the build (`variable`, when given and set, overrides it): a Unix path (the build
+// tree seen from Wine) is reached through Z:.
 fs::path RutaDeLaConstruccion(const char* variable, const char* predeterminada) {
-  std::string s = Entorno(variable);
+  std::string s = variable ? Entorno(variable) : std::string();
   if (s.empty()) s = predeterminada;
   if (!s.empty() && s.front() == '/') {
     std::replace(s.begin(), s.end(), '/', '\\');
@@ -78,15 +80,38 @@ fs::path RutaCifradoIncompleto() {
 Cifrado& CifradoDePrueba() {
   static const PaginaAnsiSistema pagina;
   static CifradoBiblioteca cifrado = [] {
-    // Loaded from the build's folder only; the system folder is not asked.
-    const BibliotecaCifrado b =
-        CargarBibliotecaCifrado(Texto(RutaCifradoFalso().parent_path()), "");
+    // Loaded from the harness's build folder only; the system folder is not asked.
+    const BibliotecaCifrado b = CargarBibliotecaCifrado(
+        Texto(RutaDeLaConstruccion(nullptr, VQX_E2E_CIFRADO_DEF).parent_path()), "");
     return CifradoBiblioteca(b.encriptar, b.desencriptar, pagina);
   }();
   return cifrado;
 }
 
 fs::path CarpetaCapturas() { return RutaDeLaConstruccion("VQX_CAPTURAS", VQX_E2E_CAPTURAS_DEF); }
+
+double FactorEspera() {
+  static const double factor = [] {
+    const std::string s = Entorno("VQX_E2E_FACTOR_ESPERA");
+    char* fin = nullptr;
+    const double f = s.empty() ? 1.0 : std::strtod(s.c_str(), &fin);
+    return (s.empty() || (fin && *fin == '\0')) && f >= 1.0 ? f : 1.0;
+  }();
+  return factor;
+}
+
+Milisegundos Escalada(Milisegundos espera) {
+  const double escalada = static_cast<double>(espera.count()) * FactorEspera();
+  return Milisegundos(static_cast<Milisegundos::rep>(escalada));
+}
+
+bool InstaladorDe32Bits() {
+  static const bool de32 = [] {
+    DWORD tipo = 0;
+    return GetBinaryTypeW(RutaInstalador().c_str(), &tipo) && tipo == SCS_32BIT_BINARY;
+  }();
+  return de32;
+}
 
 bool EsWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -148,10 +173,17 @@ std::string Texto(const fs::path& p) { return Estrecho(p.wstring()); }
 
 // ---- The test client library -----------------------------------------------------------------
 
-fs::path Gds32Falsa::RutaDll() {
+fs::path Gds32Falsa::RutaVista() {
   wchar_t buffer[MAX_PATH];
   const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
   return fs::path(std::wstring(buffer, n)) / L"gds32.dll";
+}
+
+fs::path Gds32Falsa::RutaDll() {
+  // A 32-bit installer's System32 is SysWOW64 (empty answer: no such folder, a 32-bit system).
+  wchar_t buffer[MAX_PATH];
+  const UINT n = InstaladorDe32Bits() ? GetSystemWow64DirectoryW(buffer, MAX_PATH) : 0;
+  return n == 0 || n >= MAX_PATH ? RutaVista() : fs::path(std::wstring(buffer, n)) / L"gds32.dll";
 }
 
 fs::path Gds32Falsa::RutaFixture() {

@@ -25,7 +25,7 @@ std::vector<HWND> VentanasDe(DWORD pid) {
     std::vector<HWND> ventanas;
   } datos{pid, {}};
   EnumWindows(
-      [](HWND h, LPARAM l) -> BOOL {
+      [](HWND h, LPARAM l) CALLBACK -> BOOL {
         auto* d = reinterpret_cast<Datos*>(l);
         if (PidDe(h) == d->pid && IsWindowVisible(h)) d->ventanas.push_back(h);
         return TRUE;
@@ -189,7 +189,8 @@ std::optional<Dialogo> Instalador::EsperarDialogo(Milisegundos limite) const {
 
 std::optional<DWORD> Instalador::EsperarFin(Milisegundos limite) const {
   if (!proceso_ ||
-      WaitForSingleObject(proceso_.get(), static_cast<DWORD>(limite.count())) != WAIT_OBJECT_0)
+      WaitForSingleObject(proceso_.get(), static_cast<DWORD>(Escalada(limite).count())) !=
+          WAIT_OBJECT_0)
     return std::nullopt;
   DWORD codigo = 0;
   GetExitCodeProcess(proceso_.get(), &codigo);

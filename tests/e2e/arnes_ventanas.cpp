@@ -35,7 +35,7 @@ std::vector<HWND> Hijos(HWND padre) {
   std::vector<HWND> hijos;
   EnumChildWindows(
       padre,
-      [](HWND h, LPARAM l) -> BOOL {
+      [](HWND h, LPARAM l) CALLBACK -> BOOL {
         reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
         return TRUE;
       },
@@ -198,7 +198,7 @@ void PulsarTecla(WORD vk, HWND ventana) {
 bool Responde(HWND h, Milisegundos limite) {
   DWORD_PTR r = 0;
   return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                             static_cast<UINT>(limite.count()), &r) != 0;
+                             static_cast<UINT>(Escalada(limite).count()), &r) != 0;
 }
 
 std::optional<fs::path> Capturar(HWND h, const std::string& nombre) {
@@ -208,7 +208,7 @@ std::optional<fs::path> Capturar(HWND h, const std::string& nombre) {
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
   if (Handle proceso{OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid)})
-    WaitForInputIdle(proceso.get(), 2000);
+    WaitForInputIdle(proceso.get(), static_cast<DWORD>(Escalada(Milisegundos(2000)).count()));
   EsperarQue([&] { return Pintada(h); }, Milisegundos(2000));
   GdiFlush();
   RECT r{};

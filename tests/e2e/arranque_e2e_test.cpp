@@ -115,7 +115,7 @@ TEST_F(Arranque, EscapeCierraSoloConElFocoEnLaVentana) {
   std::string porque;
   ASSERT_TRUE(Clic(opcion, &porque)) << porque;
   PulsarTecla(VK_ESCAPE, ventana);
-  Sleep(300);
+  Sleep(static_cast<DWORD>(Escalada(Milisegundos(300)).count()));
   EXPECT_TRUE(instalador_->Vivo());
   EXPECT_TRUE(IsWindow(ventana));
 

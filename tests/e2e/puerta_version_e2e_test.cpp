@@ -98,7 +98,7 @@ TEST_P(VersionesDelServidor, SeRechazanSoloLasNoSoportadas) {
   else ExpectPasa(i);
   // Asked once, as SYSDBA with the factory password, for the version items, and let go.
   EXPECT_EQ(Registro(), (std::vector<std::string>{
-                            "cargada " + Texto(Gds32Falsa::RutaDll()),
+                            "cargada " + Texto(Gds32Falsa::RutaVista()),
                             "attach LocalHost:service_mgr usuario=SYSDBA clave=1",
                             "query 54,55,56",
                             "detach",
@@ -120,7 +120,7 @@ TEST_F(PuertaVersion, ConLaClaveAlternaSeExaminaYSeRechaza) {
                  .claves = {CifradoDePrueba().EncriptarCadena(ajustes::kConstanteAlterna)}});
   ExpectRechazo(Iniciar(), "rechazo-clave-alterna");
   EXPECT_EQ(Registro(), (std::vector<std::string>{
-                            "cargada " + Texto(Gds32Falsa::RutaDll()),
+                            "cargada " + Texto(Gds32Falsa::RutaVista()),
                             "attach LocalHost:service_mgr usuario=SYSDBA clave=ninguna",
                             "attach LocalHost:service_mgr usuario=SYSDBA clave=1",
                             "query 54,55,56",
@@ -132,7 +132,7 @@ TEST_F(PuertaVersion, SinNingunaDeLasDosClavesPasaSinExaminar) {
   InstalarGds32({.version = "WI-V2.1.7.18553 Firebird 2.1", .claves = {"otra clave"}});
   ExpectPasa(Iniciar());
   EXPECT_EQ(Registro(), (std::vector<std::string>{
-                            "cargada " + Texto(Gds32Falsa::RutaDll()),
+                            "cargada " + Texto(Gds32Falsa::RutaVista()),
                             "attach LocalHost:service_mgr usuario=SYSDBA clave=ninguna",
                             "attach LocalHost:service_mgr usuario=SYSDBA clave=ninguna",
                         }));
@@ -158,6 +158,29 @@ TEST_F(PuertaVersion, LaBibliotecaDeLaInstanciaRegistrada) {
   const auto registro = Lineas(LeerArchivo(RegistroJunto(cliente)).value_or(""));
   ASSERT_FALSE(registro.empty());
   EXPECT_EQ(registro.front(), "cargada " + Texto(cliente));
+}
+
+TEST_F(PuertaVersion, ConElServidorEnLaVista64SeUsaLaBibliotecaDelSistemaDelInstalador) {
+  // The server registered in the 64-bit view, its folder without a client library of this
+  // width; the installer's own system folder has one. For the 32-bit exe that folder is
+  // SysWOW64, which it names System32; the 64-bit System32 then has no library at all.
+  const fs::path raiz = Carpeta() / L"Firebird_2_5";
+  fs::create_directories(raiz / L"bin");
+  RegistrarFirebird(Vista::V64, Texto(raiz) + "\\");
+  InstalarGds32({.version = "WI-V2.1.7.18553 Firebird 2.1", .claves = {ajustes::kClaveFabrica}});
+  ExpectRechazo(Iniciar(), "rechazo-sistema-vista64");
+  const auto registro = Registro();
+  ASSERT_FALSE(registro.empty());
+  EXPECT_EQ(registro.front(), "cargada " + Texto(Gds32Falsa::RutaVista()));
+  if (InstaladorDe32Bits()) {
+    EXPECT_NE(Gds32Falsa::RutaDll(), Gds32Falsa::RutaVista());
+    // Only a 64-bit harness sees the 64-bit System32 (a 32-bit one is sent to SysWOW64).
+    if (sizeof(void*) == 8) {
+      EXPECT_FALSE(ExisteArchivo(Gds32Falsa::RutaVista())) << "the 64-bit System32 has a copy";
+    }
+  } else {
+    EXPECT_EQ(Gds32Falsa::RutaDll(), Gds32Falsa::RutaVista());
+  }
 }
 
 TEST_F(PuertaVersion, NuncaSeCargaUnaBibliotecaPlantada) {
@@ -191,7 +214,7 @@ TEST_F(PuertaVersion, NuncaSeCargaUnaBibliotecaPlantada) {
   ExpectPasa(conSistema);
   const auto registro = Registro();
   ASSERT_FALSE(registro.empty());
-  EXPECT_EQ(registro.front(), "cargada " + Texto(Gds32Falsa::RutaDll()));
+  EXPECT_EQ(registro.front(), "cargada " + Texto(Gds32Falsa::RutaVista()));
 
   for (const fs::path& p : plantadas)
     EXPECT_FALSE(ExisteArchivo(RegistroJunto(p))) << "se cargó " << Texto(p);

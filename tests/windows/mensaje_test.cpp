@@ -48,7 +48,7 @@ HWND BuscarDialogo(DWORD hilo) {
   HWND encontrado = nullptr;
   EnumThreadWindows(
       hilo,
-      [](HWND h, LPARAM l) -> BOOL {
+      [](HWND h, LPARAM l) CALLBACK -> BOOL {
         if (IsWindowVisible(h) && Clase(h) == ids::kClaseDialogo) {
           *reinterpret_cast<HWND*>(l) = h;
           return FALSE;

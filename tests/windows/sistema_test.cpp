@@ -123,7 +123,7 @@ TEST_F(Sistema, EjecutarYEsperarEsperaAQueTermine) {
   const fs::path senal = raiz_ / "senal.txt";
   HANDLE hilo = CreateThread(
       nullptr, 0,
-      [](LPVOID p) -> DWORD {
+      [](LPVOID p) WINAPI -> DWORD {
         Sleep(300);
         Escribir(*static_cast<fs::path*>(p), "ya");
         return 0;

@@ -37,6 +37,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -53,7 +54,7 @@ using namespace vqx::fb;
 namespace {
 
 HMODULE g_modulo = nullptr;
-ManejadorServicio g_siguiente = 0x51;
+std::uintptr_t g_siguiente = 0x51;
 std::vector<ManejadorServicio> g_abiertos;
 
 constexpr long isc_random = 335544382;  // a message of its own: misuse of this library
@@ -324,7 +325,12 @@ EstadoIsc VQX_FB_API isc_service_attach(EstadoIsc* estado, unsigned short largoN
   Registrar("attach " + servicio + " usuario=" + credenciales->first + " clave=" + cual);
   if (Minusculas(credenciales->first) != "sysdba" || it == claves.end())
     return Fallar(estado, isc_login);
-  *manejador = g_siguiente++;
+  // A number in the 64-bit library, a pointer-wide value in the 32-bit one, as the real client's.
+#ifdef _WIN64
+  *manejador = static_cast<ManejadorServicio>(g_siguiente++);
+#else
+  *manejador = reinterpret_cast<ManejadorServicio>(g_siguiente++);
+#endif
   g_abiertos.push_back(*manejador);
   return Exito(estado);
 }
