@@ -98,7 +98,8 @@ void VerificarClaveServidor(const InstalacionEsperada& e, ServiciosFirebird& ser
                             const ServidorEscuchando& escuchando, Verificacion& v,
                             Bitacora& bitacora) {
   if (!e.servidorLocal) return;
-  const std::string noSePudo = "No se pudo comprobar la clave SYSDBA en el servidor Firebird local: ";
+  const std::string noSePudo =
+      "No se pudo comprobar la clave SYSDBA en el servidor Firebird local: ";
   std::optional<EstadoPuerto> puerto;
   if (escuchando) puerto = escuchando();
   if (puerto && !puerto->Atiende()) {
@@ -120,20 +121,15 @@ void VerificarClaveServidor(const InstalacionEsperada& e, ServiciosFirebird& ser
     (void)servicios.Consultar(kServidorLocal, kUsuarioSysDba, e.claveSysDba,
                               {fb::isc_info_svc_server_version});
     v.Bien("el servidor Firebird local acepta la clave SYSDBA del aplicativo.");
-  } catch (const ErrorFirebird& error) {
-    if (EsFalloLogin(error))
+  } catch (const std::exception& error) {
+    const auto* firebird = dynamic_cast<const ErrorFirebird*>(&error);
+    if (firebird && EsFalloLogin(*firebird))
       v.Problema("SYSDBA", "El servidor Firebird local no acepta la clave SYSDBA del aplicativo " +
                                e.tituloAplicativo +
                                ": Tributa 2023 no podrá conectarse a sus bases de datos. Iguale "
                                "la clave SYSDBA del servidor con la de ese aplicativo y ejecute "
                                "nuevamente la instalación.");
     else if (atiende)
-      v.Problema("SYSDBA", noSePudo + error.what());
-    else
-      bitacora.Anotar(std::string("Comprobación: no se pudo consultar el servidor Firebird "
-                                  "local: ") + error.what());
-  } catch (const std::exception& error) {
-    if (atiende)
       v.Problema("SYSDBA", noSePudo + error.what());
     else
       bitacora.Anotar(std::string("Comprobación: no se pudo consultar el servidor Firebird "
