@@ -1,6 +1,5 @@
 // The installation run that "Continuar" starts, and the check that ends it.
 #include <chrono>
-#include <cstdio>
 
 #include "firebird/despliegue.hpp"
 #include "firebird/escucha.hpp"
@@ -11,6 +10,7 @@
 #include "platform/error.hpp"
 #include "platform/producto.hpp"
 #include "platform/secreto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
@@ -18,11 +18,12 @@ namespace {
 constexpr char kSubcarpetaModulo[] = "\\Ravozo QX\\";
 constexpr char kArchivoSemilla[] = "\\vantraxx.mqx";
 
+// Seconds with one decimal, rounded to the nearest tenth.
 std::string Segundos(std::chrono::steady_clock::duration d) {
-  char texto[32];
-  std::snprintf(texto, sizeof(texto), "%.1f",
-                std::chrono::duration<double>(d).count());
-  return texto;
+  const auto decimas =
+      (std::chrono::duration_cast<std::chrono::milliseconds>(d).count() + 50) / 100;
+  const unsigned long long n = decimas < 0 ? 0 : static_cast<unsigned long long>(decimas);
+  return Digitos(n / 10) + "." + Digitos(n % 10);
 }
 
 }  // namespace

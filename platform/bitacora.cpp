@@ -1,6 +1,6 @@
 #include "platform/bitacora.hpp"
 
-#include <cstdio>
+#include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
@@ -25,10 +25,13 @@ std::size_t LargoUtf8(std::string_view t, std::size_t i) {
 }  // namespace
 
 std::string LineasBitacora(const MarcaTiempo& m, std::string_view texto) {
-  char sello[32];
-  std::snprintf(sello, sizeof(sello), "%04d-%02d-%02d %02d:%02d:%02d.%03d  ", m.anio, m.mes,
-                m.dia, m.hora, m.minuto, m.segundo, m.milisegundo);
-  const std::string sangria(std::string_view(sello).size(), ' ');
+  const auto d = [](int v, std::size_t ancho) {
+    return Digitos(static_cast<unsigned>(v < 0 ? 0 : v), ancho);
+  };
+  const std::string sello = d(m.anio, 4) + "-" + d(m.mes, 2) + "-" + d(m.dia, 2) + " " +
+                            d(m.hora, 2) + ":" + d(m.minuto, 2) + ":" + d(m.segundo, 2) + "." +
+                            d(m.milisegundo, 3) + "  ";
+  const std::string sangria(sello.size(), ' ');
   std::string r = sello;
   for (std::size_t i = 0; i < texto.size();) {
     const char c = texto[i];

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "platform/error.hpp"
+#include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
@@ -67,10 +66,10 @@ std::unique_ptr<BitacoraArchivo> BitacoraArchivo::CrearEnTemporal() {
   const std::string carpeta = Estrecho(temporal);
   // A name that is already taken (by anything, a link included) is left alone: the next one.
   for (int intento = 0; intento < 20; ++intento) {
-    char nombre[96];
-    std::snprintf(nombre, sizeof(nombre),
-                  "InstalarTributa-%04u%02u%02u-%02u%02u%02u-%lu%s%.0d.log", t.wYear, t.wMonth,
-                  t.wDay, t.wHour, t.wMinute, t.wSecond, static_cast<unsigned long>(GetCurrentProcessId()), intento ? "-" : "", intento);
+    const std::string nombre =
+        "InstalarTributa-" + Digitos(t.wYear, 4) + Digitos(t.wMonth, 2) + Digitos(t.wDay, 2) +
+        "-" + Digitos(t.wHour, 2) + Digitos(t.wMinute, 2) + Digitos(t.wSecond, 2) + "-" +
+        Digitos(GetCurrentProcessId()) + (intento ? "-" + Digitos(intento) : "") + ".log";
     const std::string ruta = carpeta + nombre;
     HandleArchivo h = Crear(Amplio(ruta), CREATE_NEW);
     if (h) return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), ruta));

@@ -7,6 +7,16 @@ bool EsContinuacion(unsigned char c) { return (c & 0xC0u) == 0x80u; }
 
 }  // namespace
 
+std::string Digitos(unsigned long long valor, std::size_t ancho) {
+  std::string r;
+  do {
+    r.insert(r.begin(), static_cast<char>('0' + valor % 10));
+    valor /= 10;
+  } while (valor);
+  if (r.size() < ancho) r.insert(0, ancho - r.size(), '0');
+  return r;
+}
+
 std::string CortarCaracteres(std::string_view texto, std::size_t capacidad) {
   std::size_t caracteres = 0;
   for (std::size_t i = 0; i < texto.size(); ++i) {

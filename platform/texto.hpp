@@ -10,6 +10,11 @@ namespace vqx {
 // The first `capacidad` characters of `texto`; never splits a character.
 std::string CortarCaracteres(std::string_view texto, std::size_t capacidad);
 
+// The decimal digits of `valor`, with leading zeros up to `ancho` digits. Numbers are written by
+// hand, not with the C library's formatting, which would bring its whole floating-point printer
+// into the exe.
+std::string Digitos(unsigned long long valor, std::size_t ancho = 1);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t ContarCaracteres(std::string_view texto);
 

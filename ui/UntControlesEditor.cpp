@@ -1,6 +1,7 @@
 #include "ui/UntControlesEditor.hpp"
 
 #include "platform/error.hpp"
+#include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 #include "ui/clase_ventana.hpp"
 #include "ui/dpi.hpp"
@@ -11,10 +12,11 @@ namespace vqx {
 std::vector<MarcaGuia> CalcularGuia(int ancho, int alto) {
   std::vector<MarcaGuia> marcas;
   const int paso = TPanelVantra::kPasoGuia;
+  const auto numero = [paso](int v) { return Amplio(Digitos(static_cast<unsigned>(v / paso))); };
   for (int x = 0; x < ancho; x += paso)
-    marcas.push_back({{x, 0}, {x, alto}, {x + 1, 1}, std::to_wstring(x / paso)});
+    marcas.push_back({{x, 0}, {x, alto}, {x + 1, 1}, numero(x)});
   for (int y = 0; y < alto; y += paso)
-    marcas.push_back({{0, y}, {ancho, y}, {0, y + 1}, std::to_wstring(y / paso)});
+    marcas.push_back({{0, y}, {ancho, y}, {0, y + 1}, numero(y)});
   return marcas;
 }
 

@@ -14,7 +14,7 @@
 //     HWND ventana = i.EsperarVentana();
 //     ASSERT_NE(ventana, nullptr);
 //     std::string porque;
-//     ASSERT_TRUE(Clic(Control(ventana, ids::kContinuar), &porque)) << porque;
+//     ASSERT_TRUE(ClicQueInicia(Control(ventana, ids::kContinuar), &porque)) << porque;
 //     for (const Dialogo& d : ResponderHastaElFin(i)) { /* d.titulo, d.texto */ }
 //     EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(0));
 //     EXPECT_EQ(LeerTexto(Vista::V32, kClaveModulo, "Version Qx"), "2");
@@ -195,6 +195,11 @@ Dialogo LeerDialogo(HWND h);
 // three clicks) when the dialog stays, and tells each repeated click on stderr and as a property
 // of the test ("clic_repetido_<n>") in the XML report.
 bool PulsarBoton(const Dialogo& d, const std::string& titulo, std::string* porque = nullptr);
+// Clicks a control of the installer window that starts a step ("Continuar") once the window takes
+// a click, and waits until the step shows: the window disabled (a dialog or a wait holds it) or
+// gone. Under Wine a click that lands while the window is still busy with the one before is now
+// and then lost; when nothing shows, it clicks once more and tells it as PulsarBoton does.
+bool ClicQueInicia(HWND control, std::string* porque = nullptr);
 
 // ---- The installer process -------------------------------------------------------------------
 

@@ -78,9 +78,7 @@ class Gdiplus_ {
 
 // Tells the test's output (stderr and a property of the test in the XML report) that a click on
 // a dialog's button had to be repeated.
-void AnotarClicRepetido(const Dialogo& d, const std::string& boton, int clic) {
-  const std::string que = "[" + d.titulo + "] \"" + boton + "\": clic " + std::to_string(clic) +
-                          ", el anterior no cerró el diálogo";
+void AnotarClicRepetido(const std::string& que) {
   std::fprintf(stderr, "[arnés] clic repetido: %s\n", que.c_str());
   const ::testing::TestInfo* actual = ::testing::UnitTest::GetInstance()->current_test_info();
   if (!actual) return;
@@ -90,6 +88,11 @@ void AnotarClicRepetido(const Dialogo& d, const std::string& boton, int clic) {
   for (int i = 0; i < r.test_property_count(); ++i)
     if (std::string(r.GetTestProperty(i).key()).rfind("clic_repetido_", 0) == 0) ++cuenta;
   ::testing::Test::RecordProperty("clic_repetido_" + std::to_string(cuenta + 1), que);
+}
+
+void AnotarClicRepetido(const Dialogo& d, const std::string& boton, int clic) {
+  AnotarClicRepetido("[" + d.titulo + "] \"" + boton + "\": clic " + std::to_string(clic) +
+                     ", el anterior no cerró el diálogo");
 }
 
 // Nothing of the window or of its visible children waits to be painted.
@@ -288,6 +291,24 @@ bool PulsarBoton(const Dialogo& d, const std::string& titulo, std::string* porqu
       return true;
   }
   return true;  // the caller's own wait reports a dialog that stays
+}
+
+bool ClicQueInicia(HWND control, std::string* porque) {
+  HWND ventana = GetAncestor(control, GA_ROOT);
+  const auto empezo = [&] { return !IsWindow(ventana) || !IsWindowEnabled(ventana); };
+  const int intentos = EsWine() ? 2 : 1;
+  for (int intento = 0; intento < intentos; ++intento) {
+    if (intento)
+      AnotarClicRepetido("\"" + TextoVentana(control) + "\": clic " +
+                         std::to_string(intento + 1) + ", el anterior no empezó nada");
+    TraerAlFrente(ventana);
+    if (!EsperarQue([&] { return empezo() || ListoParaClic(ventana); }, Milisegundos(5000)))
+      Traza("la ventana no quedó lista para el clic; se pulsa igual");
+    if (empezo()) return true;
+    if (!Clic(control, porque)) return false;
+    if (EsperarQue(empezo, Milisegundos(5000))) return true;
+  }
+  return true;  // the caller's own wait reports a step that never showed
 }
 
 }  // namespace vqx::e2e

@@ -90,7 +90,7 @@ TEST_F(Arranque, ConLaDeteccionFallidaContinuarLoDiceYTerminaConDos) {
   ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
   HWND ventana = i.EsperarVentana();
   ASSERT_NE(ventana, nullptr);
-  ASSERT_TRUE(Clic(Control(ventana, ids::kContinuar), &porque)) << porque;
+  ASSERT_TRUE(ClicQueInicia(Control(ventana, ids::kContinuar), &porque)) << porque;
   auto fin = i.EsperarDialogo();
   ASSERT_TRUE(fin) << "no message after Continuar";
   ASSERT_FALSE(fin->botones.empty());

@@ -164,7 +164,7 @@ class Instalacion : public PruebaE2E {
       ASSERT_TRUE(Clic(h, &porque)) << porque;
       ASSERT_TRUE(EsperarQue([&] { return Marcado(h); })) << "the click did not select it";
     }
-    ASSERT_TRUE(Clic(Control(ventana, ids::kContinuar), &porque)) << porque;
+    ASSERT_TRUE(ClicQueInicia(Control(ventana, ids::kContinuar), &porque)) << porque;
   }
 
   static HWND BuscarOpcion(HWND ventana, const std::string& titulo) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace vqx {
 namespace {
 
@@ -19,6 +21,15 @@ TEST(Utf8Tolerante, LoBienFormadoQuedaYLoDemasSeVuelveUFFFD) {
     EXPECT_TRUE(EsUtf8Valido(Utf8Tolerante(entrada)));
     EXPECT_EQ(EsUtf8Valido(entrada), entrada == salida) << entrada;
   }
+}
+
+TEST(Digitos, CerosALaIzquierdaHastaElAnchoYNuncaUnCorte) {
+  const std::tuple<unsigned long long, std::size_t, const char*> casos[] = {
+      {0, 1, "0"},     {7, 2, "07"},        {2026, 4, "2026"},
+      {12, 1, "12"},   {5, 3, "005"},       {123456, 2, "123456"},
+      {4294967295ULL, 1, "4294967295"},     {18446744073709551615ULL, 0, "18446744073709551615"},
+  };
+  for (const auto& [valor, ancho, texto] : casos) EXPECT_EQ(Digitos(valor, ancho), texto) << valor;
 }
 
 TEST(EsRutaLocalCompleta, SoloUnaUnidadConSuRaiz) {
