@@ -213,6 +213,11 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     ventana.Conectar(frm);
     sistema.FijarVentana(ventana.Hwnd());
     red.FijarVentana(ventana.Hwnd());
+    // A services call waited for on the window's thread keeps the window painted.
+    servicios.FijarEspera([hwnd = ventana.Hwnd()](std::chrono::milliseconds plazo,
+                                                  const std::function<bool()>& listo) {
+      return vqx::EsperarConVentanaPintada(hwnd, plazo, listo);
+    });
     // Filled, then painted, then the gate: the user sees the window while the server is asked.
     frm.FormCreate();
     ventana.Mostrar();

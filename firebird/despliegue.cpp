@@ -16,10 +16,17 @@ ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema
       resultado.problemas.push_back(kSinInstanciaRegistrada);
       return resultado;
     }
-    const std::optional<std::string> sinServidor = EsperarServidorFirebird(firebird, red, avance);
-    resultado.atiende = !sinServidor;
+    EstadoPuerto puerto;
+    const std::optional<std::string> sinServidor = EsperarServidorFirebird(
+        firebird, red, avance, kEsperaServidorNuevo, kPasoEspera, &puerto);
+    resultado.puerto = puerto;
     if (sinServidor) {
       resultado.problemas.push_back(kSinArchivosServidor + *sinServidor);
+      return resultado;
+    }
+    // The password goes only to a server program of the registered installation.
+    if (!resultado.puerto->AdmiteClave()) {
+      resultado.problemas.push_back(kSinArchivosServidor + resultado.puerto->detalle);
       return resultado;
     }
     const CarpetaBase base =

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "firebird/escucha.hpp"
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/servicios.hpp"
 #include "platform/entorno.hpp"
@@ -29,8 +30,8 @@ struct ResultadoDespliegue {
   std::vector<std::string> problemas;   // what was not deployed
   std::vector<std::pair<std::string, std::string>> copiados;  // (source, target) deployed
   std::vector<std::string> fallidos;    // targets whose copy failed
-  // Whether the server listened when last looked at; unknown when the deployment did not look.
-  std::optional<bool> atiende;
+  // Who held the port when last looked at; unknown when the deployment did not look.
+  std::optional<EstadoPuerto> puerto;
 };
 
 // Places the server files into the folder the local server reports as its base location, when

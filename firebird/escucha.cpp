@@ -44,7 +44,69 @@ std::string NoAtiende(std::uint16_t puerto) {
          ", puerto " + std::to_string(puerto) + ".";
 }
 
+// "quien" names the holder and says why it is not taken for the server.
+std::string Ajeno(std::uint16_t puerto, const std::string& quien) {
+  return "El puerto " + std::to_string(puerto) + " de " + kServidorLocal + " lo atiende " + quien +
+         "; no se le envió ninguna clave.";
+}
+
 }  // namespace
+
+bool EsServidorRegistrado(std::string_view imagen, const std::vector<std::string>& carpetas) {
+  const std::size_t barra = imagen.find_last_of("\\/");
+  if (barra == std::string_view::npos) return false;
+  const std::string_view carpeta = imagen.substr(0, barra);
+  const std::string_view nombre = imagen.substr(barra + 1);
+  bool esServidor = false;
+  for (const char* programa : kProgramasServidor)
+    esServidor = esServidor || IgualesSinMayusculas(nombre, programa);
+  if (!esServidor) return false;
+  for (const std::string& raiz : carpetas)
+    if (MismaCarpeta(carpeta, raiz) || MismaCarpeta(carpeta, raiz + "bin")) return true;
+  return false;
+}
+
+EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
+  using Quien = EstadoPuerto::Quien;
+  std::vector<EscuchaTcp> escuchas;
+  try {
+    escuchas = red.Escuchas();
+  } catch (const std::exception& e) {
+    // As before the owners were looked at: the services call finds out for itself.
+    return {Quien::SinDueno, std::string("No se pudo leer la tabla de conexiones TCP del "
+                                         "sistema para saber qué programa atiende el puerto ") +
+                                 std::to_string(firebird.puerto) + ": " + e.what()};
+  }
+  const std::vector<std::string> carpetas = firebird.CarpetasServidor();
+  bool alguno = false, sinDueno = false;
+  std::vector<std::uint32_t> vistos;  // one process often listens on IPv4 and IPv6
+  for (const EscuchaTcp& e : escuchas) {
+    if (!LlegaDesdeLocal(e, firebird.puerto)) continue;
+    alguno = true;
+    if (e.proceso == 0) {
+      sinDueno = true;
+      continue;
+    }
+    bool visto = false;
+    for (std::uint32_t p : vistos) visto = visto || p == e.proceso;
+    if (visto) continue;
+    vistos.push_back(e.proceso);
+    const std::optional<std::string> imagen = red.ImagenProceso(e.proceso);
+    if (!imagen)
+      return {Quien::Ajeno, Ajeno(firebird.puerto, "el proceso " + std::to_string(e.proceso) +
+                                                       ", que no se pudo abrir para saber qué "
+                                                       "programa es")};
+    if (!EsServidorRegistrado(*imagen, carpetas))
+      return {Quien::Ajeno, Ajeno(firebird.puerto, *imagen + ", que no es un servidor Firebird "
+                                                             "registrado en este equipo")};
+  }
+  if (!alguno) return {};
+  if (sinDueno)
+    return {Quien::SinDueno, "No se pudo saber qué programa atiende el puerto " +
+                                 std::to_string(firebird.puerto) + " de " + kServidorLocal +
+                                 ": la tabla de conexiones TCP del sistema no lo dice."};
+  return {Quien::Firebird, {}};
+}
 
 PuertoConfigurado LeerPuertoConfigurado(std::string_view firebirdConf) {
   PuertoConfigurado r;
@@ -111,28 +173,24 @@ std::uint16_t PuertoServidorFirebird(const std::vector<std::string>& carpetas, R
   return PuertoCliente(conf, servicios);
 }
 
-bool ServidorFirebirdAtiende(const InstalacionFirebird& firebird, Red& red) {
-  try {
-    return AtiendeLocal(red.Escuchas(), firebird.puerto);
-  } catch (const std::exception&) {
-    return true;
-  }
-}
-
 std::optional<std::string> EsperarServidorFirebird(const InstalacionFirebird& firebird, Red& red,
                                                    const Avance& avance,
                                                    std::chrono::milliseconds limite,
-                                                   std::chrono::milliseconds paso) {
-  if (ServidorFirebirdAtiende(firebird, red)) return std::nullopt;
-  avance(kProgresoEsperaServidor);
-  bool atiende = false;
-  // Counted in steps, not by the clock: the pauses are what the wait is made of.
-  for (auto esperado = std::chrono::milliseconds(0); esperado < limite && !atiende;
-       esperado += paso) {
-    red.Pausa(paso);
-    atiende = ServidorFirebirdAtiende(firebird, red);
+                                                   std::chrono::milliseconds paso,
+                                                   EstadoPuerto* visto) {
+  EstadoPuerto puerto = MirarPuerto(firebird, red);
+  if (!puerto.Atiende()) {
+    avance(kProgresoEsperaServidor);
+    // Counted in steps, not by the clock: the pauses are what the wait is made of.
+    for (auto esperado = std::chrono::milliseconds(0); esperado < limite && !puerto.Atiende();
+         esperado += paso) {
+      red.Pausa(paso);
+      puerto = MirarPuerto(firebird, red);
+    }
+    avance("");
   }
-  avance("");
+  const bool atiende = puerto.Atiende();
+  if (visto) *visto = std::move(puerto);
   if (atiende) return std::nullopt;
   return NoAtiende(firebird.puerto);
 }

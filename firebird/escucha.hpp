@@ -42,17 +42,44 @@ std::uint16_t PuertoCliente(const std::optional<std::string>& firebirdConf,
 // (InstalacionFirebird::CarpetasInstancia), and the system's services database. Never throws.
 std::uint16_t PuertoServidorFirebird(const std::vector<std::string>& carpetas, Red& red);
 
-// Whether something listens on the installation's port for local clients (one reading of the
-// TCP tables). When the tables cannot be read the answer is yes: the services call then finds
-// out for itself.
-bool ServidorFirebirdAtiende(const InstalacionFirebird& firebird, Red& red);
+// The server programs of Firebird and of its predecessor: the only programs a SYSDBA password
+// is sent to, and only when they run from a registered server folder.
+inline constexpr const char* kProgramasServidor[] = {
+    "fbserver.exe", "fb_inet_server.exe", "fb_smp_server.exe", "firebird.exe", "ibserver.exe"};
+
+// Whether `imagen` (a program's full path) is one of kProgramasServidor in one of `carpetas`
+// (InstalacionFirebird::CarpetasServidor) or in the "bin" folder below one. Names and folders
+// are compared as the system compares them, case and separators aside.
+bool EsServidorRegistrado(std::string_view imagen, const std::vector<std::string>& carpetas);
+
+// Who holds the installation's port for local clients, looked up before any password goes out.
+struct EstadoPuerto {
+  enum class Quien {
+    Nadie,     // nothing listens
+    Firebird,  // every listener is a registered server program
+    SinDueno,  // a listener's owner cannot be told (the table names none): asked as before
+    Ajeno,     // a listener is another program, or a process that cannot be opened
+  };
+  Quien quien = Quien::Nadie;
+  // SinDueno: why the owner could not be told. Ajeno: who holds the port (a sentence).
+  std::string detalle;
+
+  bool Atiende() const { return quien != Quien::Nadie; }
+  // Whether a password may be sent to "LocalHost" at the port.
+  bool AdmiteClave() const { return quien == Quien::Firebird || quien == Quien::SinDueno; }
+};
+
+// One reading of the TCP tables, and the image of each local listener's owner.
+EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red);
 
 // Looks every `paso` for up to `limite` (a server just installed may need a moment), reporting
-// a progress text while it waits. Returns the problem when nothing listens by then.
+// a progress text while it waits. Returns the problem when nothing listens by then; `visto`
+// gets the last look (MirarPuerto).
 std::optional<std::string> EsperarServidorFirebird(const InstalacionFirebird& firebird, Red& red,
                                                    const Avance& avance,
                                                    std::chrono::milliseconds limite =
                                                        kEsperaServidorNuevo,
-                                                   std::chrono::milliseconds paso = kPasoEspera);
+                                                   std::chrono::milliseconds paso = kPasoEspera,
+                                                   EstadoPuerto* visto = nullptr);
 
 }  // namespace vqx

@@ -21,6 +21,27 @@ VistaFirebird LeerVista(AccesoRegistro& registro, std::uint32_t mascara) {
   return vista;
 }
 
+// "RootDirectory" of an older registration in one view, when it is a non-empty text. Whatever
+// fails is no root: such a registration simply names no server folder.
+std::optional<std::string> LeerRaizAntigua(AccesoRegistro& registro, const char* clave,
+                                           std::uint32_t mascara) {
+  try {
+    if (registro.AbrirClave(clave, mascara, false) != kRegistroAbierto) return std::nullopt;
+    const std::optional<ValorRegistro> v = registro.LeerValor(clave, mascara, kValorRaiz);
+    if (!v || (v->tipo != kRegSz && v->tipo != kRegExpandSz) || v->datos.empty())
+      return std::nullopt;
+    return v->datos;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void AgregarUnaVez(std::vector<std::string>& lista, std::string elemento) {
+  for (const std::string& e : lista)
+    if (e == elemento) return;
+  lista.push_back(std::move(elemento));
+}
+
 }  // namespace
 
 bool InstalacionFirebird::ClaveEncontrada(bool windows64) const {
@@ -44,9 +65,7 @@ std::vector<std::string> InstalacionFirebird::Instancias() const {
     if (!vista->instancia) continue;
     const ValorRegistro& v = *vista->instancia;
     if ((v.tipo != kRegSz && v.tipo != kRegExpandSz) || v.datos.empty()) continue;
-    bool repetida = false;
-    for (const std::string& i : instancias) repetida = repetida || i == v.datos;
-    if (!repetida) instancias.push_back(v.datos);
+    AgregarUnaVez(instancias, v.datos);
   }
   return instancias;
 }
@@ -61,10 +80,24 @@ std::vector<std::string> InstalacionFirebird::CarpetasInstancia() const {
   return carpetas;
 }
 
+std::vector<std::string> InstalacionFirebird::CarpetasServidor() const {
+  std::vector<std::string> carpetas = CarpetasInstancia();
+  for (std::string raiz : raicesAntiguas) {
+    if (!EsRutaCompleta(raiz)) continue;
+    if (raiz.back() != '\\') raiz += '\\';
+    AgregarUnaVez(carpetas, std::move(raiz));
+  }
+  return carpetas;
+}
+
 InstalacionFirebird LeerInstalacionFirebird(AccesoRegistro& registro) {
   InstalacionFirebird firebird;
   firebird.vista64 = LeerVista(registro, kLectura64);
   firebird.vista32 = LeerVista(registro, kLectura32);
+  for (const char* clave : kClavesAntiguas)
+    for (const std::uint32_t mascara : {kLectura64, kLectura32})
+      if (std::optional<std::string> raiz = LeerRaizAntigua(registro, clave, mascara))
+        AgregarUnaVez(firebird.raicesAntiguas, std::move(*raiz));
   return firebird;
 }
 

@@ -15,6 +15,12 @@ namespace vqx {
 inline constexpr char kClaveFirebird[] = "SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
 inline constexpr char kValorInstancia[] = "DefaultInstance";
 inline constexpr std::uint16_t kPuertoFirebird = 3050;
+// The registrations of the releases before the instances key: Firebird 1.0, and the 6.x
+// releases of its predecessor. Their server folder is the "RootDirectory" text.
+inline constexpr const char* kClavesAntiguas[] = {
+    "SOFTWARE\\FirebirdSQL\\Firebird\\CurrentVersion",
+    "SOFTWARE\\Borland\\InterBase\\CurrentVersion"};
+inline constexpr char kValorRaiz[] = "RootDirectory";
 
 // What one registry view holds of the registration.
 struct VistaFirebird {
@@ -29,6 +35,9 @@ struct InstalacionFirebird {
   // The port a local client connects to (firebird.conf of the first instance folder, then the
   // services database, then 3050). Only LeerInstalacionFirebird with the network fills it.
   std::uint16_t puerto = kPuertoFirebird;
+  // The non-empty "RootDirectory" texts of the older registrations (kClavesAntiguas), either
+  // view, in the order read. Only the rule below uses them: nothing is installed into them.
+  std::vector<std::string> raicesAntiguas;
 
   // Whether the registration key exists in the view the presence rule looks at first, or else
   // in the 32-bit view. When it does not, the user is told that Firebird will be installed.
@@ -46,6 +55,10 @@ struct InstalacionFirebird {
   // Those of them that are full paths, each ending in a backslash: the folders a file of the
   // server is looked for in.
   std::vector<std::string> CarpetasInstancia() const;
+  // The folders a registered server program may run from: every instance folder and every
+  // older registration's root, full paths only, each once. A program there, or in the "bin"
+  // folder below it, is a server of this machine's own installation; a password may go to it.
+  std::vector<std::string> CarpetasServidor() const;
 };
 
 // The registration in both views: the key opened and "DefaultInstance" read once per view.

@@ -62,15 +62,22 @@ std::vector<std::uint8_t> ServiciosConPlazo::Consultar(const std::string& servid
         resultado->terminado = true;
         resultado->listo.notify_one();
       });
-  std::unique_lock<std::mutex> cierre(resultado->mutex);
-  if (!resultado->listo.wait_for(cierre, plazo_, [&] { return resultado->terminado; })) {
-    cierre.unlock();
+  bool aTiempo = false;
+  if (espera_) {
+    aTiempo = espera_(plazo_, [&resultado] {
+      const std::lock_guard<std::mutex> cierre(resultado->mutex);
+      return resultado->terminado;
+    });
+  } else {
+    std::unique_lock<std::mutex> cierre(resultado->mutex);
+    aTiempo = resultado->listo.wait_for(cierre, plazo_, [&] { return resultado->terminado; });
+  }
+  if (!aTiempo) {
     agotado_ = true;
     Retener(interno_);
     trabajador.detach();
     throw ErrorInstalador(SinRespuesta(servidor));
   }
-  cierre.unlock();
   trabajador.join();
   if (resultado->error) std::rethrow_exception(resultado->error);
   return std::move(resultado->respuesta);

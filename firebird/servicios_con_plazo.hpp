@@ -2,6 +2,7 @@
 // A deadline for every services call: a server that accepts the connection and never answers
 // must not hold the installer.
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "firebird/servicios.hpp"
@@ -9,6 +10,11 @@
 namespace vqx {
 
 inline constexpr std::chrono::seconds kPlazoServicios{5};
+
+// How the calling thread waits for a call's worker: until `listo()` answers true or `plazo` has
+// passed; answers listo(). The window's thread is handed one that keeps the window painted.
+using EsperaDeLlamada =
+    std::function<bool(std::chrono::milliseconds plazo, const std::function<bool()>& listo)>;
 
 // Runs each call of `interno` on a worker thread that owns copies of the call's inputs (the
 // password too, wiped when the worker ends) and a share of `interno`. A call that misses the
@@ -24,12 +30,16 @@ class ServiciosConPlazo final : public ServiciosFirebird {
                                       const std::string& clave,
                                       const std::vector<std::uint8_t>& items) override;
 
+  // How later calls are waited for; empty: a plain wait.
+  void FijarEspera(EsperaDeLlamada espera) { espera_ = std::move(espera); }
+
   // Whether a call has missed its deadline.
   bool Agotado() const { return agotado_; }
 
  private:
   std::shared_ptr<ServiciosFirebird> interno_;
   std::chrono::milliseconds plazo_;
+  EsperaDeLlamada espera_;
   bool agotado_ = false;
 };
 

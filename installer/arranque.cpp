@@ -31,7 +31,11 @@ ResultadoPuerta ComprobarServidorAlArrancar(Entorno& entorno, Informe& informe) 
   // and a port where nothing listens is not even asked.
   ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
   const InstalacionFirebird firebird = LeerInstalacionFirebird(entorno);
-  if (ServidorFirebirdAtiende(firebird, entorno.red)) {
+  const EstadoPuerto puerto = MirarPuerto(firebird, entorno.red);
+  if (puerto.quien == EstadoPuerto::Quien::SinDueno) informe.Anotar(puerto.detalle);
+  if (puerto.quien == EstadoPuerto::Quien::Ajeno) {
+    puerta.detalle = "sin comprobar: " + puerto.detalle;
+  } else if (puerto.AdmiteClave()) {
     informe.Progreso(kProgresoPuerta);
     puerta = VerificarVersionServidor(entorno.servicios, entorno.cifrado);
     informe.Progreso("");

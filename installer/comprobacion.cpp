@@ -97,7 +97,7 @@ Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& 
     e.tituloAplicativo.clear();
     const std::vector<std::string> hallados = VerificarInstalacion(
         e, entorno.registro, entorno.cifrado, entorno.sistema, entorno.servicios,
-        [&] { return ServidorFirebirdAtiende(firebird, entorno.red); }, informe);
+        [&] { return MirarPuerto(firebird, entorno.red); }, informe);
     r.problemas.insert(r.problemas.end(), hallados.begin(), hallados.end());
   } catch (const std::exception& error) {
     r.codigo = CodigoSalida::NoCompletado;

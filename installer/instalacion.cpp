@@ -50,8 +50,8 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
   const Avance avance = [&informe](const std::string& texto) { informe.Progreso(texto); };
   // The Firebird installation as last read: before the setup, then after it.
   InstalacionFirebird firebird;
-  // Whether the server listened when the deployment last looked; unknown until it does.
-  std::optional<bool> atiende;
+  // Who held the port when the deployment last looked; unknown until it does.
+  std::optional<EstadoPuerto> puerto;
   const auto conservar = [&] {
     r.configuracion = cfg;
     BorrarSecreto(r.configuracion.FClaveSysDba);
@@ -167,7 +167,9 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
       if (!setup.puedeSeguirCorriendo) {
         ResultadoDespliegue despliegue = CopiarArchivosFirebird(
             entorno.servicios, entorno.sistema, firebird, entorno.red, avance, cfg.FClaveSysDba);
-        atiende = despliegue.atiende;
+        puerto = despliegue.puerto;
+        if (puerto && puerto->quien == EstadoPuerto::Quien::SinDueno)
+          informe.Anotar(puerto->detalle);
         r.FRutaFirebird = despliegue.rutaFirebird;
         if (!r.FRutaFirebird.empty())
           informe.Anotar(Unir({"Carpeta base de Firebird: ", r.FRutaFirebird, "."}));
@@ -203,7 +205,7 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
   // stands, so that the tables are read once.
   const std::vector<std::string> hallados = VerificarInstalacion(
       esperada, entorno.registro, entorno.cifrado, entorno.sistema, entorno.servicios,
-      [&] { return atiende ? *atiende : ServidorFirebirdAtiende(firebird, entorno.red); },
+      [&] { return puerto ? *puerto : MirarPuerto(firebird, entorno.red); },
       informe);
   r.problemas.insert(r.problemas.end(), hallados.begin(), hallados.end());
   r.codigo = !r.problemas.empty() ? CodigoSalida::ConProblemas

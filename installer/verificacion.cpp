@@ -106,37 +106,44 @@ void VerificarClaveServidor(const InstalacionEsperada& e, ServiciosFirebird& ser
                             const ServidorEscuchando& escuchando, Verificacion& v,
                             Bitacora& bitacora) {
   if (!e.servidorLocal) return;
-  const bool sabeSiEscucha = static_cast<bool>(escuchando);
-  if (sabeSiEscucha && !escuchando()) {
+  const std::string noSePudo =
+      "No se pudo comprobar la clave SYSDBA en el servidor Firebird local: ";
+  std::optional<EstadoPuerto> puerto;
+  if (escuchando) puerto = escuchando();
+  if (puerto && !puerto->Atiende()) {
     bitacora.Anotar("Comprobación: ningún servidor Firebird local atiende; no se comprobó la "
                     "clave SYSDBA.");
     return;
   }
+  if (puerto && puerto->quien == EstadoPuerto::Quien::SinDueno)
+    bitacora.Anotar("Comprobación: " + puerto->detalle);
+  // Another program holds the port: the module will not reach its server either.
+  if (puerto && !puerto->AdmiteClave()) {
+    v.Problema("SYSDBA", noSePudo + puerto->detalle);
+    return;
+  }
+  // Something listens: a check that could not be made is a problem, whatever stopped it (a
+  // server that never answers, a reset connection, no client library).
+  const bool atiende = puerto.has_value();
   try {
     (void)servicios.Consultar(kServidorLocal, kUsuarioSysDba, e.claveSysDba,
                               {fb::isc_info_svc_server_version});
     v.Bien("el servidor Firebird local acepta la clave SYSDBA del aplicativo.");
-  } catch (const ErrorFirebird& error) {
-    if (EsFalloLogin(error) && e.tituloAplicativo.empty())
-      v.Problema("SYSDBA", kServidorRechazaClaveModulo);
-    else if (EsFalloLogin(error))
-      v.Problema("SYSDBA", Unir({"El servidor Firebird local no acepta la clave SYSDBA del "
-                                 "aplicativo ",
-                                 e.tituloAplicativo,
-                                 ": Tributa 2023 no podrá conectarse a sus bases de datos. Iguale "
-                                 "la clave SYSDBA del servidor con la de ese aplicativo y ejecute "
-                                 "nuevamente la instalación."}));
-    else if (sabeSiEscucha)
-      v.Problema("SYSDBA", Unir({"No se pudo comprobar la clave SYSDBA en el servidor Firebird "
-                                 "local: ",
-                                 error.what()}));
-    else
-      bitacora.Anotar(Unir({"Comprobación: no se pudo consultar el servidor Firebird local: ",
-                            error.what()}));
   } catch (const std::exception& error) {
-    // No client library or nothing there: there is no local server to ask.
-    bitacora.Anotar(Unir({"Comprobación: no se pudo consultar el servidor Firebird local: ",
-                          error.what()}));
+    const auto* firebird = dynamic_cast<const ErrorFirebird*>(&error);
+    if (firebird && EsFalloLogin(*firebird) && e.tituloAplicativo.empty())
+      v.Problema("SYSDBA", kServidorRechazaClaveModulo);
+    else if (firebird && EsFalloLogin(*firebird))
+      v.Problema("SYSDBA", "El servidor Firebird local no acepta la clave SYSDBA del aplicativo " +
+                               e.tituloAplicativo +
+                               ": Tributa 2023 no podrá conectarse a sus bases de datos. Iguale "
+                               "la clave SYSDBA del servidor con la de ese aplicativo y ejecute "
+                               "nuevamente la instalación.");
+    else if (atiende)
+      v.Problema("SYSDBA", noSePudo + error.what());
+    else
+      bitacora.Anotar(std::string("Comprobación: no se pudo consultar el servidor Firebird "
+                                  "local: ") + error.what());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "firebird/escucha.hpp"
 #include "firebird/servicios.hpp"
 #include "platform/entorno.hpp"
 #include "platform/bitacora.hpp"
@@ -47,9 +48,9 @@ struct InstalacionEsperada {
   bool conRegistro = true;
 };
 
-// Whether something listens on the local server's port; an empty function means "not known",
-// and then only a login refusal counts as a problem.
-using ServidorEscuchando = std::function<bool()>;
+// Who holds the local server's port; an empty function means "not known", and then only a
+// login refusal counts as a problem.
+using ServidorEscuchando = std::function<EstadoPuerto()>;
 
 // Checks what a run left: the record read back, the data folder and seed file, the deployed
 // files (compared before anything logs in to the server, since a login writes to the security

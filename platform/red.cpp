@@ -18,10 +18,13 @@ bool EsCualquieraOLocal(const EscuchaTcp& e) {
 
 }  // namespace
 
+bool LlegaDesdeLocal(const EscuchaTcp& escucha, std::uint16_t puerto) {
+  return escucha.puerto == puerto && EsCualquieraOLocal(escucha);
+}
+
 bool AtiendeLocal(const std::vector<EscuchaTcp>& escuchas, std::uint16_t puerto) {
-  return std::any_of(escuchas.begin(), escuchas.end(), [puerto](const EscuchaTcp& e) {
-    return e.puerto == puerto && EsCualquieraOLocal(e);
-  });
+  return std::any_of(escuchas.begin(), escuchas.end(),
+                     [puerto](const EscuchaTcp& e) { return LlegaDesdeLocal(e, puerto); });
 }
 
 }  // namespace vqx

@@ -15,7 +15,11 @@ struct EscuchaTcp {
   bool ipv6 = false;
   std::array<std::uint8_t, 16> direccion{};  // network order; IPv4 uses the first 4 bytes
   std::uint16_t puerto = 0;                  // host order
+  std::uint32_t proceso = 0;                 // the owner's process id; 0 when the table says none
 };
+
+// Whether a client on this machine that connects to "LocalHost" at `puerto` reaches this one.
+bool LlegaDesdeLocal(const EscuchaTcp& escucha, std::uint16_t puerto);
 
 // Whether a client on this machine that connects to "LocalHost" at `puerto` finds one of the
 // listeners: one bound to the any address or to loopback, IPv4 (0.0.0.0, 127.0.0.1) or IPv6
@@ -34,6 +38,8 @@ class Red {
   virtual std::optional<std::string> LeerArchivo(const std::string& ruta) = 0;
   // The system's services database (...\System32\drivers\etc\services).
   virtual std::string RutaBaseServicios() = 0;
+  // The full path of the program a process runs; nullopt when the process cannot be opened.
+  virtual std::optional<std::string> ImagenProceso(std::uint32_t proceso) = 0;
 };
 
 }  // namespace vqx

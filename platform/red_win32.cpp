@@ -66,6 +66,7 @@ bool LeerTabla(FnGetExtendedTcpTable fn, ULONG familia, std::vector<EscuchaTcp>&
         EscuchaTcp e;
         std::memcpy(e.direccion.data(), &t->table[i].dwLocalAddr, 4);
         e.puerto = PuertoDeRed(t->table[i].dwLocalPort);
+        e.proceso = t->table[i].dwOwningPid;
         escuchas.push_back(e);
       }
     } else {
@@ -75,6 +76,7 @@ bool LeerTabla(FnGetExtendedTcpTable fn, ULONG familia, std::vector<EscuchaTcp>&
         e.ipv6 = true;
         std::memcpy(e.direccion.data(), t->table[i].ucLocalAddr, 16);
         e.puerto = PuertoDeRed(t->table[i].dwLocalPort);
+        e.proceso = t->table[i].dwOwningPid;
         escuchas.push_back(e);
       }
     }
@@ -83,7 +85,55 @@ bool LeerTabla(FnGetExtendedTcpTable fn, ULONG familia, std::vector<EscuchaTcp>&
   return false;
 }
 
+// SeDebugPrivilege enabled on the process's token while the object lives, then put back as it
+// was. Administrators and SYSTEM hold it; with it a process's own access list does not keep it
+// from being asked which program it runs. Without it (a standard user) nothing changes.
+class PrivilegioDepuracion {
+ public:
+  PrivilegioDepuracion() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+      return;
+    token_.reset(token);
+    TOKEN_PRIVILEGES pedido{};
+    pedido.PrivilegeCount = 1;
+    pedido.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &pedido.Privileges[0].Luid)) return;
+    DWORD tamano = sizeof(anterior_);
+    // Success with ERROR_NOT_ALL_ASSIGNED means the token lacks it: nothing to put back.
+    if (AdjustTokenPrivileges(token_.get(), FALSE, &pedido, sizeof(anterior_), &anterior_,
+                              &tamano) &&
+        GetLastError() == ERROR_SUCCESS)
+      ajustado_ = true;
+  }
+  ~PrivilegioDepuracion() {
+    if (ajustado_) AdjustTokenPrivileges(token_.get(), FALSE, &anterior_, 0, nullptr, nullptr);
+  }
+  PrivilegioDepuracion(const PrivilegioDepuracion&) = delete;
+  PrivilegioDepuracion& operator=(const PrivilegioDepuracion&) = delete;
+
+ private:
+  HandleSistema token_;
+  TOKEN_PRIVILEGES anterior_{};
+  bool ajustado_ = false;
+};
+
 }  // namespace
+
+std::optional<std::string> ImagenDeProceso(std::uint32_t proceso) {
+  const PrivilegioDepuracion privilegio;
+  HandleSistema h(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, proceso));
+  if (!h) return std::nullopt;
+  std::wstring ruta(32768, L'\0');
+  DWORD tamano = static_cast<DWORD>(ruta.size());
+  if (!QueryFullProcessImageNameW(h.get(), 0, ruta.data(), &tamano)) return std::nullopt;
+  ruta.resize(tamano);
+  return Estrecho(ruta);
+}
+
+std::optional<std::string> RedWin32::ImagenProceso(std::uint32_t proceso) {
+  return ImagenDeProceso(proceso);
+}
 
 std::vector<EscuchaTcp> RedWin32::Escuchas() {
   const FnGetExtendedTcpTable fn = CargarIphlpapi().tabla;
@@ -99,11 +149,7 @@ std::vector<EscuchaTcp> RedWin32::Escuchas() {
 }
 
 void RedWin32::Pausa(std::chrono::milliseconds tiempo) {
-  HWND hwnd = static_cast<HWND>(hwnd_);
-  const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);
-  if (estabaHabilitada) EnableWindow(hwnd, FALSE);
-  (void)EsperarAtendiendoMensajes(nullptr, static_cast<DWORD>(tiempo.count()));
-  if (estabaHabilitada) EnableWindow(hwnd, TRUE);
+  (void)EsperarConVentanaPintada(hwnd_, tiempo, [] { return false; });
 }
 
 std::optional<std::string> RedWin32::LeerArchivo(const std::string& ruta) {

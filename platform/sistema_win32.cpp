@@ -59,6 +59,29 @@ DWORD EsperarAtendiendoMensajes(HANDLE objeto, DWORD milisegundos) {
   return resultado;
 }
 
+bool EsperarConVentanaPintada(void* ventana, std::chrono::milliseconds plazo,
+                              const std::function<bool()>& listo) {
+  constexpr ULONGLONG kMirada = 10;  // ms between looks when no message comes
+  HWND hwnd = static_cast<HWND>(ventana);
+  const bool estabaHabilitada = hwnd && IsWindowEnabled(hwnd);
+  if (estabaHabilitada) EnableWindow(hwnd, FALSE);
+  const ULONGLONG fin = GetTickCount64() + static_cast<ULONGLONG>(plazo.count());
+  bool salir = false;
+  int codigoSalir = 0;
+  bool hecho = listo();
+  for (ULONGLONG ahora = GetTickCount64(); !hecho && ahora < fin; ahora = GetTickCount64()) {
+    const DWORD resta = static_cast<DWORD>(fin - ahora < kMirada ? fin - ahora : kMirada);
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, resta, QS_ALLINPUT) == WAIT_OBJECT_0 &&
+        AtenderMensajesPendientes(codigoSalir))
+      salir = true;
+    hecho = listo();
+  }
+  if (estabaHabilitada) EnableWindow(hwnd, TRUE);
+  // The quit belongs to the message loop that runs after the wait.
+  if (salir) PostQuitMessage(codigoSalir);
+  return hecho;
+}
+
 namespace {
 
 // Waits for the process while the window keeps painting; input stays off (window disabled).

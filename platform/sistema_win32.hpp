@@ -2,6 +2,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
+#include <functional>
+
 #include "platform/entorno.hpp"
 #include "platform/funciones_sistema.hpp"
 
@@ -21,6 +24,13 @@ bool AtenderMensajesPendientes(int& codigoSalir);
 // dispatched, and a request to quit is posted again for the loop that runs afterwards.
 // Answers WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED with the system's last error set.
 DWORD EsperarAtendiendoMensajes(HANDLE objeto, DWORD milisegundos);
+
+// Waits until `listo()` answers true or `plazo` passes, with `ventana` (if any) disabled and
+// painted meanwhile: for a wait on another thread, which signals nothing this one can wait on,
+// so `listo` is asked again whenever a message arrives and every few milliseconds. A request to
+// quit is posted again afterwards. Answers listo().
+bool EsperarConVentanaPintada(void* ventana, std::chrono::milliseconds plazo,
+                              const std::function<bool()>& listo);
 
 // Files, processes and OS queries through kernel32 and shell32.
 class SistemaWin32 final : public Sistema {

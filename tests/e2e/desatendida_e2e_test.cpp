@@ -393,6 +393,35 @@ TEST_F(Desatendida, ServidorQueNoAceptaLaClaveDelAplicativo) {
   SinSecretos();
 }
 
+// Something listens on the registered server's port and the check cannot be made: the run says
+// so and ends with 1. Wine's TCP table names no owner, so the log says it could not be told.
+class SinComprobar : public Desatendida {
+ protected:
+  void Correr(bool cuelga, long red) {
+    Contable("S");
+    FirebirdRegistrado(Vista::V64);
+    InstalarGds32({.ubicacion = Texto(firebird_) + "/",
+                   .claves = {kSysdbaContable, ajustes::kClaveFabrica},
+                   .cuelga = cuelga,
+                   .red = red});
+    Instalador& i = Desatendida::Correr({"/S"});
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(1));
+    ASSERT_EQ(LogsTemporales().size(), 1u);
+    const std::vector<std::string> log = LeerLog(LogsTemporales()[0]);
+    EXPECT_TRUE(Contiene(log, "Problema: No se pudo comprobar la clave SYSDBA en el servidor "
+                              "Firebird local: "))
+        << Unir(log);
+    EXPECT_TRUE(Contiene(log, "No se pudo saber qué programa atiende el puerto " +
+                                  std::to_string(PuertoServidor()) + " de LocalHost"))
+        << Unir(log);
+    EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).");
+  }
+};
+
+TEST_F(SinComprobar, UnServidorQueNuncaResponde) { Correr(true, 0); }
+
+TEST_F(SinComprobar, UnaConexionInterrumpida) { Correr(false, 10054); }
+
 TEST_F(Desatendida, LaClaveConEnieYAcentoQuedaEnLaFormaDeLaBiblioteca) {
   const std::string clave = "Clave de a\xC3\xB1o \xC3\xA1gil";  // "año", "ágil"
   SembrarAnfitrion({.clave = kClaveContable, .servidor = "SRV01",

@@ -238,6 +238,15 @@ class RedFalsa final : public Red {
     return it->second;
   }
   std::string RutaBaseServicios() override { return rutaServicios; }
+  // The program each process runs; a process not listed cannot be opened.
+  std::map<std::uint32_t, std::string> imagenes;
+  std::vector<std::uint32_t> abiertos;  // every process asked about, in order
+  std::optional<std::string> ImagenProceso(std::uint32_t proceso) override {
+    abiertos.push_back(proceso);
+    auto it = imagenes.find(proceso);
+    if (it == imagenes.end()) return std::nullopt;
+    return it->second;
+  }
 };
 
 // Stands for the maker's string cipher: a reversible, deterministic form of its own ("doble:"

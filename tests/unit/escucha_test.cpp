@@ -2,7 +2,9 @@
 // start-up gate and the deployment do when nothing does.
 #include <gtest/gtest.h>
 
+#include "firebird/despliegue.hpp"
 #include "firebird/escucha.hpp"
+#include "installer/motor.hpp"
 #include "entorno_prueba.hpp"
 
 namespace vqx::prueba {
@@ -74,6 +76,32 @@ TEST(AtiendeLocal, DireccionesQueUnClienteLocalAlcanza) {
   };
   for (const Caso& c : casos) EXPECT_EQ(AtiendeLocal({c.escucha}, 3050), c.atiende) << c.nombre;
   EXPECT_FALSE(AtiendeLocal({}, 3050));
+}
+
+TEST(EsServidorRegistrado, ProgramaDeServidorEnUnaCarpetaRegistrada) {
+  const std::vector<std::string> carpetas = {"C:\\Program Files\\Firebird\\Firebird_2_5\\",
+                                             "C:\\Archivos de programa\\Borland\\InterBase\\"};
+  struct Caso {
+    const char* imagen;
+    bool registrado;
+  };
+  const Caso casos[] = {
+      {"C:\\Program Files\\Firebird\\Firebird_2_5\\bin\\fbserver.exe", true},
+      {"C:\\Program Files\\Firebird\\Firebird_2_5\\bin\\fb_inet_server.exe", true},
+      {"C:\\Program Files\\Firebird\\Firebird_2_5\\fb_smp_server.exe", true},
+      {"c:/program files/firebird/FIREBIRD_2_5/BIN/FireBird.EXE", true},
+      {"C:\\Archivos de programa\\Borland\\InterBase\\bin\\ibserver.exe", true},
+      {"C:\\Program Files\\Firebird\\Firebird_2_5\\bin\\fbguard.exe", false},
+      {"C:\\Program Files\\Firebird\\Firebird_2_5\\bin\\otro\\fbserver.exe", false},
+      {"C:\\Program Files\\Firebird\\fbserver.exe", false},
+      {"C:\\Users\\Publico\\Descargas\\fbserver.exe", false},
+      {"C:\\Users\\Publico\\Descargas\\escucha.exe", false},
+      {"fbserver.exe", false},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(EsServidorRegistrado(c.imagen, carpetas), c.registrado) << c.imagen;
+  EXPECT_FALSE(EsServidorRegistrado("C:\\Program Files\\Firebird\\Firebird_2_5\\bin\\fbserver.exe",
+                                    {}));
 }
 
 struct Escucha : ::testing::Test, EntornoPrueba {
@@ -148,6 +176,134 @@ TEST_F(Escucha, SiYaEscuchaNoHayEspera) {
   EXPECT_EQ(Esperar(), std::nullopt);
   EXPECT_TRUE(red.pausas.empty());
   EXPECT_TRUE(ventana.progreso.empty());
+}
+
+// A listener on the port, owned by process `pid`.
+EscuchaTcp Dueno(std::uint16_t puerto, std::uint32_t pid,
+                 std::array<std::uint8_t, 4> ip = {127, 0, 0, 1}) {
+  EscuchaTcp e = RedFalsa::Escucha(puerto, ip);
+  e.proceso = pid;
+  return e;
+}
+
+TEST_F(Escucha, LaClaveSoloVaAUnServidorRegistrado) {
+  using Q = EstadoPuerto::Quien;
+  const std::string fb = "C:\\Program Files\\Firebird\\Firebird_2_5";
+  const std::string fb10 = "C:\\Program Files\\Firebird";
+  const std::string ib = "C:\\Archivos de programa\\Borland\\InterBase";
+  const std::string ajeno = "C:\\Users\\Publico\\escucha.exe";
+  struct Caso {
+    const char* nombre;
+    std::function<void(EntornoPrueba&)> preparar;
+    std::vector<EscuchaTcp> escuchas;
+    Q quien;
+    std::string detalle;  // empty: not looked at
+  };
+  const auto instancia = [fb](EntornoPrueba& t) { t.RegistrarFirebird(V::V32, fb); };
+  const auto raiz = [](const char* clave, std::string carpeta) {
+    return [clave, carpeta](EntornoPrueba& t) { t.PlantarTexto(clave, "RootDirectory", carpeta); };
+  };
+  const std::string foraneo =
+      "El puerto 3051 de LocalHost lo atiende " + ajeno +
+      ", que no es un servidor Firebird registrado en este equipo; no se le envió ninguna clave.";
+  const Caso casos[] = {
+      {"servidor en la carpeta registrada", instancia, {Dueno(3051, 10)}, Q::Firebird, ""},
+      {"servidor en su bin", instancia, {Dueno(3051, 11)}, Q::Firebird, ""},
+      {"el nombre correcto en otra carpeta", instancia, {Dueno(3051, 12)}, Q::Ajeno,
+       "El puerto 3051 de LocalHost lo atiende C:\\Users\\Publico\\fbserver.exe, que no es un "
+       "servidor Firebird registrado en este equipo; no se le envió ninguna clave."},
+      {"otro programa", instancia, {Dueno(3051, 13)}, Q::Ajeno, foraneo},
+      {"un proceso que no se puede abrir", instancia, {Dueno(3051, 99)}, Q::Ajeno,
+       "El puerto 3051 de LocalHost lo atiende el proceso 99, que no se pudo abrir para saber "
+       "qué programa es; no se le envió ninguna clave."},
+      {"la tabla no dice el dueño", instancia, {Dueno(3051, 0)}, Q::SinDueno,
+       "No se pudo saber qué programa atiende el puerto 3051 de LocalHost: la tabla de "
+       "conexiones TCP del sistema no lo dice."},
+      {"dos escuchas, una ajena", instancia, {Dueno(3051, 10, {0, 0, 0, 0}), Dueno(3051, 13)},
+       Q::Ajeno, foraneo},
+      {"sin dueño y ajeno: manda el ajeno", instancia, {Dueno(3051, 0), Dueno(3051, 13)},
+       Q::Ajeno, foraneo},
+      {"el mismo servidor en IPv4 e IPv6", instancia, {Dueno(3051, 10), Dueno(3051, 10, {0, 0, 0, 0})},
+       Q::Firebird, ""},
+      {"un ajeno en otra dirección no cuenta", instancia,
+       {Dueno(3051, 10), Dueno(3051, 13, {192, 168, 1, 5})}, Q::Firebird, ""},
+      {"nada en el puerto", instancia, {Dueno(3050, 13)}, Q::Nadie, ""},
+      {"sin registro ningún servidor es el registrado", [](EntornoPrueba&) {}, {Dueno(3051, 10)},
+       Q::Ajeno, ""},
+      {"Firebird 1.0, RootDirectory", raiz("SOFTWARE\\FirebirdSQL\\Firebird\\CurrentVersion", fb10),
+       {Dueno(3051, 14)}, Q::Firebird, ""},
+      {"la versión 6 del predecesor", raiz("SOFTWARE\\Borland\\InterBase\\CurrentVersion", ib),
+       {Dueno(3051, 15)}, Q::Firebird, ""},
+      {"un RootDirectory no registra otra carpeta",
+       raiz("SOFTWARE\\Borland\\InterBase\\CurrentVersion", ib), {Dueno(3051, 10)}, Q::Ajeno, ""},
+  };
+  for (const Caso& c : casos) {
+    EntornoPrueba t;
+    t.red.archivos[kServicios] = "gds_db 3051/tcp\n";
+    c.preparar(t);
+    t.red.imagenes = {{10, fb + "\\fbserver.exe"},
+                      {11, fb + "\\bin\\fb_inet_server.exe"},
+                      {12, "C:\\Users\\Publico\\fbserver.exe"},
+                      {13, ajeno},
+                      {14, fb10 + "\\bin\\ibserver.exe"},
+                      {15, ib + "\\bin\\ibserver.exe"}};
+    t.red.escuchas = c.escuchas;
+    const EstadoPuerto e = MirarPuerto(LeerInstalacionFirebird(t.registro, t.red), t.red);
+    EXPECT_EQ(e.quien, c.quien) << c.nombre;
+    if (!c.detalle.empty()) {
+      EXPECT_EQ(e.detalle, c.detalle) << c.nombre;
+    }
+    EXPECT_EQ(e.AdmiteClave(), c.quien == Q::Firebird || c.quien == Q::SinDueno) << c.nombre;
+  }
+}
+
+TEST_F(Escucha, LaPuertaNoPreguntaAUnProgramaAjeno) {
+  RegistrarFirebird(V::V32, "C:\\FB");
+  red.escuchas = {Dueno(3051, 13)};
+  red.imagenes = {{13, "C:\\Users\\Publico\\escucha.exe"}};
+  servicios.clavesAceptadas = {"x"};
+  InformeMemoria log;
+  const auto todo = [&log] {
+    std::string r;
+    for (const auto& l : log.lineas) r += l + "\n";
+    return r;
+  };
+  const ResultadoPuerta puerta = ComprobarServidorAlArrancar(entorno, log);
+  EXPECT_TRUE(servicios.llamadas.empty()) << "no password goes out";
+  EXPECT_FALSE(puerta.rechazada);
+  EXPECT_NE(todo().find("Servidor Firebird local: sin comprobar: El puerto 3051 de LocalHost "
+                            "lo atiende C:\\Users\\Publico\\escucha.exe"),
+            std::string::npos)
+      << todo();
+
+  red.escuchas = {Dueno(3051, 0)};  // as under Wine: the table names no owner
+  (void)ComprobarServidorAlArrancar(entorno, log);
+  EXPECT_FALSE(servicios.llamadas.empty()) << "asked as before";
+  EXPECT_NE(todo().find("No se pudo saber qué programa atiende el puerto 3051"),
+            std::string::npos);
+}
+
+TEST_F(Escucha, ElDespliegueNoEnviaLaClaveAUnProgramaAjeno) {
+  RegistrarFirebird(V::V32, "C:\\FB");
+  red.escuchas = {Dueno(3051, 13)};
+  red.imagenes = {{13, "C:\\Users\\Publico\\escucha.exe"}};
+  ServidorConBase("C:\\FB/", "clave");
+  const ResultadoDespliegue r = CopiarArchivosFirebird(
+      servicios, sistema, LeerInstalacionFirebird(registro, red), red, [](const std::string&) {},
+      "clave");
+  EXPECT_TRUE(servicios.llamadas.empty());
+  EXPECT_TRUE(r.copiados.empty());
+  ASSERT_EQ(r.problemas.size(), 1u);
+  EXPECT_NE(r.problemas[0].find("C:\\Users\\Publico\\escucha.exe"), std::string::npos);
+  ASSERT_TRUE(r.puerto);
+  EXPECT_EQ(r.puerto->quien, EstadoPuerto::Quien::Ajeno);
+
+  red.imagenes[13] = "C:\\FB\\bin\\fbserver.exe";
+  const ResultadoDespliegue bien = CopiarArchivosFirebird(
+      servicios, sistema, LeerInstalacionFirebird(registro, red), red, [](const std::string&) {},
+      "clave");
+  EXPECT_EQ(servicios.llamadas.size(), 1u) << "the registered server is asked";
+  EXPECT_EQ(bien.rutaFirebird, "C:\\FB\\");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include "firebird/servicios_con_plazo.hpp"
 
@@ -80,6 +81,40 @@ TEST(ServiciosConPlazo, SinRespuestaSeRindeYNoVuelveALlamar) {
   entrada.wait();  // the worker may start after the deadline passed
   EXPECT_EQ(interno->llamadas, 1) << "after the deadline nothing more is sent";
   soltar.set_value();  // the worker left behind ends on its own; what it uses is kept
+}
+
+// The caller's wait is handed in from outside: it is the one used, with the deadline, and what
+// it answers decides.
+TEST(ServiciosConPlazo, LaEsperaDadaEsLaQueSeUsa) {
+  auto interno = std::make_shared<ServiciosColgados>();
+  interno->colgar = false;
+  ServiciosConPlazo servicios(interno, 40ms);
+  std::vector<std::chrono::milliseconds> plazos;
+  int miradas = 0;
+  servicios.FijarEspera([&](std::chrono::milliseconds plazo, const std::function<bool()>& listo) {
+    plazos.push_back(plazo);
+    // As a window's thread does: looks again and again, doing other work between looks.
+    while (!listo()) {
+      ++miradas;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  });
+  EXPECT_EQ(servicios.Consultar("LocalHost", "SYSDBA", "clave", {55}),
+            std::vector<std::uint8_t>{55});
+  EXPECT_EQ(plazos, std::vector<std::chrono::milliseconds>{40ms});
+  EXPECT_FALSE(servicios.Agotado());
+
+  std::promise<void> soltar;
+  auto colgado = std::make_shared<ServiciosColgados>();
+  colgado->soltar = soltar.get_future().share();
+  ServiciosConPlazo otro(colgado, 40ms);
+  otro.FijarEspera([](std::chrono::milliseconds, const std::function<bool()>& listo) {
+    return listo();  // the deadline passed with the worker still inside
+  });
+  EXPECT_THROW(otro.Consultar("LocalHost", "SYSDBA", "clave", {55}), ErrorInstalador);
+  EXPECT_TRUE(otro.Agotado());
+  soltar.set_value();
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST(Verificacion, ClaveDelServidorSoloEnInstalacionServidorConServidorLocal) {
   {
     Verificado v;  // nothing listens: nothing is asked
     v.servicios.clavesAceptadas = {"otra"};
-    v.Verificar([] { return false; });
+    v.Verificar([] { return EstadoPuerto{}; });
     EXPECT_TRUE(v.servicios.llamadas.empty());
     EXPECT_TRUE(v.problemas.empty());
   }
@@ -149,11 +149,57 @@ TEST(Verificacion, ClaveDelServidorSoloEnInstalacionServidorConServidorLocal) {
     v.servicios.antes = [](const ServiciosFalsos::Llamada&) {
       throw ErrorFirebird(335544721, "Unable to complete network request to host \"LocalHost\".");
     };
-    v.Verificar([] { return true; });
+    v.Verificar([] { return EstadoPuerto{EstadoPuerto::Quien::Firebird, {}}; });
     ASSERT_EQ(v.problemas.size(), 1u);
     EXPECT_EQ(v.problemas[0].rfind("No se pudo comprobar la clave SYSDBA en el servidor Firebird "
                                    "local: ", 0), 0u);
   }
+}
+
+TEST(Verificacion, SiAlgoAtiendeUnaComprobacionQueNoSeHizoEsUnProblema) {
+  using Q = EstadoPuerto::Quien;
+  struct Caso {
+    const char* nombre;
+    EstadoPuerto puerto;
+    std::function<void(Verificado&)> preparar;
+    std::string problema;  // empty: none; otherwise how it starts
+  };
+  const std::string noSePudo = "No se pudo comprobar la clave SYSDBA en el servidor Firebird local: ";
+  const Caso casos[] = {
+      {"no respondió a tiempo", {Q::Firebird, {}},
+       [](Verificado& v) {
+         v.servicios.antes = [](const ServiciosFalsos::Llamada&) {
+           throw ErrorInstalador("El servidor Firebird de LocalHost no respondió a tiempo.");
+         };
+       },
+       noSePudo + "El servidor Firebird de LocalHost no respondió a tiempo."},
+      {"sin biblioteca cliente", {Q::SinDueno, "sin dueño"},
+       [](Verificado& v) {
+         v.servicios.sinCliente = ErrorInstalador("No se encontró la biblioteca cliente.");
+       },
+       noSePudo + "No se encontró la biblioteca cliente."},
+      {"un programa ajeno en el puerto", {Q::Ajeno, "El puerto 3050 de LocalHost lo atiende X."},
+       [](Verificado&) {}, noSePudo + "El puerto 3050 de LocalHost lo atiende X."},
+      {"sin dueño conocido se pregunta como antes", {Q::SinDueno, "sin dueño"},
+       [](Verificado&) {}, ""},
+  };
+  for (const Caso& c : casos) {
+    Verificado v;
+    c.preparar(v);
+    v.Verificar([&c] { return c.puerto; });
+    if (c.problema.empty()) {
+      EXPECT_TRUE(v.problemas.empty()) << c.nombre;
+      continue;
+    }
+    ASSERT_EQ(v.problemas.size(), 1u) << c.nombre;
+    EXPECT_EQ(v.problemas[0], c.problema) << c.nombre;
+  }
+  Verificado ajeno;  // a foreign program gets no password
+  ajeno.Verificar([] { return EstadoPuerto{Q::Ajeno, "ajeno"}; });
+  EXPECT_TRUE(ajeno.servicios.llamadas.empty());
+  Verificado sinDueno;  // the log says the owner was not told
+  sinDueno.Verificar([] { return EstadoPuerto{Q::SinDueno, "No se pudo saber quién."}; });
+  EXPECT_NE(sinDueno.log.Todo().find("Comprobación: No se pudo saber quién."), std::string::npos);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/red_win32.hpp"
+#include "platform/texto.hpp"
+#include "platform/texto_win32.hpp"
 
 namespace vqx {
 namespace {
@@ -86,6 +89,59 @@ TEST(RedWin32, UnaEscuchaEnLoopbackIPv6Cuenta) {
   if (escucha.s == INVALID_SOCKET) GTEST_SKIP() << "este equipo no tiene IPv6 local";
   RedWin32 red;
   EXPECT_TRUE(AtiendeLocal(red.Escuchas(), escucha.puerto)) << "[::1]:" << escucha.puerto;
+}
+
+std::string EsteEjecutable() {
+  wchar_t ruta[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, ruta, MAX_PATH);
+  return Estrecho(std::wstring(ruta, n));
+}
+
+// The owner of a listener is told by the table; Wine 8 leaves it at 0, Windows names it.
+TEST(RedWin32, ElDuenoDeUnaEscuchaEsEsteProcesoOSeDesconoce) {
+  Winsock ws;
+  ASSERT_TRUE(ws.iniciado);
+  const unsigned char local4[4] = {127, 0, 0, 1};
+  Enchufe escucha(AF_INET, local4, true);
+  ASSERT_NE(escucha.s, INVALID_SOCKET);
+  RedWin32 red;
+  bool hallada = false;
+  for (const EscuchaTcp& e : red.Escuchas()) {
+    if (e.ipv6 || e.puerto != escucha.puerto) continue;
+    hallada = true;
+    if (e.proceso == 0) {
+      std::printf("[ nota     ] la tabla no dice el dueño (puerto %u)\n", escucha.puerto);
+      continue;
+    }
+    EXPECT_EQ(e.proceso, GetCurrentProcessId());
+    const std::optional<std::string> imagen = red.ImagenProceso(e.proceso);
+    ASSERT_TRUE(imagen);
+    EXPECT_TRUE(IgualesSinMayusculas(*imagen, EsteEjecutable())) << *imagen;
+  }
+  EXPECT_TRUE(hallada);
+}
+
+TEST(RedWin32, LaImagenDeUnProcesoEsSuProgramaCompleto) {
+  const std::optional<std::string> propia = ImagenDeProceso(GetCurrentProcessId());
+  ASSERT_TRUE(propia);
+  EXPECT_TRUE(IgualesSinMayusculas(*propia, EsteEjecutable())) << *propia;
+
+  // Another process: this same program, started suspended and never run.
+  const std::wstring programa = Amplio(EsteEjecutable());
+  std::wstring linea = L"\"" + programa + L"\" --gtest_list_tests";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(programa.c_str(), linea.data(), nullptr, nullptr, FALSE,
+                             CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
+  const std::optional<std::string> hijo = ImagenDeProceso(pi.dwProcessId);
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 5000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  ASSERT_TRUE(hijo);
+  EXPECT_TRUE(IgualesSinMayusculas(*hijo, EsteEjecutable())) << *hijo;
+  EXPECT_EQ(ImagenDeProceso(0xFFFFFFF0u), std::nullopt) << "no such process";
 }
 
 TEST(RedWin32, LeeArchivosYNombraLaBaseDeServicios) {

@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -331,6 +333,64 @@ TEST_F(Sistema, EjecutarYEsperarConservaUnPedidoDeSalir) {
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
       << "the quit request was lost during the wait";
   EXPECT_EQ(msg.wParam, 42u);
+}
+
+// A wait for another thread's work keeps the window painted and disabled.
+struct Pintura {
+  int pintadas = 0;
+  bool habilitadaAlPintar = true;
+};
+Pintura* gPintura = nullptr;
+
+LRESULT CALLBACK ProcedimientoPintura(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT && gPintura) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    ++gPintura->pintadas;
+    gPintura->habilitadaAlPintar = IsWindowEnabled(h) != FALSE;
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+TEST(EsperaConVentana, PintaLaVentanaDeshabilitadaMientrasOtroHiloTrabaja) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ProcedimientoPintura;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VqxPruebaPintura";
+  RegisterClassW(&wc);
+  HWND ventana = CreateWindowExW(0, L"VqxPruebaPintura", L"pintura", WS_OVERLAPPEDWINDOW, 0, 0,
+                                 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(ventana, nullptr);
+  ShowWindow(ventana, SW_SHOWNOACTIVATE);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  Pintura pintura;
+  gPintura = &pintura;
+
+  std::atomic<bool> terminado{false};
+  std::thread trabajador([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    terminado = true;
+  });
+  InvalidateRect(ventana, nullptr, TRUE);  // covered and uncovered while the worker runs
+  const bool listo = EsperarConVentanaPintada(ventana, std::chrono::milliseconds(5000),
+                                              [&] { return terminado.load(); });
+  trabajador.join();
+  const bool habilitadaDespues = IsWindowEnabled(ventana) != FALSE;
+  const int pintadasDurante = pintura.pintadas;
+
+  // Nothing finishes: the wait ends at its deadline and says so.
+  const bool nunca = EsperarConVentanaPintada(ventana, std::chrono::milliseconds(50),
+                                              [] { return false; });
+  gPintura = nullptr;
+  DestroyWindow(ventana);
+  EXPECT_TRUE(listo);
+  EXPECT_GE(pintadasDurante, 1) << "the window was not painted during the wait";
+  EXPECT_FALSE(pintura.habilitadaAlPintar) << "the window must take no input while it waits";
+  EXPECT_TRUE(habilitadaDespues);
+  EXPECT_FALSE(nunca);
 }
 
 // ---- Folders and copies ----------------------------------------------------------------------
