@@ -52,18 +52,37 @@ limpiar() {
 }
 trap limpiar EXIT
 
+# A Wine tier. A test program that wrote no report never ran to its end: under load Wine now
+# and then fails to start a program at all. Such a program runs once more, and says so; a
+# program whose tests failed wrote its report and is not repeated. The summary counts what
+# the reports say, and a report still missing as a failure.
+tier_wine() {
+  local dir=$1 limite=$2 faltan=() t
+  ctest --test-dir "$dir" --output-on-failure --timeout "$limite" && return 0
+  for t in windows e2e; do [[ -s $dir/informes/$t.xml ]] || faltan+=("pruebas_$t"); done
+  ((${#faltan[@]})) || return 1
+  echo "Sin informe, se repite una vez: ${faltan[*]}"
+  ctest --test-dir "$dir" --output-on-failure --timeout "$limite" \
+    -R "^($(IFS='|'; echo "${faltan[*]}"))\$"
+  # What passed in the first run stays passed; what failed there is in its report.
+  for t in windows e2e; do
+    [[ -s $dir/informes/$t.xml ]] || return 1
+  done
+  python3 scripts/resumen-pruebas.py "$dir"/informes/{windows,e2e}.xml >/dev/null
+}
+
 paso "Pruebas de Windows y de extremo a extremo (Wine, 64 bits)"
 export VQX_PREFIJO=$RAIZ/build/prefijo
 # shellcheck source=preparar-wine.sh
 source scripts/preparar-wine.sh 64 || exit 1
-ctest --test-dir build/win64 --output-on-failure --timeout 1200 || fallos=1
+tier_wine build/win64 1200 || fallos=1
 WINEPREFIX=$VQX_PREFIJO wineserver -k 2>/dev/null || true
 
 paso "Pruebas de Windows y de extremo a extremo (Wine, 32 bits: el cargador de 32 bits bajo qemu)"
 export VQX_PREFIJO=$RAIZ/build/prefijo32
 # shellcheck source=preparar-wine.sh
 source scripts/preparar-wine.sh 32 || exit 1
-ctest --test-dir build/win32 --output-on-failure --timeout 2400 || fallos=1
+tier_wine build/win32 2400 || fallos=1
 
 paso "Resumen"
 python3 scripts/resumen-pruebas.py build/capas/informe.xml \
