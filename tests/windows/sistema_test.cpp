@@ -294,14 +294,19 @@ LRESULT CALLBACK ProcedimientoPrueba(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
-TEST_F(Sistema, EjecutarYEsperarAtiendeLosMensajesConLaVentanaDeshabilitada) {
+// A plain top-level window of its own class for the waits below to keep alive.
+HWND VentanaDePrueba(WNDPROC procedimiento, const wchar_t* clase) {
   WNDCLASSW wc{};
-  wc.lpfnWndProc = ProcedimientoPrueba;
+  wc.lpfnWndProc = procedimiento;
   wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"VqxPruebaEspera";
+  wc.lpszClassName = clase;
   RegisterClassW(&wc);
-  HWND ventana = CreateWindowExW(0, L"VqxPruebaEspera", L"espera", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                                 100, nullptr, nullptr, wc.hInstance, nullptr);
+  return CreateWindowExW(0, clase, clase, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
+TEST_F(Sistema, EjecutarYEsperarAtiendeLosMensajesConLaVentanaDeshabilitada) {
+  HWND ventana = VentanaDePrueba(ProcedimientoPrueba, L"VqxPruebaEspera");
   ASSERT_NE(ventana, nullptr);
   Observacion obs;
   obs.senal = raiz_ / "senal.txt";
@@ -355,13 +360,7 @@ LRESULT CALLBACK ProcedimientoPintura(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 TEST(EsperaConVentana, PintaLaVentanaDeshabilitadaMientrasOtroHiloTrabaja) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ProcedimientoPintura;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"VqxPruebaPintura";
-  RegisterClassW(&wc);
-  HWND ventana = CreateWindowExW(0, L"VqxPruebaPintura", L"pintura", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND ventana = VentanaDePrueba(ProcedimientoPintura, L"VqxPruebaPintura");
   ASSERT_NE(ventana, nullptr);
   ShowWindow(ventana, SW_SHOWNOACTIVATE);
   MSG msg;
