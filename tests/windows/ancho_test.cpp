@@ -140,10 +140,10 @@ TEST_F(CifradoDecorado, En32BitsSeHallaPorLosNombresDecorados) {
   // Called with stdcall, several times over: a wrong convention would unbalance the stack.
   const PaginaAnsiSistema pagina;
   CifradoBiblioteca cifrado(b.encriptar, b.desencriptar, pagina);
-  for (const char* clave : {"masterkey", "contrase\xC3\xB1" "a", "x"}) {
+  for (const char* clave : {"clave-de-prueba", "contrase\xC3\xB1" "a", "x"}) {
     const std::string cifrada = cifrado.EncriptarCadena(clave);
-    EXPECT_EQ(cifrada.rfind("VQXF:", 0), 0u) << cifrada;
-    EXPECT_EQ(cifrado.DesEncriptarCadena(cifrada), clave);
+    EXPECT_EQ(cifrada.rfind("VQXF:", 0), 0u);
+    EXPECT_TRUE(cifrado.DesEncriptarCadena(cifrada) == clave) << "the round trip changed it";
   }
 #endif
 }
