@@ -35,12 +35,6 @@ constexpr char kOtraEjecucion[] =
     "La instalación de Tributa 2023 ya se está ejecutando en este equipo. Espere a que termine "
     "y, si hace falta, vuelva a ejecutarla.";
 
-std::string CarpetaSistema() {
-  wchar_t buffer[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
-  return vqx::Estrecho(std::wstring(buffer, n < MAX_PATH ? n : 0));
-}
-
 // What is shown never fails on its characters: an error's text may come from outside.
 void Caja(const std::string& texto, UINT icono) {
   const vqx::ConControlesComunes temaComun;
@@ -168,7 +162,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   std::optional<vqx::CifradoBiblioteca> cifrado;
   try {
     const vqx::BibliotecaCifrado biblioteca =
-        vqx::CargarBibliotecaCifrado(vqx::SistemaWin32().CarpetaInstalador(), CarpetaSistema());
+        vqx::CargarBibliotecaCifrado(vqx::SistemaWin32().CarpetaInstalador(),
+                                     vqx::CarpetaSistema());
     log.Anotar("Biblioteca de cifrado: " + biblioteca.ruta + ".");
     cifrado.emplace(biblioteca.encriptar, biblioteca.desencriptar, paginaAnsi);
   } catch (const std::exception& e) {
@@ -186,7 +181,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     vqx::ServiciosConPlazo servicios(std::make_shared<vqx::ClienteFbClient>([&registro] {
       const std::optional<vqx::InstalacionFirebird> firebird = ultima.Tomar();
       return vqx::CandidatasBibliotecaCliente(
-          firebird ? *firebird : vqx::LeerInstalacionFirebird(registro), CarpetaSistema());
+          firebird ? *firebird : vqx::LeerInstalacionFirebird(registro), vqx::CarpetaSistema());
     }));
     vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red,
                          [](const vqx::InstalacionFirebird& f) { ultima.Guardar(f); }};

@@ -18,15 +18,6 @@ namespace {
 
 using FnGetExtendedTcpTable = decltype(&GetExtendedTcpTable);
 
-std::string CarpetaSistema() {
-  wchar_t buffer[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH)
-    throw ErrorSistema("No se pudo obtener la carpeta del sistema", "GetSystemDirectoryW",
-                       GetLastError());
-  return Estrecho(std::wstring(buffer, n));
-}
-
 // Loaded once and kept: the table is asked for again while the installer waits for a server.
 struct Iphlpapi {
   BibliotecaDinamica biblioteca;

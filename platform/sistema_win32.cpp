@@ -18,6 +18,15 @@
 
 namespace vqx {
 
+std::string CarpetaSistema() {
+  wchar_t buffer[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH)
+    throw ErrorSistema("No se pudo obtener la carpeta del sistema", "GetSystemDirectoryW",
+                       GetLastError());
+  return Estrecho(std::wstring(buffer, n));
+}
+
 bool AtenderMensajesPendientes(int& codigoSalir) {
   bool salir = false;
   MSG msg;
@@ -101,12 +110,8 @@ DWORD EsperarBombeando(HANDLE proceso, DWORD milisegundos) {
 decltype(&::SHFileOperationW) OperacionDeArchivosShell() {
   static std::optional<BibliotecaDinamica> shell;
   static const auto funcion = []() -> decltype(&::SHFileOperationW) {
-    wchar_t carpeta[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(carpeta, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
     try {
-      const std::wstring ruta = std::wstring(carpeta, n) + L"\\shell32.dll";
-      shell.emplace(BibliotecaDinamica::Cargar(Estrecho(ruta)));
+      shell.emplace(BibliotecaDinamica::Cargar(CarpetaSistema() + "\\shell32.dll"));
     } catch (const std::exception&) {
       return nullptr;
     }

@@ -19,6 +19,11 @@ inline constexpr FILEOP_FLAGS kBanderasCopiaShell =
 // (true, with its code) for the caller to post again once it is done.
 bool AtenderMensajesPendientes(int& codigoSalir);
 
+// The system folder, without a trailing backslash: where system libraries are loaded from by
+// full path (SysWOW64 for a 32-bit process on 64-bit Windows). Throws when the system does not
+// say.
+std::string CarpetaSistema();
+
 // Waits until `objeto` is signalled (none: only for the time) or `milisegundos` pass (INFINITE:
 // no limit) while the thread's windows keep painting: the messages that arrive meanwhile are
 // dispatched, and a request to quit is posted again for the loop that runs afterwards.
