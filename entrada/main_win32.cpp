@@ -70,7 +70,7 @@ std::string Argumentos(const std::vector<std::string>& args) {
 
 // The first lines of every log file: what runs, how it was started, where it writes and as whom.
 void Encabezado(vqx::BitacoraArchivo& log, const std::vector<std::string>& args) {
-  log.Anotar(std::string("Instalador de Tributa 2023, versión " VQX_VERSION ", ") +
+  log.Anotar(std::string(vqx::kEncabezadoBitacora) + VQX_VERSION ", " +
              (sizeof(void*) == 8 ? "64" : "32") + " bits, en " + vqx::VersionWindows() + ".");
   log.Anotar("Argumentos: " + Argumentos(args));
   log.Anotar("Archivo de bitácora: " + log.Ruta() + ".");
@@ -94,6 +94,9 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     sinCargaSegura = e.what();
   }
   const bool silencioso = opciones.silencioso;
+  // A fault nobody handles (inside the cipher library, say) ends the run with 2, noted in the
+  // log once there is one; an unattended run never shows the system's crash dialog.
+  vqx::PrepararFinAnormal(silencioso || opciones.pasivo);
 
   // The ends that come before the log: the usage, a command line not understood, a /LOG that
   // cannot be used. With a silent switch nothing is shown: a new log in %TEMP% gets the text
@@ -118,8 +121,18 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
                        *opciones.error + "\n\n" + vqx::kTextoUso, MB_ICONERROR,
                        CodigoSalida::LineaComandos);
 
-  // The command line is sound: now the log. A /LOG that cannot be used stops the run, as an
-  // explicit log that silently did not exist would leave the administrator with nothing.
+  // The command line is sound: now the lock, before the log. A second run with the same /LOG
+  // must say "another run" (6, which a deployment tool retries), not stumble on the file the
+  // first one holds open. Its note goes where a run without /LOG would write it.
+  const vqx::CandadoInstalador candado(vqx::FuncionesDelSistema());
+  if (candado.Estado() != vqx::EstadoCandado::Tomado)
+    return antesDelLog(
+        candado.EnEspacioPrivado() ? kOtraEjecucion
+                                   : std::string(vqx::kCandadoGlobal) + "\n" + kOtraEjecucion,
+        kOtraEjecucion, MB_ICONWARNING, CodigoSalida::OtraEjecucion);
+
+  // Now the log. A /LOG that cannot be used stops the run, as an explicit log that silently did
+  // not exist would leave the administrator with nothing.
   std::unique_ptr<vqx::BitacoraArchivo> archivo;
   try {
     if (opciones.log)
@@ -138,6 +151,14 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     log.Anotar(vqx::LineaCodigoSalida(codigo));
     return static_cast<int>(codigo);
   };
+  // An abnormal end says why in the log, and how it ended; no longer once the log is gone.
+  vqx::FijarNotaFinAnormal([&log](const std::string& texto) {
+    log.Anotar("Error: " + texto);
+    log.Anotar(vqx::LineaCodigoSalida(CodigoSalida::NoCompletado));
+  });
+  struct SinNota {
+    ~SinNota() { vqx::FijarNotaFinAnormal(nullptr); }
+  } sinNota;
 
   // An error that stops the run before anything was done: told, then code 2.
   const auto fallar = [&](const std::string& texto) {
@@ -148,24 +169,25 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
 
   if (sinCargaSegura) return fallar(*sinCargaSegura);
 
-  const vqx::CandadoInstalador candado(vqx::FuncionesDelSistema());
   if (!candado.EnEspacioPrivado()) log.Anotar(vqx::kCandadoGlobal);
-  if (candado.Estado() != vqx::EstadoCandado::Tomado) {
-    log.Anotar(kOtraEjecucion);
-    if (!silencioso) Caja(kOtraEjecucion, MB_ICONWARNING);
-    return terminar(CodigoSalida::OtraEjecucion);
-  }
 
   // The maker's cipher library, before anything is read or written: without it the installer
   // can neither read a host's password nor store the module's.
-  const vqx::PaginaAnsiSistema paginaAnsi;
-  std::optional<vqx::CifradoBiblioteca> cifrado;
+  // Outlives a cipher worker stuck past its deadline.
+  static const vqx::PaginaAnsiSistema paginaAnsi;
+  std::optional<vqx::CifradoConPlazo> cifrado;
   try {
     const vqx::BibliotecaCifrado biblioteca =
         vqx::CargarBibliotecaCifrado(vqx::SistemaWin32().CarpetaInstalador(),
                                      vqx::CarpetaSistema());
     log.Anotar("Biblioteca de cifrado: " + biblioteca.ruta + ".");
-    cifrado.emplace(biblioteca.encriptar, biblioteca.desencriptar, paginaAnsi);
+    // A library that never answers ends the run with 2 at the deadline, nothing written after.
+    cifrado.emplace(std::make_shared<vqx::CifradoBiblioteca>(biblioteca.encriptar,
+                                                             biblioteca.desencriptar, paginaAnsi),
+                    [silencioso](const std::string& texto) {
+                      if (!silencioso) Caja(texto, MB_ICONERROR);
+                      vqx::TerminarAnormal(texto);
+                    });
   } catch (const std::exception& e) {
     return fallar(e.what());
   }

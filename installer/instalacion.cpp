@@ -65,7 +65,7 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
         pedido.etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
     informe.Anotar("Aplicativo elegido: " + esperada.tituloAplicativo + ".");
     // A setup left running by an earlier run still changes the server: wait for it.
-    if (std::optional<std::string> enCurso = SetupFirebirdEnCurso(entorno.sistema)) {
+    if (std::optional<std::string> enCurso = SetupFirebirdEnCurso(entorno.sistema, informe)) {
       informe.Anotar(*enCurso);
       conservar();
       r.codigo = CodigoSalida::OtraEjecucion;
@@ -96,7 +96,9 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
                                     *registrada.second,
                                     "\"). Corríjala en ese aplicativo y ejecute nuevamente la "
                                     "instalación."}));
-    if (entorno.sistema.CrearCarpetas(cfg.FArchivos + modulo)) {
+    // Below the host's folder every level is the run's own: a link there is refused (code 2).
+    const std::string carpetaHost = cfg.FArchivos;
+    if (entorno.sistema.CrearCarpetasSinVinculos(carpetaHost, modulo)) {
       informe.Anotar(Unir({"Carpeta de datos: ", cfg.FArchivos, modulo, "."}));
       r.carpetas.push_back(cfg.FArchivos + modulo);
     } else {
@@ -120,7 +122,8 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
       esperada.estadoSemilla = EstadoSemilla::Conservada;
       informe.Anotar(Unir({"Archivo de datos conservado: ", destino,
                            " ya existe; no se copió el archivo inicial."}));
-    } else if (entorno.sistema.CopiarArchivo(origen, destino)) {
+    } else if (entorno.sistema.CopiarArchivoNuevo(origen, carpetaHost,
+                                                  modulo + kArchivoSemilla)) {
       informe.Anotar(Unir({"Archivo inicial copiado: ", origen, " a ", destino, "."}));
       r.archivos.push_back({origen, destino});
     } else {
