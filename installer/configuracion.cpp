@@ -41,10 +41,10 @@ void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado, Configurac
   c.FVersion = version;
   const std::string ruta = std::string(kClaveVantra) + "\\" + kSubclaveModulo;
   const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
-  // The record as it was, so that a write failing part way leaves it as it was.
-  std::optional<ValorRegistro> previos[std::size(valores)];
+  // The record as it was, byte for byte, so that a write failing part way leaves it as it was.
+  std::optional<ValorCrudo> previos[std::size(valores)];
   for (std::size_t i = 0; i < std::size(valores); ++i)
-    previos[i] = registro.LeerValor(ruta, kLecturaEscritura32, valores[i].first);
+    previos[i] = registro.LeerCrudo(ruta, kLecturaEscritura32, valores[i].first);
   std::size_t intentados = 0;
   try {
     for (const auto& [nombre, valor] : valores) {
@@ -58,7 +58,7 @@ void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado, Configurac
       const char* nombre = valores[i].first;
       try {
         if (previos[i])
-          registro.EscribirValor(ruta, kLecturaEscritura32, nombre, *previos[i]);
+          registro.EscribirCrudo(ruta, kLecturaEscritura32, nombre, *previos[i]);
         else
           registro.BorrarValor(ruta, kLecturaEscritura32, nombre);
       } catch (const std::exception& otro) {
