@@ -232,8 +232,10 @@ bool VincularCarpeta(const fs::path& vinculo, const fs::path& destino) {
 bool QuitarVinculo(const fs::path& vinculo) {
   auto& v = Vinculos();
   v.erase(std::remove(v.begin(), v.end(), vinculo), v.end());
-  const std::string nombre = NombreUnix(vinculo);
-  if (nombre.empty()) return false;
+  // The link's own name: Wine would give the Unix name of where it leads.
+  const std::string padre = NombreUnix(vinculo.parent_path());
+  if (padre.empty()) return false;
+  const std::string nombre = padre + "/" + Texto(vinculo.filename());
   return EjecutarUnix(L"Z:\\bin\\rm -f \"" + Amplio(nombre) + L"\"", [&] {
     return GetFileAttributesW(vinculo.c_str()) == INVALID_FILE_ATTRIBUTES;
   });
@@ -330,7 +332,10 @@ void PruebaE2E::TearDown() {
   Gds32Falsa::Quitar();
   puerto_.reset();
   LimpiarRegistro();
-  while (!Vinculos().empty()) QuitarVinculo(Vinculos().back());
+  while (!Vinculos().empty()) {
+    const fs::path vinculo = Vinculos().back();  // a copy: removing it ends the entry
+    QuitarVinculo(vinculo);
+  }
   // A failed test keeps its folder to look at.
   if (!HasFailure() && !carpeta_.empty()) BorrarArbol(carpeta_);
 }
