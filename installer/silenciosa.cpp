@@ -33,34 +33,24 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   Arranque arranque = LeerArranque(entorno, informe);
   const BorrarAlSalir<std::string> borrar(arranque.configuracion.FClaveSysDba);
   if (arranque.error) log.Anotar("Error: " + *arranque.error);
-  if (ComprobarServidorAlArrancar(entorno, informe).rechazada) {
-    log.Anotar(std::string("Mensaje: ") + kMensajeVersionIncompatible);
-    return CodigoSalida::VersionRechazada;
+  const ResultadoPuerta puerta = ComprobarServidorAlArrancar(entorno, informe);
+  std::optional<Resultado> fin = FinDelArranque(arranque, puerta, EtiquetaDe(aplicativo), informe);
+  Decision decision;
+  if (!fin) {
+    decision = DecidirPedido(arranque, EtiquetaDe(aplicativo), true);
+    fin = std::move(decision.fin);
   }
-  if (arranque.error) return CodigoSalida::NoCompletado;
-
-  std::optional<int> etiqueta = EtiquetaPorOmision(arranque);
-  if (aplicativo) {
-    etiqueta = EtiquetaDe(*aplicativo);
-    const std::string titulo = TituloDe(*etiqueta);
-    if (!HostEncontrado(arranque, *etiqueta)) {
-      log.Anotar(LineaMensaje(kAplicativoPedidoAusente + titulo + ".", TipoDialogo::Advertencia));
-      return CodigoSalida::SinAplicativo;
-    }
-    log.Anotar("Aplicativo indicado en la línea de comandos: " + titulo + ".");
+  if (!fin) {
+    Pedido& pedido = *decision.pedido;
+    pedido.desatendido = true;  // nobody to answer the Firebird setup
+    const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
+    fin = EjecutarInstalacion(pedido, entorno, informe);
   }
-  if (!etiqueta) {
-    log.Anotar(LineaMensaje(kSinAplicativos, TipoDialogo::Advertencia));
-    return CodigoSalida::SinAplicativo;
-  }
-
-  Pedido pedido = ArmarPedido(arranque, *etiqueta);
-  pedido.desatendido = true;  // nobody to answer the Firebird setup
-  const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
-  const Resultado resultado = EjecutarInstalacion(pedido, entorno, informe);
-  const MensajeFinal mensaje = MensajeDelResultado(resultado);
-  log.Anotar(LineaMensaje(mensaje.texto, mensaje.tipo));
-  return resultado.codigo;
+  const MensajeFinal mensaje = MensajeDelResultado(*fin);
+  // The refusal is the plain box of the window, which has no type.
+  if (fin->codigo == CodigoSalida::VersionRechazada) log.Anotar("Mensaje: " + mensaje.texto);
+  else log.Anotar(LineaMensaje(mensaje.texto, mensaje.tipo));
+  return fin->codigo;
 }
 
 Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
@@ -69,7 +59,7 @@ Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
   Pedido pedido;
   pedido.modo = Modo::Comprobar;
   pedido.desatendido = true;
-  if (aplicativo) pedido.etiqueta = EtiquetaDe(*aplicativo);
+  pedido.etiqueta = EtiquetaDe(aplicativo).value_or(0);
   return EjecutarInstalacion(pedido, entorno, informe);
 }
 

@@ -38,6 +38,9 @@ inline constexpr char kSinAplicativos[] =
 inline constexpr char kDeteccionFallida[] =
     "La instalación no puede continuar porque falló la detección de los aplicativos "
     "instalados: ";
+// After a detection that failed part way, as a problem of the run on a host it found.
+inline constexpr char kDeteccionIncompleta[] =
+    "La detección de los aplicativos instalados no terminó: ";
 inline constexpr char kElijaAplicativo[] =
     "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
 inline constexpr char kAplicativoPedidoAusente[] =

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/entorno.hpp"
+#include "platform/sistema.hpp"
 #include "platform/funciones_sistema.hpp"
 
 namespace vqx {

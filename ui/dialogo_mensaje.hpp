@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/entorno.hpp"
+#include "installer/ventana.hpp"
 #include "ui/gdi.hpp"
 
 namespace vqx {

@@ -227,7 +227,8 @@ TEST_P(Silenciosa, InstalaSinVentanaYLoAnota) {
   EXPECT_EQ(Modulo("Tipo"), std::string(c.tipo) == "S" ? "S" : "C");
   EXPECT_EQ(Modulo("Version Qx"), c.version);
   EXPECT_EQ(LeerArchivo(datos / L"vantraxx.mqx"), "semilla del módulo");
-  EXPECT_EQ(ExisteArchivo(firebird_ / L"security2.fdb"), !c.firebirdRegistrado);
+  // Deployed after the setup, or completed on a server registered before.
+  EXPECT_TRUE(ExisteArchivo(firebird_ / L"security2.fdb"));
 
   const std::vector<fs::path> logs = LogsTemporales();
   ASSERT_EQ(logs.size(), 1u) << "one new log in %TEMP%";
