@@ -237,6 +237,9 @@ class RegistroQueFalla final : public AccesoRegistro {
   void BorrarValor(const std::string& r, std::uint32_t m, const std::string& n) override {
     real_.BorrarValor(r, m, n);
   }
+  bool BorrarClaveVacia(const std::string& r, std::uint32_t m) override {
+    return real_.BorrarClaveVacia(r, m);
+  }
 
  private:
   void Contar(const std::string& n) {
