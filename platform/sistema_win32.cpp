@@ -160,12 +160,19 @@ bool MismaRuta(const std::wstring& a, const std::wstring& b) {
                               static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
+// A name below a folder; a root ("C:\\") already ends in its separator.
+std::wstring Unido(const std::wstring& carpeta, const std::wstring& nombre) {
+  return carpeta + (!carpeta.empty() && carpeta.back() == L'\\' ? L"" : L"\\") + nombre;
+}
+
 // The levels below the host's folder, each opened and held until the run is done with them: no
 // one can rename, delete or replace a folder while it is open without sharing its deletion.
 class CadenaSinVinculos {
  public:
   // Opens `base` (links above it are the machine's own business) and takes its final path.
   explicit CadenaSinVinculos(const std::string& base) : ruta_(Amplio(base)) {
+    // A drive alone ("D:") names that drive's current folder: its root is meant.
+    if (!ruta_.empty() && ruta_.back() == L':') ruta_ += L'\\';
     HandleArchivo h(CreateFileW(ruta_.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -174,7 +181,7 @@ class CadenaSinVinculos {
     abiertos_.push_back(std::move(h));
   }
   bool Abierta() const { return !final_.empty(); }
-  std::wstring Debajo(const std::wstring& nombre) const { return ruta_ + L"\\" + nombre; }
+  std::wstring Debajo(const std::wstring& nombre) const { return Unido(ruta_, nombre); }
 
   // Goes one level down: false when it cannot be opened; throws when it is a link.
   bool Bajar(const std::wstring& nombre) {
@@ -196,7 +203,7 @@ class CadenaSinVinculos {
   // parent's with its own name after it.
   void Comprobar(const std::wstring& ruta, const std::wstring& final, bool reanalisis) const {
     const std::wstring nombre = ruta.substr(ruta.find_last_of(L'\\') + 1);
-    if (reanalisis || !MismaRuta(final, final_ + L"\\" + nombre))
+    if (reanalisis || !MismaRuta(final, Unido(final_, nombre)))
       throw ErrorInstalador(TextoVinculoEnRuta(Estrecho(ruta)));
   }
 

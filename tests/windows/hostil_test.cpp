@@ -197,5 +197,38 @@ TEST(BitacoraArchivo, UnArchivoQueNoEsBitacoraQuedaIntacto) {
   EXPECT_EQ(Leer(ajeno), bytes);
 }
 
+// The data folder's levels made below the host's folder, the drive's root included, and the
+// seed created new through its handle: an existing file is never replaced.
+TEST(CarpetaDatos, NivelesYArchivoNuevoBajoLaCarpetaDelAplicativo) {
+  Carpeta carpeta;
+  SistemaWin32 sistema;
+  const std::string base = Estrecho((carpeta.ruta / L"Conta ñ").wstring());
+  ASSERT_TRUE(sistema.CrearCarpetasSinVinculos(base, "\\Ravozo QX\\2023"));
+  EXPECT_TRUE(fs::is_directory(carpeta.ruta / L"Conta ñ" / L"Ravozo QX" / L"2023"));
+  const fs::path origen = carpeta.ruta / L"semilla.mqx";
+  std::ofstream(origen, std::ios::binary) << "semilla";
+  const fs::path destino = carpeta.ruta / L"Conta ñ" / L"Ravozo QX" / L"2023" / L"vantraxx.mqx";
+  EXPECT_TRUE(sistema.CopiarArchivoNuevo(Estrecho(origen.wstring()), base,
+                                         "\\Ravozo QX\\2023\\vantraxx.mqx"));
+  EXPECT_EQ(Leer(destino), "semilla");
+  std::ofstream(origen, std::ios::binary) << "otra";
+  EXPECT_FALSE(sistema.CopiarArchivoNuevo(Estrecho(origen.wstring()), base,
+                                          "\\Ravozo QX\\2023\\vantraxx.mqx"));
+  EXPECT_EQ(Leer(destino), "semilla") << "an existing data file was replaced";
+  // A host folder at a drive's root ("D:\Datos" gives "D:"): the levels go below the root, not
+  // below the drive's current folder.
+  wchar_t actual[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, actual);
+  SetCurrentDirectoryW(carpeta.ruta.c_str());
+  const std::string unidad = Estrecho(carpeta.ruta.root_name().wstring());
+  const bool hecho = sistema.CrearCarpetasSinVinculos(unidad, "\\vqx-raiz-prueba\\2023");
+  SetCurrentDirectoryW(actual);
+  EXPECT_TRUE(hecho);
+  EXPECT_TRUE(fs::is_directory(carpeta.ruta.root_name().wstring() + L"\\vqx-raiz-prueba\\2023"));
+  EXPECT_FALSE(fs::exists(carpeta.ruta / L"vqx-raiz-prueba"));
+  std::error_code e;
+  fs::remove_all(carpeta.ruta.root_name().wstring() + L"\\vqx-raiz-prueba", e);
+}
+
 }  // namespace
 }  // namespace vqx
