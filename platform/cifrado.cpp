@@ -31,6 +31,13 @@ constexpr std::uint16_t kTamanioElemento = 1;
 // The result is not released. Its heap belongs to the library's own memory manager, which the
 // package does not name, so the installer has no release call that is sure to match it; the two
 // or three short texts of a run go when the process ends.
+// No result for a non-empty input: the library failing, unless the input is the library's own
+// form of the empty text (a deterministic cipher may give the empty text a form).
+class ResultadoNulo final : public ErrorInstalador {
+ public:
+  using ErrorInstalador::ErrorInstalador;
+};
+
 std::string LeerResultado(char* resultado, const char* funcion, bool entradaVacia, bool borrar,
                           const PaginaAnsi& pagina) {
   const auto error = [funcion](const std::string& que) {
@@ -38,7 +45,7 @@ std::string LeerResultado(char* resultado, const char* funcion, bool entradaVaci
   };
   if (!resultado) {
     if (entradaVacia) return {};
-    throw error("un resultado nulo para un texto no vacío.");
+    throw ResultadoNulo(error("un resultado nulo para un texto no vacío.").what());
   }
   if (reinterpret_cast<std::uintptr_t>(resultado) < kMenorDireccionValida)
     throw error("un texto en una dirección no válida (" +
@@ -101,7 +108,13 @@ std::string CifradoBiblioteca::EncriptarCadena(std::string_view texto) {
 }
 
 std::string CifradoBiblioteca::DesEncriptarCadena(std::string_view texto) {
-  return Llamar(desencriptar_, "DesEncriptarCadena", texto, true, pagina_);
+  try {
+    return Llamar(desencriptar_, "DesEncriptarCadena", texto, true, pagina_);
+  } catch (const ResultadoNulo&) {
+    // A host whose password is empty holds the empty text's form: that decrypts to nothing.
+    if (EncriptarCadena("") == texto) return {};
+    throw;
+  }
 }
 
 namespace {

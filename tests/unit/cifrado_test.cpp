@@ -269,6 +269,22 @@ TEST_F(Marshalling, UnResultadoImposibleEsUnErrorSinLeerlo) {
   }
 }
 
+// The empty password has a form of its own in a library that gives the empty text one: that form
+// decrypts to the empty text (no result), and only that form may.
+void VQX_CIFRADO_API EncriptarConFormaDelVacio(char** resultado, const char* texto) {
+  static Resultado forma;
+  forma = Texto(texto ? "F:" + std::string(texto) : "F:", 1);
+  *resultado = forma.Puntero();
+}
+void VQX_CIFRADO_API DesencriptarANulo(char** resultado, const char*) { *resultado = nullptr; }
+
+TEST(MarshallingVacio, SoloLaFormaDelTextoVacioDescifraANulo) {
+  Pagina1252 pagina;
+  CifradoBiblioteca cifrado{EncriptarConFormaDelVacio, DesencriptarANulo, pagina};
+  EXPECT_EQ(cifrado.DesEncriptarCadena("F:"), "");
+  EXPECT_THROW((void)cifrado.DesEncriptarCadena("F:clave"), ErrorInstalador);
+}
+
 // A decrypted result is wiped only when the installer holds the only reference to it.
 TEST_F(Marshalling, SoloSeBorraUnResultadoConUnaSolaReferencia) {
   for (const std::int32_t referencias : {1, 2, 7}) {

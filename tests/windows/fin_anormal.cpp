@@ -5,6 +5,7 @@
 // writes it to its log.
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -21,6 +22,8 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(h);
   });
   if (std::wstring(argv[1]) == L"excepcion") std::terminate();
-  *static_cast<volatile int*>(nullptr) = 1;
+  // Address 0x10 rather than null: a compiler may turn a write through null into a trap.
+  const volatile std::uintptr_t nunca = 0x10;
+  *reinterpret_cast<volatile int*>(nunca) = 1;
   return 0;
 }

@@ -22,8 +22,8 @@
 // Built with VQX_MALA (VqxEncripta_mala.dll) it stands for a broken library instead: its
 // DesEncriptarCadena answers as the environment variable VQX_CIFRADO_MALO says, for a non-empty
 // input: "cuenta" a result whose count says 0x7FFFFFF0, "puntero" the result address 0x10,
-// "nulo" no result at all, "cuelga" never returns, "choque" writes to address 0 (an access
-// violation inside the library). Unset, it answers as the stand-in does.
+// "nulo" no result at all, "cuelga" never returns, "choque" writes to an address that is
+// never mapped (an access violation inside the library). Unset, it answers as the stand-in does.
 #include <windows.h>
 
 #include <cstdint>
@@ -146,7 +146,9 @@ void __stdcall DesEncriptarCadena(char** resultado, const char* texto) {
       for (;;) Sleep(INFINITE);
     }
     if (m == "choque") {
-      *static_cast<volatile int*>(nullptr) = 1;
+      // Address 0x10 rather than null: a compiler may turn a write through null into a trap.
+      const volatile std::uintptr_t nunca = 0x10;
+      *reinterpret_cast<volatile int*>(nunca) = 1;
       return;
     }
   }
