@@ -148,7 +148,7 @@ TEST_F(ServidorReal, LaVersionDeUnServidorRealPasaLaPuerta) {
   EXPECT_EQ(VersionServidor(cliente, cifrado, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
 
   ServiciosObservados observados(cliente);
-  if (VerificarVersionServidor(observados, cifrado).rechazada) MostrarVersionRechazada(ventana);
+  EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   ASSERT_EQ(observados.intentos.size(), 1u);
@@ -199,7 +199,7 @@ TEST_F(ServidorReal, ConLaClaveAlternaElSegundoIntentoEntra) {
   EXPECT_EQ(observados.intentos[1].codigo, 0);
 
   observados.intentos.clear();
-  if (VerificarVersionServidor(observados, cifrado).rechazada) MostrarVersionRechazada(ventana);
+  EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   EXPECT_EQ(observados.intentos.size(), 2u);
@@ -210,7 +210,7 @@ TEST_F(ServidorReal, SinNingunaDeLasDosClavesLaPuertaPasaSinExaminar) {
   ASSERT_TRUE(clave.Cambiada()) << "no se pudo cambiar la clave de SYSDBA";
 
   ServiciosObservados observados(cliente);
-  if (VerificarVersionServidor(observados, cifrado).rechazada) MostrarVersionRechazada(ventana);
+  EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   ASSERT_EQ(observados.intentos.size(), 2u);
@@ -224,7 +224,7 @@ TEST(SinServidor, LaPuertaCallaYNoHaySegundoIntento) {
   ServiciosObservados observados(cliente, "/" + std::to_string(puerto));
   CifradoFalso cifrado;
   VentanaFalsa ventana;
-  if (VerificarVersionServidor(observados, cifrado).rechazada) MostrarVersionRechazada(ventana);
+  EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_TRUE(ventana.errores.empty());
   EXPECT_FALSE(ventana.terminada);
