@@ -176,6 +176,7 @@ TEST_F(ServidorReal, UnaClaveEquivocadaEsElErrorDeLogin) {
     ADD_FAILURE() << "el servidor aceptó la clave";
   } catch (const ErrorFirebird& e) {
     EXPECT_EQ(e.Codigo(), fb::isc_login);
+    EXPECT_EQ(e.Operacion(), "isc_service_attach");
     EXPECT_EQ(e.Mensaje(), kMensajeLogin);
   }
   // The client stays usable after a refusal: the attachment was not left behind.
