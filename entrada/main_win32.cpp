@@ -14,7 +14,6 @@
 #include "installer/linea_comandos.hpp"
 #include "installer/presentacion.hpp"
 #include "installer/silenciosa.hpp"
-#include "installer/ventana_anotada.hpp"
 #include "platform/bitacora_win32.hpp"
 #include "platform/cifrado_win32.hpp"
 #include "platform/funciones_sistema.hpp"
@@ -201,8 +200,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     // No window and no dialog: what the window would show goes to the log.
     if (silencioso) return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo));
     vqx::VentanaInstalacion ventana(instancia);
-    vqx::VentanaAnotada anotada(log, ventana);
-    vqx::TFrmInstalacion frm(anotada, ventana, entorno);
+    vqx::TFrmInstalacion frm(ventana, ventana, entorno);
     frm.FijarBitacora(log);
     frm.FijarAplicativoPedido(opciones.aplicativo);
     frm.FijarPasivo(opciones.pasivo);

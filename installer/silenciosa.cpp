@@ -1,38 +1,18 @@
 #include "installer/silenciosa.hpp"
 
+#include "installer/informe.hpp"
+
 #include "installer/presentacion.hpp"
 #include "installer/textos.hpp"
 #include "platform/secreto.hpp"
 
 namespace vqx {
-namespace {
-
-// The engine's reports, all to the log.
-class InformeSilencioso final : public Informe {
- public:
-  explicit InformeSilencioso(Bitacora& bitacora) : bitacora_(bitacora) {}
-  void Anotar(std::string_view texto) override { bitacora_.Anotar(texto); }
-  void Progreso(const std::string& texto) override {
-    if (!texto.empty()) bitacora_.Anotar(texto);
-  }
-  void Problema(const std::string& texto) override { bitacora_.Anotar("Problema: " + texto); }
-  // Answered by itself: its only answer is OK.
-  void AvisarInstalacionFirebird(const std::string& aviso) override {
-    bitacora_.Anotar(LineaMensaje(aviso, TipoDialogo::Informacion));
-  }
-
- private:
-  Bitacora& bitacora_;
-};
-
-}  // namespace
-
 CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
                                 std::optional<AplicativoPedido> aplicativo) {
-  InformeSilencioso informe(log);
+  InformeBitacora informe(log);
   Arranque arranque = LeerArranque(entorno, informe);
   const BorrarAlSalir<std::string> borrar(arranque.configuracion.FClaveSysDba);
-  if (arranque.error) log.Anotar("Error: " + *arranque.error);
+  if (arranque.error) informe.Error(*arranque.error);
   const ResultadoPuerta puerta = ComprobarServidorAlArrancar(entorno, informe);
   std::optional<Resultado> fin = FinDelArranque(arranque, puerta, EtiquetaDe(aplicativo), informe);
   Decision decision;
@@ -48,14 +28,14 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   }
   const MensajeFinal mensaje = MensajeDelResultado(*fin);
   // The refusal is the plain box of the window, which has no type.
-  if (fin->codigo == CodigoSalida::VersionRechazada) log.Anotar("Mensaje: " + mensaje.texto);
-  else log.Anotar(LineaMensaje(mensaje.texto, mensaje.tipo));
+  if (fin->codigo == CodigoSalida::VersionRechazada) informe.MensajeSimple(mensaje.texto);
+  else informe.Mensaje(mensaje.texto, mensaje.tipo);
   return fin->codigo;
 }
 
 Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
                                std::optional<AplicativoPedido> aplicativo) {
-  InformeSilencioso informe(log);
+  InformeBitacora informe(log);
   Pedido pedido;
   pedido.modo = Modo::Comprobar;
   pedido.desatendido = true;
