@@ -1000,7 +1000,9 @@ TEST_F(Desatendida, UnaBibliotecaDeCifradoRotaTerminaConDosSinTocarLaClave) {
                "texto no vacío."},
       {"cuelga", "Error: La biblioteca de cifrado VqxEncripta.dll no respondió en 5 segundos a la "
                  "llamada DesEncriptarCadena: la instalación se detiene sin escribir nada más."},
-      {"choque", "Error: El instalador se detuvo por un fallo (excepción 0xC0000005 en "},
+      // An access violation on Windows; Wine's 32-bit loader under qemu reports the same fault
+      // as an illegal instruction: the code is the system's.
+      {"choque", "Error: El instalador se detuvo por un fallo (excepción 0xC000"},
   };
   const std::string claveModulo = CifradoDePrueba().EncriptarCadena("otra clave");
   cifradoJunto_ = RutaCifradoMalo();

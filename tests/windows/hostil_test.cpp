@@ -144,7 +144,9 @@ TEST(FinAnormal, TerminaConDosYDiceLaCausa) {
   };
   const Caso casos[] = {
       {L"excepcion", "Una excepción que nadie atendió detuvo el instalador."},
-      {L"fallo", "El instalador se detuvo por un fallo (excepción 0xC0000005 en "},
+      // The code is the system's: an access violation on Windows; Wine's 32-bit loader under
+      // qemu reports the same fault as an illegal instruction.
+      {L"fallo", "El instalador se detuvo por un fallo (excepción 0xC000"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(Estrecho(c.modo));
