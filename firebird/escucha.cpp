@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "firebird/textos.hpp"
 #include "firebird/version_servidor.hpp"
 #include "platform/texto.hpp"
 
@@ -39,15 +40,10 @@ std::optional<std::uint16_t> Puerto(std::string_view s) {
 
 bool Iguales(std::string_view a, std::string_view b) { return AMinusculas(a) == AMinusculas(b); }
 
-std::string NoAtiende(std::uint16_t puerto) {
-  return "El servidor Firebird no está atendiendo en " + std::string(kServidorLocal) +
-         ", puerto " + std::to_string(puerto) + ".";
-}
+std::string NoAtiende(std::uint16_t puerto) { return TextoNoAtiende(kServidorLocal, puerto); }
 
-// "quien" names the holder and says why it is not taken for the server.
 std::string Ajeno(std::uint16_t puerto, const std::string& quien) {
-  return "El puerto " + std::to_string(puerto) + " de " + kServidorLocal + " lo atiende " + quien +
-         "; no se le envió ninguna clave.";
+  return TextoPuertoAjeno(puerto, kServidorLocal, quien);
 }
 
 }  // namespace
@@ -73,9 +69,7 @@ EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
     escuchas = red.Escuchas();
   } catch (const std::exception& e) {
     // Whatever listens there is unseen: it may be anyone's program.
-    return {Quien::Ajeno, "No se pudo saber qué programa atiende el puerto " +
-                              std::to_string(firebird.puerto) + " de " + kServidorLocal + ": " +
-                              e.what() + " No se envió ninguna clave."};
+    return {Quien::Ajeno, TextoSinTablaTcp(firebird.puerto, e.what())};
   }
   const std::vector<std::string> carpetas = firebird.CarpetasServidor();
   bool alguno = false, sinDueno = false;
@@ -93,30 +87,19 @@ EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
     vistos.push_back(e.proceso);
     const std::optional<std::string> imagen = red.ImagenProceso(e.proceso);
     if (!imagen)
-      return {Quien::Ajeno, Ajeno(firebird.puerto, "el proceso " + std::to_string(e.proceso) +
-                                                       ", que no se pudo abrir para saber qué "
-                                                       "programa es")};
+      return {Quien::Ajeno, Ajeno(firebird.puerto, TextoProcesoNoAbierto(e.proceso))};
     if (!EsServidorRegistrado(*imagen, carpetas))
-      return {Quien::Ajeno, Ajeno(firebird.puerto, *imagen + ", que no es un servidor Firebird "
-                                                             "registrado en este equipo")};
+      return {Quien::Ajeno, Ajeno(firebird.puerto, TextoImagenAjena(*imagen))};
     // A registered folder is not enough: a stale registration's folder may be re-created by
     // anyone. The server runs as a service (or was started by one, as by the Guardian).
     const std::optional<TokenProceso> token = red.TokenDeProceso(e.proceso);
-    if (!token)
-      return {Quien::Ajeno, Ajeno(firebird.puerto, *imagen + " (proceso " +
-                                                       std::to_string(e.proceso) +
-                                                       "), cuya cuenta no se pudo saber")};
-    if (!CorreComoServicio(*token))
-      return {Quien::Ajeno, Ajeno(firebird.puerto, *imagen + " (proceso " +
-                                                       std::to_string(e.proceso) +
-                                                       "), que no se ejecuta como un servicio "
-                                                       "de Windows")};
+    if (!token || !CorreComoServicio(*token))
+      return {Quien::Ajeno,
+              Ajeno(firebird.puerto, TextoServidorSinServicio(*imagen, e.proceso, token.has_value()))};
   }
   if (!alguno) return {};
   if (sinDueno)
-    return {Quien::SinDueno, "No se pudo saber qué programa atiende el puerto " +
-                                 std::to_string(firebird.puerto) + " de " + kServidorLocal +
-                                 ": la tabla de conexiones TCP del sistema no lo dice."};
+    return {Quien::SinDueno, TextoPuertoSinDueno(firebird.puerto, kServidorLocal)};
   return {Quien::Firebird, {}};
 }
 

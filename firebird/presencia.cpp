@@ -1,5 +1,6 @@
 #include "firebird/presencia.hpp"
 
+#include "firebird/textos.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
@@ -8,8 +9,7 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
   ResultadoSetup resultado;
   const std::string programa = Unir({sistema.CarpetaInstalador(), "\\", kProgramaFirebird});
   if (!sistema.ExisteArchivo(programa)) {
-    resultado.problema =
-        Unir({"No se encontró el programa de instalación de Firebird ", programa, "."});
+    resultado.problema = TextoSetupNoEncontrado(programa);
     return resultado;
   }
   avance(kProgresoFirebird);
@@ -19,60 +19,40 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
                                desatendido ? std::optional(plazo) : std::nullopt);
   avance("");
   if (!r.iniciado) {
-    resultado.problema = Unir({"No se pudo iniciar el programa de instalación de Firebird ",
-                               programa, " (código ", std::to_string(r.error), ")."});
+    resultado.problema = TextoSetupNoIniciado(programa, r.error);
     return resultado;
   }
   if (r.sigueCorriendo) {
     // Never ended half way: a setup cut off may leave the server half installed.
-    resultado.error = Unir({"El programa de instalación de Firebird (proceso ",
-                            std::to_string(r.pid),
-                            ") sigue en curso al cumplirse el plazo de espera: se lo deja "
-                            "terminar y no se copiaron los archivos del servidor. Cuando "
-                            "termine, ejecute nuevamente la instalación."});
+    resultado.error = TextoSetupSigueAlPlazo(r.pid);
     resultado.puedeSeguirCorriendo = true;
     return resultado;
   }
   if (r.esperaFallida) {
-    resultado.problema =
-        Unir({"No se pudo esperar a que terminara el programa de instalación de Firebird "
-              "(código ",
-              std::to_string(r.error),
-              "); no se copiaron los archivos del servidor porque la instalación podría seguir "
-              "en curso."});
+    resultado.problema = TextoSetupEsperaFallida(r.error);
     resultado.puedeSeguirCorriendo = true;
     return resultado;
   }
   if (r.codigoSalida == kSetupReiniciar) {
     resultado.reiniciar = true;
   } else if (r.codigoSalida == kSetupSinReinicio) {
-    resultado.error = "El programa de instalación de Firebird terminó con el código 8: no puede "
-                      "instalar hasta que se reinicie Windows. Reinicie Windows y ejecute "
-                      "nuevamente la instalación.";
+    resultado.error = kSetupPideReinicioAntes;
   } else if (r.codigoSalida != 0) {
-    resultado.problema = Unir({"El programa de instalación de Firebird terminó con el código ",
-                               std::to_string(r.codigoSalida), "."});
+    resultado.problema = TextoSetupTermino(r.codigoSalida);
   }
   return resultado;
 }
 
 std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema, Bitacora& bitacora) {
-  std::string procesos;
+  std::string cuales;
   for (const ProcesoEnCurso& p : sistema.ProcesosConImagen(kProgramaFirebird)) {
-    const std::string cual =
-        Unir({"proceso ", std::to_string(p.pid), p.imagen.empty() ? "" : ", ", p.imagen});
-    if (p.token && CorrePrivilegiado(*p.token)) {
-      procesos += Unir({" (", cual, ")"});
-      continue;
-    }
-    bitacora.Anotar(Unir({"Hay un programa llamado ", kProgramaFirebird, " en curso (", cual,
-                          p.token ? ") que no se ejecuta como administrador ni como SYSTEM"
-                                  : ") del que no se pudo saber con qué permisos se ejecuta",
-                          ": no se lo toma por el programa de instalación de Firebird."}));
+    if (p.token && CorrePrivilegiado(*p.token))
+      cuales += TextoProcesoEnCurso(p.pid, p.imagen);
+    else
+      bitacora.Anotar(TextoSetupNoContado(p.pid, p.imagen, p.token.has_value()));
   }
-  if (procesos.empty()) return std::nullopt;
-  return "Hay un programa de instalación de Firebird en curso" + procesos +
-         ": espere a que termine y ejecute nuevamente la instalación.";
+  if (cuales.empty()) return std::nullopt;
+  return TextoSetupEnCurso(cuales);
 }
 
 }  // namespace vqx

@@ -1,6 +1,7 @@
 #include "installer/linea_comandos.hpp"
 
 #include "installer/aplicativos.hpp"
+#include "installer/textos.hpp"
 
 #include <string_view>
 
@@ -84,7 +85,7 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
   };
   for (const std::string& a : argumentos) {
     if (a.size() < 2 || (a[0] != '/' && a[0] != '-')) {
-      fallar("Argumento no reconocido: \"" + a + "\".");
+      fallar(TextoArgumentoNoReconocido(a));
       continue;
     }
     const std::string_view cuerpo = std::string_view(a).substr(1);
@@ -101,7 +102,7 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
       // accepted: nothing changes
     } else if (auto v = Valor(cuerpo, "aplicativo")) {
       if (v->empty()) {
-        fallar("Falta el valor en \"" + a + "\".");
+        fallar(TextoFaltaValorArgumento(a));
         continue;
       }
       const std::string valor = AMinusculas(*v);
@@ -110,23 +111,23 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
         if (valor == AMinusculas(host.nombreLinea))
           pedido = static_cast<AplicativoPedido>(host.etiqueta);
       if (!pedido)
-        fallar("Valor no reconocido en \"" + a + "\": use CONTABLE o INMOBILIARIO.");
+        fallar(TextoAplicativoNoReconocido(a));
       else if (o.aplicativo && *o.aplicativo != *pedido)
-        fallar("Se indicaron dos aplicativos distintos.");
+        fallar(kDosAplicativos);
       else
         o.aplicativo = pedido;
     } else if (auto ruta = Valor(cuerpo, "log")) {
       if (ruta->empty())
-        fallar("Falta el valor en \"" + a + "\".");
+        fallar(TextoFaltaValorArgumento(a));
       else if (o.log && *o.log != *ruta)
-        fallar("Se indicaron dos archivos de bitácora distintos.");
+        fallar(kDosBitacoras);
       else
         o.log = std::move(*ruta);
     } else {
-      fallar("Argumento no reconocido: \"" + a + "\".");
+      fallar(TextoArgumentoNoReconocido(a));
     }
   }
-  if (o.comprobar && o.pasivo) fallar("/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala.");
+  if (o.comprobar && o.pasivo) fallar(kComprobarConPasivo);
   return o;
 }
 
