@@ -85,7 +85,11 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   // the message of a system without the safe library search.
   const std::vector<std::string> args = vqx::ArgumentosDelProceso();
   vqx::DesactivarMetodoDeEntrada();
-  const vqx::OpcionesLinea opciones = vqx::AnalizarLineaComandos(args);
+  // Two /LOG spellings of one file are one log: compared as full paths, as Windows does.
+  const vqx::OpcionesLinea opciones =
+      vqx::AnalizarLineaComandos(args, [](const std::string& ruta) {
+        return vqx::RutaCompleta(ruta).value_or(ruta);
+      });
   // Before anything can load a library; without the safe search the installer ends here.
   std::optional<std::string> sinCargaSegura;
   try {
@@ -120,11 +124,12 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
 
   // The command line is sound: now the log. A /LOG that cannot be used stops the run, as an
   // explicit log that silently did not exist would leave the administrator with nothing.
+  // Without /LOG every run writes a new one in %TEMP%: support can ask any user for it.
   std::unique_ptr<vqx::BitacoraArchivo> archivo;
   try {
     if (opciones.log)
       archivo = vqx::BitacoraArchivo::Abrir(*opciones.log);
-    else if (silencioso)
+    else
       archivo = vqx::BitacoraArchivo::CrearEnTemporal();
   } catch (const std::exception& e) {
     return antesDelLog(std::string("Error: ") + e.what(), e.what(), MB_ICONERROR,
@@ -134,6 +139,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   vqx::Bitacora& log = archivo ? static_cast<vqx::Bitacora&>(*archivo) : sinArchivo;
   // Asked only when written: who the account is may take a call to the system's authority.
   if (archivo) Encabezado(*archivo, args);
+  // Named by every message that reports problems or an error.
+  const std::string rutaLog = archivo ? archivo->Ruta() : std::string();
   const auto terminar = [&log](CodigoSalida codigo) {
     log.Anotar(vqx::LineaCodigoSalida(codigo));
     return static_cast<int>(codigo);
@@ -142,7 +149,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   // An error that stops the run before anything was done: told, then code 2.
   const auto fallar = [&](const std::string& texto) {
     log.Anotar("Error: " + texto);
-    if (!silencioso) Caja(texto, MB_ICONERROR);
+    if (!silencioso) Caja(vqx::ConBitacora(texto, rutaLog), MB_ICONERROR);
     return terminar(CodigoSalida::NoCompletado);
   };
 
@@ -192,17 +199,19 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
       log.Anotar(vqx::LineaMensaje(m.texto, m.tipo));
       if (!silencioso) {
         const vqx::ConControlesComunes temaComun;
-        (void)vqx::MostrarMensaje(nullptr, m.texto, m.tipo,
+        (void)vqx::MostrarMensaje(nullptr, vqx::MensajeDeLaComprobacion(r, rutaLog).texto, m.tipo,
                                   static_cast<vqx::Botones>(vqx::Boton::Aceptar), 0);
       }
       return terminar(r.codigo);
     }
     // No window and no dialog: what the window would show goes to the log.
-    if (silencioso) return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo));
+    if (silencioso)
+      return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo, rutaLog));
     vqx::VentanaInstalacion ventana(instancia);
     vqx::VentanaAnotada anotada(log, ventana);
     vqx::TFrmInstalacion frm(anotada, ventana, entorno);
     frm.FijarBitacora(log);
+    frm.FijarRutaBitacora(rutaLog);
     frm.FijarAplicativoPedido(opciones.aplicativo);
     frm.FijarPasivo(opciones.pasivo);
     ventana.Conectar(frm);

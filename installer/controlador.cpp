@@ -126,7 +126,8 @@ void TFrmInstalacion::EjecutarInstalacion() {
   // A detection that failed is not "no host installed": the run ends with that error.
   if (arranqueFallido_) {
     FCodigoSalida = CodigoSalida::NoCompletado;
-    Terminar(Utf8Tolerante(kDeteccionFallida + *arranqueFallido_), TipoDialogo::Error);
+    Terminar(ConBitacora(Utf8Tolerante(kDeteccionFallida + *arranqueFallido_), rutaBitacora_),
+             TipoDialogo::Error);
     return;
   }
   const std::optional<int> etiqueta = cxRdnVersion_.EtiquetaSeleccionada();
@@ -145,6 +146,7 @@ void TFrmInstalacion::EjecutarInstalacion() {
   try {
     Pedido pedido = ArmarPedido(arranque_, *etiqueta);
     pedido.desatendido = pasivo_;
+    pedido.bitacora = rutaBitacora_;
     const BorrarAlSalir<std::string> borrar(pedido.anterior.FClaveSysDba);
     // The password was the run's to save: it leaves memory with it.
     BorrarSecreto(arranque_.configuracion.FClaveSysDba);
@@ -154,7 +156,7 @@ void TFrmInstalacion::EjecutarInstalacion() {
     throw;
   }
   FCodigoSalida = resultado_->codigo;
-  const MensajeFinal mensaje = MensajeDelResultado(*resultado_);
+  const MensajeFinal mensaje = MensajeDelResultado(*resultado_, rutaBitacora_);
   Terminar(mensaje.texto, mensaje.tipo);
 }
 

@@ -142,13 +142,12 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
     informe.Anotar(registrado ? "Firebird está registrado en este equipo."
                               : "Firebird no está registrado en este equipo.");
     if (!registrado) {
-      informe.Anotar(Unir(
-          {"Programa de instalación de Firebird: ", entorno.sistema.CarpetaInstalador(), "\\",
-           kProgramaFirebird, " ",
-           pedido.desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana}));
+      informe.Anotar(Unir({"Programa de instalación de Firebird: ",
+                           entorno.sistema.CarpetaInstalador(), "\\", kProgramaFirebird, " ",
+                           ArgumentosSetup(pedido.desatendido, pedido.bitacora)}));
       const auto inicio = std::chrono::steady_clock::now();
-      const ResultadoSetup setup =
-          InstalarFirebird(entorno.sistema, avance, pedido.desatendido, pedido.plazoSetup);
+      const ResultadoSetup setup = InstalarFirebird(entorno.sistema, avance, pedido.desatendido,
+                                                    pedido.plazoSetup, pedido.bitacora);
       const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
       if (setup.error || setup.problema) {
         informe.Anotar(Unir({"El programa de instalación de Firebird duró ", duracion, " s."}));

@@ -87,6 +87,8 @@ struct Pedido {
   // its silent switches, and the wait for it ends at plazoSetup, leaving it running.
   bool desatendido = false;
   std::chrono::milliseconds plazoSetup{std::chrono::minutes(30)};
+  // The run's log file, when it has one: the Firebird setup writes its own beside it.
+  std::string bitacora;
 };
 
 // The value a run whose check found nothing writes last in the module's key: the local date and

@@ -28,7 +28,8 @@ class InformeSilencioso final : public Informe {
 }  // namespace
 
 CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
-                                std::optional<AplicativoPedido> aplicativo) {
+                                std::optional<AplicativoPedido> aplicativo,
+                                const std::string& rutaBitacora) {
   InformeSilencioso informe(log);
   Arranque arranque = LeerArranque(entorno, informe);
   const BorrarAlSalir<std::string> borrar(arranque.configuracion.FClaveSysDba);
@@ -56,6 +57,7 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
 
   Pedido pedido = ArmarPedido(arranque, *etiqueta);
   pedido.desatendido = true;  // nobody to answer the Firebird setup
+  pedido.bitacora = rutaBitacora;
   const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
   const Resultado resultado = EjecutarInstalacion(pedido, entorno, informe);
   const MensajeFinal mensaje = MensajeDelResultado(resultado);

@@ -17,6 +17,10 @@ inline constexpr char kInstalacionExitosaReiniciar[] =
 inline constexpr char kReiniciarWindows[] = "\n" VQX_REINICIAR_WINDOWS;
 #undef VQX_REINICIAR_WINDOWS
 
+// The last line of a message that reports problems or an error: where the run's log is, for
+// the user to send to support.
+inline constexpr char kLineaBitacora[] = "\n\nDetalles en la bitácora: ";
+
 // The check-only mode (/COMPROBAR).
 inline constexpr char kComprobacionSinProblemas[] =
     "Tributa 2023 está instalado en este equipo y la comprobación no encontró problemas.";
@@ -30,6 +34,20 @@ inline constexpr char kServidorRechazaClaveModulo[] =
     "El servidor Firebird local no acepta la clave SYSDBA guardada para Tributa 2023 (valor "
     "\"Clave SysDba\"): Tributa 2023 no podrá conectarse a sus bases de datos. Ejecute "
     "nuevamente la instalación con el aplicativo que usa este servidor.";
+
+// The uninstall (/DESINSTALAR).
+inline constexpr char kConfirmarDesinstalacion[] =
+    "¿Desinstalar Tributa 2023 de este equipo?\n\nSe quitan de su registro los valores que "
+    "escribe el instalador. Se conservan la carpeta y el archivo de datos, Firebird y los archivos "
+    "del servidor.";
+inline constexpr char kDesinstalacionNoConfirmada[] =
+    "La desinstalación no se confirmó: no se quitó nada.";
+inline constexpr char kDesinstalado[] =
+    "Tributa 2023 se desinstaló de este equipo. Se conservaron la carpeta y el archivo de datos, "
+    "Firebird y los archivos del servidor.";
+inline constexpr char kNadaQueDesinstalar[] =
+    "Tributa 2023 no estaba instalado en este equipo: no había nada que quitar.";
+inline constexpr char kDesinstalacionNoCompletada[] = "La desinstalación no se completó: ";
 
 // The hosts.
 inline constexpr char kSinAplicativos[] =

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/error.hpp"
+#include "platform/sistema_win32.hpp"
 #include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 
@@ -24,21 +25,12 @@ BitacoraArchivo::BitacoraArchivo(HandleArchivo archivo, std::string ruta)
 }
 
 std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta) {
-  const std::wstring dada = Amplio(ruta);
-  std::wstring completa(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetFullPathNameW(dada.c_str(), static_cast<DWORD>(completa.size()),
-                                     completa.data(), nullptr);
-    if (n == 0)
-      throw ErrorInstalador("No se pudo resolver la ruta del archivo de bitácora \"" + ruta +
-                            "\" (" + TextoErrorSistema(GetLastError()) + ").");
-    if (n < completa.size()) {
-      completa.resize(n);
-      break;
-    }
-    completa.resize(n);
-  }
-  const std::string texto = Estrecho(completa);
+  const std::optional<std::string> resuelta = RutaCompleta(ruta);
+  if (!resuelta)
+    throw ErrorInstalador("No se pudo resolver la ruta del archivo de bitácora \"" + ruta +
+                          "\" (" + TextoErrorSistema(GetLastError()) + ").");
+  const std::string& texto = *resuelta;
+  const std::wstring completa = Amplio(texto);
   const auto fallo = [&texto](const char* que) {
     const DWORD error = GetLastError();
     return ErrorInstalador(std::string(que) + " el archivo de bitácora \"" + texto + "\" (" +
