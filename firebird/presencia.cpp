@@ -31,10 +31,10 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
     return resultado;
   }
   avance(kProgresoFirebird);
-  const ResultadoProceso r =
-      sistema.EjecutarYEsperar(programa,
-                               Unir({"\"", programa, "\" ", ArgumentosSetup(desatendido, bitacora)}),
-                               desatendido ? std::optional(plazo) : std::nullopt);
+  const std::string linea =
+      Unir({"\"", programa, "\" ", ArgumentosSetup(desatendido, bitacora)});
+  const ResultadoProceso r = sistema.EjecutarYEsperar(
+      programa, linea, desatendido ? std::optional(plazo) : std::nullopt);
   avance("");
   if (!r.iniciado) {
     resultado.problema = Unir({"No se pudo iniciar el programa de instalación de Firebird ",

@@ -311,7 +311,8 @@ ResultadoModal DialogoMensaje::MostrarModal() {
 void DialogoMensaje::Copiar() const {
   if (!hwnd_) return;
   const Contenido c = LeerContenido(hwnd_.get());
-  PonerEnPortapapeles(hwnd_.get(), TextoParaCopiar(TextoDeVentana(hwnd_.get()), c.texto, c.botones));
+  PonerEnPortapapeles(hwnd_.get(),
+                      TextoParaCopiar(TextoDeVentana(hwnd_.get()), c.texto, c.botones));
 }
 
 void DialogoMensaje::Terminar(ResultadoModal resultado) {

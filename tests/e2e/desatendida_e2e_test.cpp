@@ -729,7 +729,8 @@ TEST_F(Desatendida, DosNombresDeUnMismoLogSonUnLog) {
   std::string otraForma = Texto(log);
   for (char& c : otraForma) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   otraForma.replace(otraForma.find("\xC3\xB1"), 2, "\xC3\x91");  // "ñ" as "Ñ"
-  Instalador& i = Correr({"/S", "\"/LOG=registros\\tributa ñ.log\"", "\"/LOG=" + otraForma + "\""});
+  Instalador& i =
+      Correr({"/S", "\"/LOG=registros\\tributa ñ.log\"", "\"/LOG=" + otraForma + "\""});
   EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
   const std::vector<std::string> lineas = LeerLog(log);
   ASSERT_FALSE(lineas.empty());

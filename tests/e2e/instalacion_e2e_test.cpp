@@ -292,7 +292,8 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
     EXPECT_EQ(corridas[0].first, beside);
     // Its own log beside the run's, which a run in the window writes in %TEMP%.
     const std::string linea = corridas[0].second;
-    const std::string inicio = "\"" + beside + "\" /silent /NORESTART /RESTARTEXITCODE=3010 /LOG=\"";
+    const std::string inicio =
+        "\"" + beside + "\" /silent /NORESTART /RESTARTEXITCODE=3010 /LOG=\"";
     EXPECT_EQ(linea.rfind(inicio, 0), 0u) << linea;
     EXPECT_TRUE(std::regex_search(linea, std::regex(R"(\\InstalarTributa-\d{8}-\d{6}-)" +
                                                     std::to_string(i.Pid()) +
