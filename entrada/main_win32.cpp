@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "firebird/biblioteca_cliente.hpp"
@@ -41,24 +40,6 @@ void Caja(const std::string& texto, UINT icono) {
   MessageBoxW(nullptr, vqx::AmplioParaMostrar(texto).c_str(),
               vqx::Amplio(vqx::kTituloAplicacion).c_str(), MB_OK | icono);
 }
-
-// The engine's latest reading of the Firebird installation, for the client library's loader:
-// the library loads on a services worker thread, during the step that took the reading.
-class UltimaLectura {
- public:
-  void Guardar(const vqx::InstalacionFirebird& firebird) {
-    const std::lock_guard<std::mutex> cerrojo(mutex_);
-    firebird_ = firebird;
-  }
-  std::optional<vqx::InstalacionFirebird> Tomar() const {
-    const std::lock_guard<std::mutex> cerrojo(mutex_);
-    return firebird_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::optional<vqx::InstalacionFirebird> firebird_;
-};
 
 std::string Argumentos(const std::vector<std::string>& args) {
   std::string r;
@@ -141,8 +122,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   if (archivo) Encabezado(*archivo, args);
   // Named by every message that reports problems or an error.
   const std::string rutaLog = archivo ? archivo->Ruta() : std::string();
-  const auto terminar = [&log](CodigoSalida codigo) {
-    log.Anotar(vqx::LineaCodigoSalida(codigo));
+  const auto terminar = [&log, &opciones](CodigoSalida codigo) {
+    log.Anotar(vqx::LineaCodigoSalida(codigo, opciones.desinstalar));
     return static_cast<int>(codigo);
   };
 
@@ -177,21 +158,19 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     return fallar(e.what());
   }
 
-  // Outlives everything below: a services worker stuck past its deadline may still load.
-  static UltimaLectura ultima;
+  // Outlive everything below: a services worker stuck past its deadline may still load the
+  // client library, which it looks for in the reader's last reading.
+  static vqx::RegistroWin32 registro;
+  static vqx::RedWin32 red;
+  static vqx::LectorFirebird lector(registro, red);
   try {
-    vqx::RegistroWin32 registro;
     vqx::SistemaWin32 sistema;
-    vqx::RedWin32 red;
     // Each services call has its deadline; a client stuck past it is kept loaded to the end.
     // The library comes from the step's reading, taken before any services call.
-    vqx::ServiciosConPlazo servicios(std::make_shared<vqx::ClienteFbClient>([&registro] {
-      const std::optional<vqx::InstalacionFirebird> firebird = ultima.Tomar();
-      return vqx::CandidatasBibliotecaCliente(
-          firebird ? *firebird : vqx::LeerInstalacionFirebird(registro), vqx::CarpetaSistema());
+    vqx::ServiciosConPlazo servicios(std::make_shared<vqx::ClienteFbClient>([] {
+      return vqx::CandidatasBibliotecaCliente(lector.Ultima(), vqx::CarpetaSistema());
     }));
-    vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red,
-                         [](const vqx::InstalacionFirebird& f) { ultima.Guardar(f); }};
+    vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red, lector};
     // Only a check: its findings in the log, and in the message dialog unless silent.
     if (opciones.comprobar) {
       const vqx::Resultado r = vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo);
@@ -203,6 +182,16 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
                                   static_cast<vqx::Botones>(vqx::Boton::Aceptar), 0);
       }
       return terminar(r.codigo);
+    }
+    // The uninstall: asked first and told in the message dialog unless silent.
+    if (opciones.desinstalar) {
+      vqx::MostrarDialogo dialogo;
+      if (!silencioso)
+        dialogo = [](const std::string& texto, vqx::TipoDialogo tipo, vqx::Botones botones) {
+          const vqx::ConControlesComunes temaComun;
+          return vqx::MostrarMensaje(nullptr, texto, tipo, botones, 0);
+        };
+      return terminar(vqx::EjecutarDesinstalacion(entorno, log, dialogo, rutaLog));
     }
     // No window and no dialog: what the window would show goes to the log.
     if (silencioso)
@@ -227,7 +216,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     ventana.Mostrar();
     frm.FormShow();
     ventana.Ejecutar();
-    return terminar(frm.FCodigoSalida);
+    return terminar(frm.CodigoDeSalida());
   } catch (const std::exception& e) {
     return fallar(e.what());
   }

@@ -4,6 +4,45 @@
 #include "firebird/ruta_base.hpp"
 
 namespace vqx {
+namespace {
+
+// Copies one server file; a refused copy is listed and does not stop the next one.
+void Copiar(Sistema& sistema, const std::string& origen, const std::string& destino,
+            ResultadoDespliegue& resultado) {
+  const int codigo = sistema.CopiarArchivoShell(origen, destino);
+  if (codigo == 0) {
+    resultado.copiados.emplace_back(origen, destino);
+    return;
+  }
+  resultado.fallidos.push_back(destino);
+  resultado.problemas.push_back("No se pudo copiar " + origen + " a " + destino + " (código " +
+                                std::to_string(codigo) + ").");
+}
+
+}  // namespace
+
+ResultadoDespliegue CompletarArchivosFirebird(Sistema& sistema,
+                                              const InstalacionFirebird& firebird) {
+  ResultadoDespliegue resultado;
+  try {
+    const std::vector<std::string> carpetas = firebird.CarpetasInstancia();
+    if (carpetas.empty()) return resultado;
+    resultado.rutaFirebird = carpetas.front();
+    const std::string carpeta = sistema.CarpetaInstalador();
+    for (const ArchivoServidor& archivo : kArchivosServidor) {
+      const std::string destino = resultado.rutaFirebird + archivo.destino;
+      if (sistema.ExisteArchivo(destino)) {
+        resultado.conservados.push_back(destino);
+        continue;
+      }
+      Copiar(sistema, carpeta + "\\" + archivo.origen, destino, resultado);
+    }
+  } catch (const std::exception& e) {
+    resultado.problemas.push_back(std::string(kSinArchivosServidor) + e.what());
+  }
+  return resultado;
+}
+
 ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema& sistema,
                                            const InstalacionFirebird& firebird, Red& red,
                                            const Avance& avance, const std::string& claveSysDba) {
@@ -37,19 +76,9 @@ ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema
     }
     resultado.rutaFirebird = base.raiz;
     const std::string carpeta = sistema.CarpetaInstalador();
-    for (const ArchivoServidor& archivo : kArchivosServidor) {
-      const std::string origen = carpeta + "\\" + archivo.origen;
-      const std::string destino = resultado.rutaFirebird + archivo.destino;
-      // A refused copy does not stop the next one.
-      const int codigo = sistema.CopiarArchivoShell(origen, destino);
-      if (codigo == 0) {
-        resultado.copiados.emplace_back(origen, destino);
-        continue;
-      }
-      resultado.fallidos.push_back(destino);
-      resultado.problemas.push_back("No se pudo copiar " + origen + " a " + destino +
-                                    " (código " + std::to_string(codigo) + ").");
-    }
+    for (const ArchivoServidor& archivo : kArchivosServidor)
+      Copiar(sistema, carpeta + "\\" + archivo.origen, resultado.rutaFirebird + archivo.destino,
+             resultado);
   } catch (const std::exception& e) {
     resultado.problemas.push_back(
         std::string(kSinArchivosServidor) + e.what());

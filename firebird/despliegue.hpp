@@ -8,7 +8,7 @@
 #include "firebird/escucha.hpp"
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/servicios.hpp"
-#include "platform/entorno.hpp"
+#include "platform/sistema.hpp"
 #include "platform/red.hpp"
 
 namespace vqx {
@@ -29,7 +29,8 @@ struct ResultadoDespliegue {
   std::string rutaFirebird;             // the accepted base folder, at most 255 characters
   std::vector<std::string> problemas;   // what was not deployed
   std::vector<std::pair<std::string, std::string>> copiados;  // (source, target) deployed
-  std::vector<std::string> fallidos;    // targets whose copy failed
+  std::vector<std::string> fallidos;    // targets whose copy failed, each with its problem
+  std::vector<std::string> conservados; // targets that were there and were kept
   // Who held the port when last looked at; unknown when the deployment did not look.
   std::optional<EstadoPuerto> puerto;
 };
@@ -41,5 +42,12 @@ struct ResultadoDespliegue {
 ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema& sistema,
                                            const InstalacionFirebird& firebird, Red& red,
                                            const Avance& avance, const std::string& claveSysDba);
+
+// A registered Firebird that this run did not install: each server file that is missing from
+// its instance folder is copied from beside the installer; one that is there is kept as it is
+// (a server's own security database holds its users). No password is sent anywhere. Never
+// throws.
+ResultadoDespliegue CompletarArchivosFirebird(Sistema& sistema,
+                                              const InstalacionFirebird& firebird);
 
 }  // namespace vqx

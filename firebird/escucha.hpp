@@ -11,7 +11,7 @@
 
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/textos.hpp"
-#include "platform/entorno.hpp"
+#include "platform/sistema.hpp"
 #include "platform/red.hpp"
 
 namespace vqx {

@@ -90,7 +90,9 @@ std::vector<std::string> InstalacionFirebird::CarpetasServidor() const {
   return carpetas;
 }
 
-InstalacionFirebird LeerInstalacionFirebird(AccesoRegistro& registro) {
+namespace {
+
+InstalacionFirebird LeerRegistro(AccesoRegistro& registro) {
   InstalacionFirebird firebird;
   firebird.vista64 = LeerVista(registro, kLectura64);
   firebird.vista32 = LeerVista(registro, kLectura32);
@@ -101,10 +103,33 @@ InstalacionFirebird LeerInstalacionFirebird(AccesoRegistro& registro) {
   return firebird;
 }
 
+}  // namespace
+
 InstalacionFirebird LeerInstalacionFirebird(AccesoRegistro& registro, Red& red) {
-  InstalacionFirebird firebird = LeerInstalacionFirebird(registro);
+  InstalacionFirebird firebird = LeerRegistro(registro);
   firebird.puerto = PuertoServidorFirebird(firebird.CarpetasInstancia(), red);
   return firebird;
+}
+
+InstalacionFirebird LectorFirebird::Leer() {
+  InstalacionFirebird firebird = LeerInstalacionFirebird(registro_, red_);
+  const std::lock_guard<std::mutex> cerrojo(mutex_);
+  ultima_ = firebird;
+  ++tomadas_;
+  return firebird;
+}
+
+InstalacionFirebird LectorFirebird::Ultima() {
+  {
+    const std::lock_guard<std::mutex> cerrojo(mutex_);
+    if (ultima_) return *ultima_;
+  }
+  return LeerInstalacionFirebird(registro_, red_);
+}
+
+int LectorFirebird::Tomadas() const {
+  const std::lock_guard<std::mutex> cerrojo(mutex_);
+  return tomadas_;
 }
 
 }  // namespace vqx

@@ -2,6 +2,7 @@
 // One reading of how Firebird is installed on this machine. A step takes it once and passes it
 // down; every rule about the registration works on it, so that no step reads the key twice.
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,10 +62,32 @@ struct InstalacionFirebird {
   std::vector<std::string> CarpetasServidor() const;
 };
 
-// The registration in both views: the key opened and "DefaultInstance" read once per view.
-InstalacionFirebird LeerInstalacionFirebird(AccesoRegistro& registro);
-// The same, and the port, from the first instance folder's firebird.conf and the system's
-// services database. Never throws for what it reads: what fails is kept for the rules above.
+// The registration in both views (the key opened and "DefaultInstance" read once per view), and
+// the port, from the first instance folder's firebird.conf and the system's services database.
+// Never throws for what it reads: what fails is kept for the rules above.
 InstalacionFirebird LeerInstalacionFirebird(AccesoRegistro& registro, Red& red);
+
+// The one way a step takes its reading. The last reading is kept for the client library's
+// loader, which runs on a services worker during the step that took it and looks for the
+// library in that reading's folders.
+class LectorFirebird {
+ public:
+  LectorFirebird(AccesoRegistro& registro, Red& red) : registro_(registro), red_(red) {}
+  LectorFirebird(const LectorFirebird&) = delete;
+  LectorFirebird& operator=(const LectorFirebird&) = delete;
+
+  InstalacionFirebird Leer();
+  // The last reading a step took; one of its own when none was taken yet.
+  InstalacionFirebird Ultima();
+  // How many readings the steps took.
+  int Tomadas() const;
+
+ private:
+  AccesoRegistro& registro_;
+  Red& red_;
+  mutable std::mutex mutex_;
+  std::optional<InstalacionFirebird> ultima_;
+  int tomadas_ = 0;
+};
 
 }  // namespace vqx

@@ -9,7 +9,7 @@
 
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/textos.hpp"
-#include "platform/entorno.hpp"
+#include "platform/sistema.hpp"
 
 namespace vqx {
 

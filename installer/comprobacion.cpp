@@ -1,37 +1,16 @@
-// The check-only mode (/COMPROBAR) and the "Comprobado" value a sound run leaves.
-#include <ctime>
-
-#include "firebird/despliegue.hpp"
-#include "firebird/escucha.hpp"
+// The check-only mode (/COMPROBAR) and the uninstall (/DESINSTALAR).
 #include "installer/motor.hpp"
 #include "installer/textos.hpp"
 #include "platform/producto.hpp"
 #include "platform/secreto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
 
-std::string RutaModulo() { return std::string(kClaveVantra) + "\\" + kSubclaveModulo; }
-
-// The local date and time, ISO 8601 without a zone: "2026-12-16T16:55:03".
-std::string FechaHoraLocal() {
-  const std::time_t ahora = std::time(nullptr);
-  std::tm t{};
-#ifdef _WIN32  // the two builds' C libraries name the thread-safe call differently
-  localtime_s(&t, &ahora);
-#else
-  localtime_r(&ahora, &t);
-#endif
-  char texto[32];
-  std::strftime(texto, sizeof(texto), "%Y-%m-%dT%H:%M:%S", &t);
-  return texto;
-}
-
-// The password the host with this tag keeps, decrypted; nullopt when the host is not installed.
-std::optional<std::string> ClaveDelHost(Entorno& entorno, int etiqueta) {
-  const std::string ruta = std::string(kClaveVantra) + "\\" +
-                           (etiqueta == kEtiquetaContable ? kSubclaveContable
-                                                          : kSubclaveInmobiliario);
+// The password the host keeps, decrypted; nullopt when the host is not installed.
+std::optional<std::string> ClaveDelHost(Entorno& entorno, const HostSoportado& host) {
+  const std::string ruta = std::string(kClaveVantra) + "\\" + host.subclave;
   if (entorno.registro.AbrirClave(ruta, kLectura32, false) != kRegistroAbierto)
     return std::nullopt;
   const std::optional<std::string> cifrada =
@@ -43,62 +22,26 @@ std::optional<std::string> ClaveDelHost(Entorno& entorno, int etiqueta) {
 
 Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& informe) {
   Resultado r;
-  std::optional<std::string> claveHost;
-  InstalacionEsperada e;
-  e.conRegistro = false;
-  const BorrarAlSalir<std::string> borrarClave(e.claveSysDba);
+  Expectativa e;
+  const BorrarAlSalir<std::optional<std::string>> borrarClave(e.claveEsperada);
   try {
-    std::string tituloHost;
-    if (pedido.etiqueta != 0) {
-      tituloHost = pedido.etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
-      claveHost = ClaveDelHost(entorno, pedido.etiqueta);
-      if (!claveHost) {
-        const std::string p = kAplicativoPedidoAusente + tituloHost + ".";
+    if (const HostSoportado* host = HostPorEtiqueta(pedido.etiqueta)) {
+      e.tituloAplicativo = host->titulo;
+      e.claveEsperada = ClaveDelHost(entorno, *host);
+      if (!e.claveEsperada) {
+        const std::string p = kAplicativoPedidoAusente + e.tituloAplicativo + ".";
         informe.Problema(p);
         r.problemas.push_back(p);
       }
     }
-    RegistroModulo m = ComprobarRegistroModulo(entorno.registro, entorno.cifrado, claveHost,
-                                               tituloHost, r.problemas, informe);
-    if (claveHost) BorrarSecreto(*claveHost);
-    if (!m.existe) {
+    const Veredicto v =
+        JuzgarInstalacion(e, entorno.firebird.Leer(), entorno, informe);
+    if (!v.registro) {
       r.codigo = CodigoSalida::SinAplicativo;
       r.error = kSinRegistroModulo;
       return r;
     }
-    if (m.claveSysDba) {
-      e.claveSysDba = *m.claveSysDba;
-      BorrarSecreto(*m.claveSysDba);
-    }
-    // The data folder and its file, when "Archivos" could be read.
-    if (!m.archivos.empty()) {
-      e.carpetaDatos = m.archivos;
-      e.semilla = {"", m.archivos + "\\vantraxx.mqx"};
-    } else {
-      // "Archivos" is already listed: no folder to look at, and nothing listed for it again.
-      e.yaInformados.insert("");
-    }
-    const InstalacionFirebird firebird = LeerInstalacionFirebird(entorno);
-    const bool registrado = firebird.FirebirdInstalado(entorno.sistema.EsWindows64());
-    const std::vector<std::string> carpetas = firebird.CarpetasInstancia();
-    informe.Anotar(registrado ? "Firebird está registrado en este equipo."
-                              : "Firebird no está registrado en este equipo.");
-    if (registrado && !carpetas.empty()) {
-      // The files of the first instance, each against the file of that name beside the
-      // installer when it is there.
-      for (const ArchivoServidor& a : kArchivosServidor) {
-        const std::string origen = entorno.sistema.CarpetaInstalador() + "\\" + a.origen;
-        e.desplegados.push_back({entorno.sistema.ExisteArchivo(origen) ? origen : "",
-                                 carpetas.front() + a.destino});
-      }
-    }
-    e.servidorLocal = m.tipo == "S" && registrado && m.claveSysDba.has_value();
-    // The login is with the module's own password: no host is named in its problem.
-    e.tituloAplicativo.clear();
-    const std::vector<std::string> hallados = VerificarInstalacion(
-        e, entorno.registro, entorno.cifrado, entorno.sistema, entorno.servicios,
-        [&] { return MirarPuerto(firebird, entorno.red); }, informe);
-    r.problemas.insert(r.problemas.end(), hallados.begin(), hallados.end());
+    for (const Hallazgo& h : v.hallazgos) r.problemas.push_back(h.texto);
   } catch (const std::exception& error) {
     r.codigo = CodigoSalida::NoCompletado;
     r.error = error.what();
@@ -108,28 +51,19 @@ Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& 
   return r;
 }
 
-// Installed with nothing to report; a restart that the Firebird setup asked for is no problem.
-bool TerminoSinProblemas(CodigoSalida codigo) {
-  return codigo == CodigoSalida::Instalado || codigo == CodigoSalida::ReinicioPendiente;
-}
-
-void MarcarComprobado(AccesoRegistro& registro, Informe& informe, Resultado& r) {
-  const std::string ruta = RutaModulo();
+Resultado Desinstalar(Entorno& entorno, Informe& informe) {
+  Resultado r;
   try {
-    if (TerminoSinProblemas(r.codigo)) {
-      const std::string fecha = FechaHoraLocal();
-      registro.EscribirTexto(ruta, kLecturaEscritura32, kValorComprobado, fecha);
-      informe.Anotar(std::string("Valor \"") + kValorComprobado + "\" = \"" + fecha + "\".");
-      return;
-    }
-    if (registro.AbrirClave(ruta, kLectura32, false) != kRegistroAbierto) return;
-    registro.BorrarValor(ruta, kLecturaEscritura32, kValorComprobado);
-    informe.Anotar(std::string("Valor \"") + kValorComprobado + "\" borrado.");
+    const ResultadoQuitar q = RegistroModulo(entorno.registro).Quitar(informe);
+    if (q.borrados.empty() && !q.claveBorrada)
+      informe.Anotar("No había nada de Tributa 2023 que quitar en " + RegistroModulo::Nombre() +
+                     ".");
+    r.codigo = CodigoSalida::Instalado;
   } catch (const std::exception& error) {
-    informe.Problema(error.what());
-    r.problemas.push_back(error.what());
-    if (r.codigo == CodigoSalida::Instalado) r.codigo = CodigoSalida::ConProblemas;
+    r.codigo = CodigoSalida::NoCompletado;
+    r.error = error.what();
   }
+  return r;
 }
 
 }  // namespace vqx

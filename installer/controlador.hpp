@@ -9,7 +9,7 @@
 #include "installer/linea_comandos.hpp"
 #include "installer/motor.hpp"
 #include "platform/bitacora.hpp"
-#include "platform/entorno.hpp"
+#include "installer/ventana.hpp"
 
 namespace vqx {
 
@@ -37,7 +37,7 @@ class TFrmInstalacion final : private Informe {
 
   // What "Continuar" starts: the chosen host as a request to the engine, then its outcome
   // shown; the window closes at the end.
-  void EjecutarInstalacion();
+  void ContinuarInstalacion();
 
   // What the run notes (nothing unless given) and the host the command line asks for.
   void FijarBitacora(Bitacora& bitacora) { bitacora_ = &bitacora; }
@@ -47,8 +47,8 @@ class TFrmInstalacion final : private Informe {
   // /PASIVO: the host preselected, "Continuar" pressed by itself once the window shows, no
   // dialog at any point; each end is told in the progress line, which stays kPasivoFinal ms.
   void FijarPasivo(bool pasivo) { pasivo_ = pasivo; }
-  // The exit code the run has earned so far.
-  CodigoSalida FCodigoSalida = CodigoSalida::CerradoPorUsuario;
+  // The exit code: of the outcome the engine gave, or closed by the user before any.
+  CodigoSalida CodigoDeSalida() const;
 
   // What the start-up found, and the last run's outcome.
   const Arranque& Hechos() const { return arranque_; }
@@ -61,12 +61,12 @@ class TFrmInstalacion final : private Informe {
   void Problema(const std::string& texto) override { bitacora_->Anotar("Problema: " + texto); }
   void AvisarInstalacionFirebird(const std::string& aviso) override;
 
-  // Selects the host the command line asks for; false, with the selection as it was, when it
-  // is not installed.
-  bool SeleccionarAplicativoPedido();
-  // How a run or the start-up ends: the message and the window closed, or in a passive run the
-  // text in the progress line and the window closed a while later.
-  void Terminar(const std::string& texto, TipoDialogo tipo);
+  // Selects the choice with this tag, when there is one.
+  void Seleccionar(int etiqueta);
+  // How a run or the start-up ends: the engine's outcome kept, its message shown and the window
+  // closed, or in a passive run the text in the progress line and the window closed a while
+  // later.
+  void Terminar(Resultado resultado);
 
   Ventana& ventana_;
   GrupoOpciones& cxRdnVersion_;
@@ -77,9 +77,6 @@ class TFrmInstalacion final : private Informe {
   std::optional<AplicativoPedido> aplicativoPedido_;
   Arranque arranque_;
   std::optional<Resultado> resultado_;
-  // Why the start-up failed (already shown); "Continuar" then tells it again.
-  std::optional<std::string> arranqueFallido_;
-  bool pedidoPresente_ = false;
   bool pasivo_ = false;
   bool terminado_ = false;  // a passive run's end is showing: "Continuar" no longer runs
 };

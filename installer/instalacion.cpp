@@ -1,4 +1,4 @@
-// The installation run that "Continuar" starts, and the check that ends it.
+// The installation run that "Continuar" starts, step by step, and the judge that ends it.
 #include <chrono>
 
 #include "firebird/despliegue.hpp"
@@ -13,20 +13,6 @@
 #include "platform/texto.hpp"
 
 namespace vqx {
-namespace {
-
-constexpr char kSubcarpetaModulo[] = "\\Ravozo QX\\";
-constexpr char kArchivoSemilla[] = "\\vantraxx.mqx";
-
-// Seconds with one decimal, rounded to the nearest tenth.
-std::string Segundos(std::chrono::steady_clock::duration d) {
-  const auto decimas =
-      (std::chrono::duration_cast<std::chrono::milliseconds>(d).count() + 50) / 100;
-  const unsigned long long n = decimas < 0 ? 0 : static_cast<unsigned long long>(decimas);
-  return Digitos(n / 10) + "." + Digitos(n % 10);
-}
-
-}  // namespace
 
 std::string RutaPadre(std::string_view ruta) {
   const auto p = ruta.find_last_of('\\');
@@ -36,190 +22,287 @@ std::string RutaPadre(std::string_view ruta) {
 
 namespace {
 
-Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
+constexpr char kSubcarpetaModulo[] = "\\Ravozo QX\\";
+
+// Seconds with one decimal, rounded to the nearest tenth.
+std::string Segundos(std::chrono::steady_clock::duration d) {
+  const auto decimas =
+      (std::chrono::duration_cast<std::chrono::milliseconds>(d).count() + 50) / 100;
+  const unsigned long long n = decimas < 0 ? 0 : static_cast<unsigned long long>(decimas);
+  return Digitos(n / 10) + "." + Digitos(n % 10);
+}
+
+// A "." or ".." part: the folder would be another than the one it reads as.
+bool TieneParteRelativa(std::string_view ruta) {
+  std::size_t inicio = 0;
+  while (inicio <= ruta.size()) {
+    const std::size_t fin = std::min(ruta.find('\\', inicio), ruta.size());
+    const std::string_view parte = ruta.substr(inicio, fin - inicio);
+    if (parte == "." || parte == "..") return true;
+    inicio = fin + 1;
+  }
+  return false;
+}
+
+// What the steps of one run share: the request, the settings on their way to the registry, the
+// outcome so far and what the judge is to find.
+struct Corrida {
+  const Pedido& pedido;
+  Entorno& entorno;
+  Informe& informe;
+  const HostSoportado& host;
+  ConfiguracionModulo cfg;
   Resultado r;
-  ConfiguracionModulo cfg = pedido.anterior;
-  const BorrarAlSalir<std::string> borrarClave(cfg.FClaveSysDba);
-  InstalacionEsperada esperada;
-  const BorrarAlSalir<std::string> borrarClaveEsperada(esperada.claveSysDba);
-  const auto listar = [&](const std::string& objeto, std::string problema) {
-    informe.Problema(problema);
-    r.problemas.push_back(std::move(problema));
-    esperada.yaInformados.insert(objeto);
-  };
-  const Avance avance = [&informe](const std::string& texto) { informe.Progreso(texto); };
-  // The Firebird installation as last read: before the setup, then after it.
-  InstalacionFirebird firebird;
-  // Who held the port when the deployment last looked; unknown until it does.
-  std::optional<EstadoPuerto> puerto;
-  const auto conservar = [&] {
-    r.configuracion = cfg;
-    BorrarSecreto(r.configuracion.FClaveSysDba);
+  Expectativa esperada;
+  ValoresModulo escritos;
+  InstalacionFirebird firebird;  // as last read: before the setup, then after it
+  bool escribio = false;         // "Comprobado" is gone: the run has begun to change the machine
+
+  // A problem the run lists now; the judge does not list the same thing again.
+  void Listar(Sujeto sujeto, std::string cual, std::string texto) {
+    informe.Problema(texto);
+    r.problemas.push_back(texto);
+    esperada.yaInformados.push_back({sujeto, std::move(cual), std::move(texto)});
+  }
+  // Right before the first write: the value that says the machine was checked goes first.
+  void AntesDeEscribir() {
+    if (escribio) return;
+    RegistroModulo(entorno.registro).BorrarComprobado(informe);
+    escribio = true;
+  }
+  Avance Progreso() {
+    return [this](const std::string& texto) { informe.Progreso(texto); };
+  }
+};
+
+std::string CarpetaNoCompleta(const Corrida& c, const char* que, const std::string& valor) {
+  return Unir({"El aplicativo ", c.host.titulo, " no tiene registrada su carpeta de ", que,
+               " como una ruta completa, con su unidad o en la red (\"", valor,
+               "\"). Corríjala en ese aplicativo y ejecute nuevamente la instalación."});
+}
+
+// Type, server and folders from the host. A host value the module cannot hold, or a data
+// folder that is not a plain full path, stops the run before anything is written.
+void DerivarCarpetas(Corrida& c) {
+  const TAplicativoHost& h = c.pedido.host;
+  for (const ValorExcedido& v : h.excedidos) {
+    if (v.nombre == "Servidor" && !h.EsCliente) continue;  // a server host's name is not used
+    throw ErrorInstalador(Unir({"El valor \"", v.nombre, "\" del aplicativo ", c.host.titulo,
+                                " tiene ", std::to_string(v.caracteres),
+                                " caracteres y Tributa 2023 lo guarda con ",
+                                std::to_string(v.capacidad),
+                                " como máximo: cortado nombraría otra cosa. Corríjalo en ese "
+                                "aplicativo y ejecute nuevamente la instalación."}));
+  }
+  if (h.EsCliente) {
+    c.cfg.FTipo = "C";
+    c.cfg.FServidor = h.Servidor;
+  } else {
+    c.cfg.FTipo = "S";
+  }
+  const std::string modulo = std::string(kSubcarpetaModulo) + kEdicion;
+  c.cfg.FArchivos = RutaPadre(h.Archivos) + modulo;
+  c.cfg.FBaseDatos = RutaPadre(h.BaseDatos) + modulo;
+  // A folder without its drive, or on the current drive, depends on where a program starts:
+  // the module would look elsewhere.
+  if (!EsRutaCompleta(c.cfg.FArchivos))
+    throw ErrorInstalador(CarpetaNoCompleta(c, "datos", h.Archivos));
+  if (TieneParteRelativa(c.cfg.FArchivos))
+    throw ErrorInstalador(Unir({"El aplicativo ", c.host.titulo,
+                                " tiene registrada su carpeta de datos con una parte \".\" o "
+                                "\"..\" (\"",
+                                h.Archivos,
+                                "\"). Corríjala en ese aplicativo y ejecute nuevamente la "
+                                "instalación."}));
+  // The database folder is only stored: the installer neither creates nor uses it.
+  if (!EsRutaCompleta(c.cfg.FBaseDatos) || TieneParteRelativa(c.cfg.FBaseDatos))
+    c.Listar(Sujeto::Valor, kValorBaseDatos, CarpetaNoCompleta(c, "base de datos", h.BaseDatos));
+}
+
+// The data folder and the data file: the seed copied only when there is none yet.
+void PrepararCarpetaDatos(Corrida& c) {
+  c.AntesDeEscribir();
+  const std::string& carpeta = c.cfg.FArchivos;
+  if (c.entorno.sistema.CrearCarpetas(carpeta)) {
+    c.informe.Anotar(Unir({"Carpeta de datos: ", carpeta, "."}));
+    c.r.carpetas.push_back(carpeta);
+  } else {
+    c.Listar(Sujeto::CarpetaDatos, carpeta,
+             Unir({"No se pudo crear la carpeta de datos ", carpeta, "."}));
+  }
+  const std::string origen = c.cfg.FPrograma + "\\" + kArchivoDatos;
+  const std::string destino = carpeta + "\\" + kArchivoDatos;
+  if (!EsRutaCompleta(c.cfg.FPrograma)) {
+    c.Listar(Sujeto::ArchivoDatos, destino,
+             Unir({"La carpeta del programa de Tributa 2023 no está registrada (valor "
+                   "\"Programa\" = \"",
+                   c.cfg.FPrograma, "\"): no se copió el archivo inicial ", destino, "."}));
+    // The same problem as the value's: listed once.
+    c.esperada.yaInformados.push_back({Sujeto::Valor, kValorPrograma, {}});
+  } else if (c.entorno.sistema.ExisteArchivo(destino)) {
+    // The module's own data once it has run: never replaced by the blank seed.
+    c.informe.Anotar(Unir({"Archivo de datos conservado: ", destino,
+                           " ya existe; no se copió el archivo inicial."}));
+    c.esperada.conservados.push_back(destino);
+  } else if (c.entorno.sistema.CopiarArchivo(origen, destino)) {
+    c.informe.Anotar(Unir({"Archivo inicial copiado: ", origen, " a ", destino, "."}));
+    c.r.archivos.push_back({origen, destino});
+    c.esperada.copiados.push_back({origen, destino});
+  } else {
+    c.Listar(Sujeto::ArchivoDatos, destino,
+             Unir({"No se pudo copiar el archivo inicial ", origen, " a ", destino, "."}));
+  }
+}
+
+void GuardarRegistro(Corrida& c) {
+  c.AntesDeEscribir();
+  RegistroModulo(c.entorno.registro).Guardar(c.entorno.cifrado, c.cfg, c.pedido.etiqueta,
+                                             c.informe);
+  c.escritos = {{kValorArchivos, c.cfg.FArchivos}, {kValorBaseDatos, c.cfg.FBaseDatos},
+                {kValorTipo, c.cfg.FTipo},         {kValorServidor, c.cfg.FServidor},
+                {kValorVersion, std::to_string(c.cfg.FVersion)},
+                {kValorPrograma, c.cfg.FPrograma}};
+}
+
+// The server files as a deployment left them: copied ones are judged against their source.
+void AnotarDespliegue(Corrida& c, const ResultadoDespliegue& d) {
+  if (d.puerto && d.puerto->quien == EstadoPuerto::Quien::SinDueno)
+    c.informe.Anotar(d.puerto->detalle);
+  if (!d.rutaFirebird.empty())
+    c.informe.Anotar(Unir({"Carpeta base de Firebird: ", d.rutaFirebird, "."}));
+  c.r.FRutaFirebird = d.rutaFirebird;
+  for (const auto& [de, a] : d.copiados) {
+    c.informe.Anotar(Unir({"Archivo del servidor copiado: ", de, " a ", a, "."}));
+    c.r.archivos.push_back({de, a});
+    c.esperada.copiados.push_back({de, a});
+  }
+  for (const std::string& a : d.conservados)
+    c.informe.Anotar(Unir({"Archivo del servidor conservado: ", a, " ya existe."}));
+  // Each failed copy with its own problem; otherwise the deployment failed as a whole.
+  const bool porArchivo = d.fallidos.size() == d.problemas.size();
+  for (std::size_t i = 0; i < d.problemas.size(); ++i)
+    c.Listar(Sujeto::ArchivoServidor, porArchivo ? d.fallidos[i] : "", d.problemas[i]);
+}
+
+// Firebird registered, or installed by its setup; then the server files deployed.
+void AsegurarFirebird(Corrida& c) {
+  Sistema& sistema = c.entorno.sistema;
+  const bool windows64 = sistema.EsWindows64();
+  c.firebird = c.entorno.firebird.Leer();  // before the setup
+  if (!c.firebird.ClaveEncontrada(windows64)) c.informe.AvisarInstalacionFirebird(kSinFirebird);
+  const bool registrado = c.firebird.FirebirdInstalado(windows64);
+  c.informe.Anotar(registrado ? "Firebird está registrado en este equipo."
+                              : "Firebird no está registrado en este equipo.");
+  if (registrado) {
+    // Installed some other way, or by a run whose deployment did not finish: what is missing.
+    AnotarDespliegue(c, CompletarArchivosFirebird(sistema, c.firebird));
+    return;
+  }
+  c.informe.Anotar(Unir({"Programa de instalación de Firebird: ", sistema.CarpetaInstalador(),
+                         "\\", kProgramaFirebird, " ",
+                         ArgumentosSetup(c.pedido.desatendido, c.pedido.bitacora)}));
+  const auto inicio = std::chrono::steady_clock::now();
+  const ResultadoSetup setup = InstalarFirebird(sistema, c.Progreso(), c.pedido.desatendido,
+                                                c.pedido.plazoSetup, c.pedido.bitacora);
+  const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
+  if (setup.error || setup.problema) {
+    c.informe.Anotar(Unir({"El programa de instalación de Firebird duró ", duracion, " s."}));
+    if (setup.error) throw ErrorInstalador(*setup.error);
+    c.Listar(Sujeto::Firebird, kProgramaFirebird, *setup.problema);
+  } else {
+    c.informe.Anotar(Unir({"El programa de instalación de Firebird terminó con el código ",
+                           setup.reiniciar ? "3010" : "0", " en ", duracion, " s."}));
+  }
+  if (setup.reiniciar) {
+    c.r.reiniciarWindows = true;
+    c.informe.Anotar("El programa de instalación de Firebird pide reiniciar Windows; el "
+                     "instalador no lo reinicia.");
+  }
+  c.firebird = c.entorno.firebird.Leer();  // after the setup
+  if (setup.puedeSeguirCorriendo) return;
+  AnotarDespliegue(c, CopiarArchivosFirebird(c.entorno.servicios, sistema, c.firebird,
+                                             c.entorno.red, c.Progreso(), c.cfg.FClaveSysDba));
+}
+
+// What the run left, judged as /COMPROBAR judges it.
+void Juzgar(Corrida& c) {
+  c.esperada.escritos = &c.escritos;
+  c.esperada.claveEsperada = c.cfg.FClaveSysDba;
+  // The password was saved: it leaves the settings before the judge, which keeps its own copy.
+  BorrarSecreto(c.cfg.FClaveSysDba);
+  c.esperada.tituloAplicativo = c.host.titulo;
+  const Veredicto v = JuzgarInstalacion(c.esperada, c.firebird, c.entorno, c.informe);
+  BorrarSecreto(c.esperada.claveEsperada);
+  for (const Hallazgo& h : v.hallazgos) c.r.problemas.push_back(h.texto);
+}
+
+Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
+  const HostSoportado* host = HostPorEtiqueta(pedido.etiqueta);
+  if (!host) {
+    Resultado r;
+    r.error = "La opción elegida no corresponde a ningún aplicativo (etiqueta " +
+              std::to_string(pedido.etiqueta) + ").";
+    return r;
+  }
+  Corrida c{pedido, entorno, informe, *host, pedido.anterior, {}, {}, {}, {}};
+  const BorrarAlSalir<std::string> borrarClave(c.cfg.FClaveSysDba);
+  informe.Anotar(Unir({"Aplicativo elegido: ", host->titulo, "."}));
+  for (const Hallazgo& h : pedido.problemasPrevios) c.Listar(h.sujeto, h.cual, h.texto);
+  const auto conservar = [&c] {
+    c.r.configuracion = c.cfg;
+    BorrarSecreto(c.r.configuracion.FClaveSysDba);
   };
   try {
-    if (pedido.etiqueta != kEtiquetaContable && pedido.etiqueta != kEtiquetaInmobiliario)
-      throw ErrorInstalador("La opción elegida no corresponde a ningún aplicativo (etiqueta " +
-                            std::to_string(pedido.etiqueta) + ").");
-    const TAplicativoHost& host = pedido.host;
-    esperada.tituloAplicativo =
-        pedido.etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
-    informe.Anotar("Aplicativo elegido: " + esperada.tituloAplicativo + ".");
     // A setup left running by an earlier run still changes the server: wait for it.
     if (std::optional<std::string> enCurso = SetupFirebirdEnCurso(entorno.sistema)) {
       informe.Anotar(*enCurso);
       conservar();
-      r.codigo = CodigoSalida::OtraEjecucion;
-      r.error = std::move(enCurso);
-      return r;
+      c.r.codigo = CodigoSalida::OtraEjecucion;
+      c.r.error = std::move(enCurso);
+      return std::move(c.r);
     }
-
-    if (host.EsCliente) {
-      cfg.FTipo = "C";
-      cfg.FServidor = host.Servidor;
-    } else {
-      cfg.FTipo = "S";
-    }
-
-    cfg.FArchivos = RutaPadre(host.Archivos);
-    cfg.FBaseDatos = RutaPadre(host.BaseDatos);
-    const std::string modulo = std::string(kSubcarpetaModulo) + kEdicion;
-    // A folder without its drive, or on the current drive, depends on where a program starts:
-    // the module would look elsewhere. Nothing is written then.
-    const std::pair<const std::string*, std::pair<const char*, const std::string*>> carpetas[] = {
-        {&cfg.FArchivos, {"datos", &host.Archivos}},
-        {&cfg.FBaseDatos, {"base de datos", &host.BaseDatos}}};
-    for (const auto& [carpeta, registrada] : carpetas)
-      if (!EsRutaCompleta(*carpeta + modulo))
-        throw ErrorInstalador(Unir({"El aplicativo ", esperada.tituloAplicativo,
-                                    " no tiene registrada su carpeta de ", registrada.first,
-                                    " como una ruta completa, con su unidad o en la red (\"",
-                                    *registrada.second,
-                                    "\"). Corríjala en ese aplicativo y ejecute nuevamente la "
-                                    "instalación."}));
-    if (entorno.sistema.CrearCarpetas(cfg.FArchivos + modulo)) {
-      informe.Anotar(Unir({"Carpeta de datos: ", cfg.FArchivos, modulo, "."}));
-      r.carpetas.push_back(cfg.FArchivos + modulo);
-    } else {
-      listar(cfg.FArchivos + modulo,
-             Unir({"No se pudo crear la carpeta de datos ", cfg.FArchivos, modulo, "."}));
-    }
-    cfg.FArchivos += modulo;
-    cfg.FBaseDatos += modulo;
-
-    const std::string origen = cfg.FPrograma + kArchivoSemilla;
-    const std::string destino = cfg.FArchivos + kArchivoSemilla;
-    esperada.semilla = {origen, destino};
-    if (!EsRutaCompleta(cfg.FPrograma)) {
-      esperada.estadoSemilla = EstadoSemilla::SinPrograma;
-      listar(destino, Unir({"La carpeta del programa de Tributa 2023 no está registrada (valor "
-                            "\"Programa\" = \"",
-                            cfg.FPrograma, "\"): no se copió el archivo inicial ", destino,
-                            "."}));
-    } else if (entorno.sistema.ExisteArchivo(destino)) {
-      // The module's own data once it has run: never replaced by the blank seed.
-      esperada.estadoSemilla = EstadoSemilla::Conservada;
-      informe.Anotar(Unir({"Archivo de datos conservado: ", destino,
-                           " ya existe; no se copió el archivo inicial."}));
-    } else if (entorno.sistema.CopiarArchivo(origen, destino)) {
-      informe.Anotar(Unir({"Archivo inicial copiado: ", origen, " a ", destino, "."}));
-      r.archivos.push_back({origen, destino});
-    } else {
-      listar(destino, Unir({"No se pudo copiar el archivo inicial ", origen, " a ", destino, "."}));
-    }
-    esperada.carpetaDatos = cfg.FArchivos;
-
-    GuardarConfiguracion(entorno.registro, entorno.cifrado, cfg, pedido.etiqueta, informe);
-    esperada.valores = {{"Archivos", cfg.FArchivos},    {"Base de datos", cfg.FBaseDatos},
-                        {"Tipo", cfg.FTipo},            {"Servidor", cfg.FServidor},
-                        {"Version Qx", std::to_string(cfg.FVersion)}, {"Programa", cfg.FPrograma}};
-    esperada.claveSysDba = cfg.FClaveSysDba;
-    esperada.servidorLocal = cfg.FTipo == "S";
-
-    const bool windows64 = entorno.sistema.EsWindows64();
-    firebird = LeerInstalacionFirebird(entorno);  // before the setup
-    if (!firebird.ClaveEncontrada(windows64)) informe.AvisarInstalacionFirebird(kSinFirebird);
-    const bool registrado = firebird.FirebirdInstalado(windows64);
-    informe.Anotar(registrado ? "Firebird está registrado en este equipo."
-                              : "Firebird no está registrado en este equipo.");
-    if (!registrado) {
-      informe.Anotar(Unir({"Programa de instalación de Firebird: ",
-                           entorno.sistema.CarpetaInstalador(), "\\", kProgramaFirebird, " ",
-                           ArgumentosSetup(pedido.desatendido, pedido.bitacora)}));
-      const auto inicio = std::chrono::steady_clock::now();
-      const ResultadoSetup setup = InstalarFirebird(entorno.sistema, avance, pedido.desatendido,
-                                                    pedido.plazoSetup, pedido.bitacora);
-      const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
-      if (setup.error || setup.problema) {
-        informe.Anotar(Unir({"El programa de instalación de Firebird duró ", duracion, " s."}));
-        if (setup.error) throw ErrorInstalador(*setup.error);
-        listar(kProgramaFirebird, *setup.problema);
-      } else {
-        informe.Anotar(Unir({"El programa de instalación de Firebird terminó con el código ",
-                             setup.reiniciar ? "3010" : "0", " en ", duracion, " s."}));
-      }
-      if (setup.reiniciar) {
-        r.reiniciarWindows = true;
-        informe.Anotar("El programa de instalación de Firebird pide reiniciar Windows; el "
-                       "instalador no lo reinicia.");
-      }
-      firebird = LeerInstalacionFirebird(entorno);  // after the setup
-      if (!setup.puedeSeguirCorriendo) {
-        ResultadoDespliegue despliegue = CopiarArchivosFirebird(
-            entorno.servicios, entorno.sistema, firebird, entorno.red, avance, cfg.FClaveSysDba);
-        puerto = despliegue.puerto;
-        if (puerto && puerto->quien == EstadoPuerto::Quien::SinDueno)
-          informe.Anotar(puerto->detalle);
-        r.FRutaFirebird = despliegue.rutaFirebird;
-        if (!r.FRutaFirebird.empty())
-          informe.Anotar(Unir({"Carpeta base de Firebird: ", r.FRutaFirebird, "."}));
-        for (const auto& [de, a] : despliegue.copiados) {
-          informe.Anotar(Unir({"Archivo del servidor copiado: ", de, " a ", a, "."}));
-          esperada.desplegados.push_back({de, a});
-          r.archivos.push_back({de, a});
-        }
-        for (const std::string& a : despliegue.fallidos) esperada.yaInformados.insert(a);
-        for (const std::string& p : despliegue.problemas) {
-          informe.Problema(p);
-          r.problemas.push_back(p);
-        }
-      }
-    }
-    // The module's password goes only to a registered server, as in the deployment.
-    if (esperada.servidorLocal && firebird.Instancias().empty()) {
-      esperada.servidorLocal = false;
-      informe.Anotar("No hay ninguna instancia de Firebird registrada: no se comprobará la clave "
-                     "SYSDBA en el servidor local.");
-    }
+    DerivarCarpetas(c);
+    PrepararCarpetaDatos(c);
+    GuardarRegistro(c);
+    AsegurarFirebird(c);
   } catch (const std::exception& e) {
     conservar();
-    r.codigo = CodigoSalida::NoCompletado;
-    r.error = e.what();
-    return r;
+    c.r.codigo = CodigoSalida::NoCompletado;
+    c.r.error = e.what();
+    return std::move(c.r);
   }
   conservar();
-  // The password was saved: it leaves memory before the check, which keeps its own copy.
-  BorrarSecreto(cfg.FClaveSysDba);
-
-  // The record was written: check what the run left. The deployment's last look at the port
-  // stands, so that the tables are read once.
-  const std::vector<std::string> hallados = VerificarInstalacion(
-      esperada, entorno.registro, entorno.cifrado, entorno.sistema, entorno.servicios,
-      [&] { return puerto ? *puerto : MirarPuerto(firebird, entorno.red); },
-      informe);
-  r.problemas.insert(r.problemas.end(), hallados.begin(), hallados.end());
-  r.codigo = !r.problemas.empty() ? CodigoSalida::ConProblemas
-             : r.reiniciarWindows     ? CodigoSalida::ReinicioPendiente
+  Juzgar(c);
+  c.r.codigo = !c.r.problemas.empty() ? CodigoSalida::ConProblemas
+               : c.r.reiniciarWindows ? CodigoSalida::ReinicioPendiente
                                       : CodigoSalida::Instalado;
-  return r;
+  // Last: the machine is as the judge found it.
+  if (TerminoSinProblemas(c.r.codigo)) {
+    try {
+      RegistroModulo(entorno.registro).MarcarComprobado(informe);
+    } catch (const std::exception& error) {
+      informe.Problema(error.what());
+      c.r.problemas.push_back(error.what());
+      c.r.codigo = CodigoSalida::ConProblemas;
+    }
+  }
+  return std::move(c.r);
 }
 
 }  // namespace
 
+// Installed with nothing to report; a restart that the Firebird setup asked for is no problem.
+bool TerminoSinProblemas(CodigoSalida codigo) {
+  return codigo == CodigoSalida::Instalado || codigo == CodigoSalida::ReinicioPendiente;
+}
+
 Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& informe) {
-  if (pedido.modo == Modo::Comprobar) return ComprobarLoInstalado(pedido, entorno, informe);
-  Resultado r = Instalar(pedido, entorno, informe);
-  MarcarComprobado(entorno.registro, informe, r);  // last
-  return r;
+  switch (pedido.modo) {
+    case Modo::Comprobar: return ComprobarLoInstalado(pedido, entorno, informe);
+    case Modo::Desinstalar: return Desinstalar(entorno, informe);
+    case Modo::Instalar: break;
+  }
+  return Instalar(pedido, entorno, informe);
 }
 
 }  // namespace vqx

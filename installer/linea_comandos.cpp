@@ -1,5 +1,7 @@
 #include "installer/linea_comandos.hpp"
 
+#include "installer/aplicativos.hpp"
+
 #include <string_view>
 
 #include "platform/texto.hpp"
@@ -119,8 +121,9 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos,
       }
       const std::string valor = AMinusculas(*v);
       std::optional<AplicativoPedido> pedido;
-      if (valor == "contable") pedido = AplicativoPedido::Contable;
-      if (valor == "inmobiliario") pedido = AplicativoPedido::Inmobiliario;
+      for (const HostSoportado& host : kHostsSoportados)
+        if (valor == AMinusculas(host.nombreLinea))
+          pedido = static_cast<AplicativoPedido>(host.etiqueta);
       if (!pedido)
         fallar("Valor no reconocido en \"" + a + "\": use CONTABLE o INMOBILIARIO.");
       else if (o.aplicativo && *o.aplicativo != *pedido)

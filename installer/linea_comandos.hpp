@@ -6,7 +6,8 @@
 
 namespace vqx {
 
-enum class AplicativoPedido { Contable, Inmobiliario };
+// A host asked for on the command line, by its tag.
+enum class AplicativoPedido { Contable = 2, Inmobiliario = 4 };
 
 // What the command line asks for. Switches start with "/" or "-" and ignore case.
 struct OpcionesLinea {

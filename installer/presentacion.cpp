@@ -20,40 +20,18 @@ const char* NombreTipo(TipoDialogo tipo) {
 
 }  // namespace
 
-int EtiquetaDe(AplicativoPedido aplicativo) {
-  return aplicativo == AplicativoPedido::Contable ? kEtiquetaContable : kEtiquetaInmobiliario;
-}
-
-const char* TituloDe(int etiqueta) {
-  return etiqueta == kEtiquetaContable ? kTituloContable : kTituloInmobiliario;
-}
-
-std::optional<int> EtiquetaPorOmision(const Arranque& arranque) {
-  for (const HostDetectado& h : arranque.hosts)
-    if (h.seleccionado) return h.etiqueta;
-  if (arranque.hosts.size() == 1) return arranque.hosts[0].etiqueta;
-  return std::nullopt;
-}
-
-bool HostEncontrado(const Arranque& arranque, int etiqueta) {
-  for (const HostDetectado& h : arranque.hosts)
-    if (h.etiqueta == etiqueta) return true;
-  return false;
-}
-
-Pedido ArmarPedido(const Arranque& arranque, int etiqueta) {
-  Pedido pedido;
-  pedido.etiqueta = etiqueta;
-  for (const HostDetectado& h : arranque.hosts)
-    if (h.etiqueta == etiqueta) pedido.host = h.entrada;
-  pedido.anterior = arranque.configuracion;
-  return pedido;
+std::optional<int> EtiquetaDe(const std::optional<AplicativoPedido>& aplicativo) {
+  if (!aplicativo) return std::nullopt;
+  return static_cast<int>(*aplicativo);
 }
 
 namespace {
 
 MensajeFinal Mensaje(const Resultado& r, const char* exito, const char* conProblemas,
                      const char* noCompletada) {
+  if (r.error && r.errorEsMensaje)
+    return {*r.error, r.codigo == CodigoSalida::NoCompletado ? TipoDialogo::Error
+                                                             : TipoDialogo::Advertencia};
   if (r.error) return {Utf8Tolerante(noCompletada + *r.error), TipoDialogo::Error};
   if (r.problemas.empty())
     return {r.reiniciarWindows ? kInstalacionExitosaReiniciar : exito, TipoDialogo::Informacion};

@@ -1,26 +1,15 @@
 #pragma once
-// What the two front ends (the window and the run without one) share in presenting the engine:
-// the request they build from the start-up's facts, and how an outcome reads.
+// How the two front ends (the window and the run without one) present the engine's outcomes.
 #include <optional>
 #include <string>
 
 #include "installer/linea_comandos.hpp"
 #include "installer/motor.hpp"
-#include "platform/entorno.hpp"
+#include "installer/ventana.hpp"
 
 namespace vqx {
 
-int EtiquetaDe(AplicativoPedido aplicativo);
-const char* TituloDe(int etiqueta);
-// The host a run without a choice takes: the one the window starts with (accounting),
-// otherwise the only one installed.
-std::optional<int> EtiquetaPorOmision(const Arranque& arranque);
-// Whether the start-up found the host with this tag.
-bool HostEncontrado(const Arranque& arranque, int etiqueta);
-
-// The request for the host with this tag, from what the start-up found. The password is
-// copied into it: the caller wipes it.
-Pedido ArmarPedido(const Arranque& arranque, int etiqueta);
+std::optional<int> EtiquetaDe(const std::optional<AplicativoPedido>& aplicativo);
 
 // The message that tells a run's outcome: success, the problems, or what stopped it. Texts
 // from outside (the client library, the system) may carry anything: it is always well-formed.

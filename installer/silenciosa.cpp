@@ -3,6 +3,7 @@
 #include "installer/presentacion.hpp"
 #include "installer/textos.hpp"
 #include "platform/secreto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
@@ -34,35 +35,51 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   Arranque arranque = LeerArranque(entorno, informe);
   const BorrarAlSalir<std::string> borrar(arranque.configuracion.FClaveSysDba);
   if (arranque.error) log.Anotar("Error: " + *arranque.error);
-  if (ComprobarServidorAlArrancar(entorno, informe).rechazada) {
-    log.Anotar(std::string("Mensaje: ") + kMensajeVersionIncompatible);
-    return CodigoSalida::VersionRechazada;
+  const ResultadoPuerta puerta = ComprobarServidorAlArrancar(entorno, informe);
+  std::optional<Resultado> fin = FinDelArranque(arranque, puerta, EtiquetaDe(aplicativo), informe);
+  Decision decision;
+  if (!fin) {
+    decision = DecidirPedido(arranque, EtiquetaDe(aplicativo), true);
+    fin = std::move(decision.fin);
   }
-  if (arranque.error) return CodigoSalida::NoCompletado;
+  if (!fin) {
+    Pedido& pedido = *decision.pedido;
+    pedido.desatendido = true;  // nobody to answer the Firebird setup
+    pedido.bitacora = rutaBitacora;
+    const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
+    fin = EjecutarInstalacion(pedido, entorno, informe);
+  }
+  const MensajeFinal mensaje = MensajeDelResultado(*fin);
+  // The refusal is the plain box of the window, which has no type.
+  if (fin->codigo == CodigoSalida::VersionRechazada) log.Anotar("Mensaje: " + mensaje.texto);
+  else log.Anotar(LineaMensaje(mensaje.texto, mensaje.tipo));
+  return fin->codigo;
+}
 
-  std::optional<int> etiqueta = EtiquetaPorOmision(arranque);
-  if (aplicativo) {
-    etiqueta = EtiquetaDe(*aplicativo);
-    const std::string titulo = TituloDe(*etiqueta);
-    if (!HostEncontrado(arranque, *etiqueta)) {
-      log.Anotar(LineaMensaje(kAplicativoPedidoAusente + titulo + ".", TipoDialogo::Advertencia));
-      return CodigoSalida::SinAplicativo;
+CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& log,
+                                    const MostrarDialogo& dialogo,
+                                    const std::string& rutaBitacora) {
+  if (dialogo) {
+    log.Anotar(LineaMensaje(kConfirmarDesinstalacion, TipoDialogo::Confirmacion));
+    if (dialogo(kConfirmarDesinstalacion, TipoDialogo::Confirmacion, Boton::Si | Boton::No) !=
+        ResultadoModal::Si) {
+      log.Anotar(kDesinstalacionNoConfirmada);
+      return CodigoSalida::CerradoPorUsuario;
     }
-    log.Anotar("Aplicativo indicado en la línea de comandos: " + titulo + ".");
   }
-  if (!etiqueta) {
-    log.Anotar(LineaMensaje(kSinAplicativos, TipoDialogo::Advertencia));
-    return CodigoSalida::SinAplicativo;
-  }
-
-  Pedido pedido = ArmarPedido(arranque, *etiqueta);
-  pedido.desatendido = true;  // nobody to answer the Firebird setup
-  pedido.bitacora = rutaBitacora;
-  const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
-  const Resultado resultado = EjecutarInstalacion(pedido, entorno, informe);
-  const MensajeFinal mensaje = MensajeDelResultado(resultado);
-  log.Anotar(LineaMensaje(mensaje.texto, mensaje.tipo));
-  return resultado.codigo;
+  InformeSilencioso informe(log);
+  Pedido pedido;
+  pedido.modo = Modo::Desinstalar;
+  const Resultado r = EjecutarInstalacion(pedido, entorno, informe);
+  const MensajeFinal m =
+      r.error ? MensajeFinal{Utf8Tolerante(kDesinstalacionNoCompletada + *r.error),
+                             TipoDialogo::Error}
+              : MensajeFinal{kDesinstalado, TipoDialogo::Informacion};
+  log.Anotar(LineaMensaje(m.texto, m.tipo));
+  if (dialogo)
+    (void)dialogo(ConBitacora(m.texto, r.error ? rutaBitacora : std::string()), m.tipo,
+                  static_cast<Botones>(Boton::Aceptar));
+  return r.codigo;
 }
 
 Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
@@ -71,7 +88,7 @@ Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
   Pedido pedido;
   pedido.modo = Modo::Comprobar;
   pedido.desatendido = true;
-  if (aplicativo) pedido.etiqueta = EtiquetaDe(*aplicativo);
+  pedido.etiqueta = EtiquetaDe(aplicativo).value_or(0);
   return EjecutarInstalacion(pedido, entorno, informe);
 }
 

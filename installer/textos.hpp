@@ -42,11 +42,10 @@ inline constexpr char kConfirmarDesinstalacion[] =
     "del servidor.";
 inline constexpr char kDesinstalacionNoConfirmada[] =
     "La desinstalación no se confirmó: no se quitó nada.";
+// Also when there was nothing to remove: a repeated uninstall is no failure.
 inline constexpr char kDesinstalado[] =
-    "Tributa 2023 se desinstaló de este equipo. Se conservaron la carpeta y el archivo de datos, "
-    "Firebird y los archivos del servidor.";
-inline constexpr char kNadaQueDesinstalar[] =
-    "Tributa 2023 no estaba instalado en este equipo: no había nada que quitar.";
+    "Tributa 2023 ya no está instalado en este equipo. Se conservaron la carpeta y el archivo de "
+    "datos, Firebird y los archivos del servidor.";
 inline constexpr char kDesinstalacionNoCompletada[] = "La desinstalación no se completó: ";
 
 // The hosts.
@@ -56,6 +55,9 @@ inline constexpr char kSinAplicativos[] =
 inline constexpr char kDeteccionFallida[] =
     "La instalación no puede continuar porque falló la detección de los aplicativos "
     "instalados: ";
+// After a detection that failed part way, as a problem of the run on a host it found.
+inline constexpr char kDeteccionIncompleta[] =
+    "La detección de los aplicativos instalados no terminó: ";
 inline constexpr char kElijaAplicativo[] =
     "Seleccione el aplicativo con el que trabajará Tributa 2023 y presione Continuar.";
 inline constexpr char kAplicativoPedidoAusente[] =

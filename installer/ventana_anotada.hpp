@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/bitacora.hpp"
-#include "platform/entorno.hpp"
+#include "installer/ventana.hpp"
 
 namespace vqx {
 

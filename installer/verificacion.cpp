@@ -1,274 +1,190 @@
-// The check after a run: reads back what the run left and lists what is not as meant.
+// The judge: reads what is on the machine and lists what is not as it should be.
 #include "installer/verificacion.hpp"
 
+#include <algorithm>
+
 #include "firebird/api_cliente.hpp"
+#include "firebird/despliegue.hpp"
+#include "firebird/escucha.hpp"
 #include "firebird/fallo_login.hpp"
 #include "firebird/version_servidor.hpp"
 #include "installer/textos.hpp"
-#include "platform/producto.hpp"
-#include "platform/cifrado.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
+
+void Juicio::Problema(Sujeto sujeto, const std::string& cual, std::string texto) {
+  if (Informado(sujeto, cual)) {
+    bitacora_.Anotar("Comprobación: " + (cual.empty() ? texto : cual) +
+                     " ya figura entre los problemas.");
+    return;
+  }
+  bitacora_.Anotar("Problema: " + texto);
+  hallados_.push_back({sujeto, cual, std::move(texto)});
+}
+
+bool Juicio::Informado(Sujeto sujeto, const std::string& cual) const {
+  for (const std::vector<Hallazgo>* lista : {&yaInformados_, &hallados_})
+    for (const Hallazgo& h : *lista)
+      if (h.sujeto == sujeto && (h.cual.empty() || MismaCarpeta(h.cual, cual)))
+        return true;
+  return false;
+}
+
+std::vector<std::string> Textos(const std::vector<Hallazgo>& hallazgos) {
+  std::vector<std::string> textos;
+  for (const Hallazgo& h : hallazgos) textos.push_back(h.texto);
+  return textos;
+}
+
 namespace {
 
-std::string RutaModulo() { return std::string(kClaveVantra) + "\\" + kSubclaveModulo; }
-
-class Verificacion {
- public:
-  Verificacion(const InstalacionEsperada& e, Bitacora& b) : esperada_(e), bitacora_(b) {}
-
-  void Problema(const std::string& objeto, std::string texto) {
-    if (esperada_.yaInformados.count(objeto)) {
-      bitacora_.Anotar("Comprobación: " + objeto + " ya figura entre los problemas.");
-      return;
-    }
-    bitacora_.Anotar("Problema: " + texto);
-    problemas_.push_back(std::move(texto));
-  }
-  void Bien(const std::string& texto) { bitacora_.Anotar("Comprobado: " + texto); }
-  std::vector<std::string> Problemas() && { return std::move(problemas_); }
-
- private:
-  const InstalacionEsperada& esperada_;
-  Bitacora& bitacora_;
-  std::vector<std::string> problemas_;
-};
-
-void VerificarRegistro(const InstalacionEsperada& e, AccesoRegistro& registro, Cifrado& cifrado,
-                       Verificacion& v) {
-  const std::string ruta = RutaModulo();
-  const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
-  const std::uint32_t lectura = kLectura32;
-  if (registro.AbrirClave(ruta, lectura, false) != kRegistroAbierto) {
-    v.Problema(clave, Unir({"No se pudo leer la clave ", clave, " para comprobarla."}));
-    return;
-  }
-  const auto leer = [&](const std::string& nombre) -> std::optional<std::string> {
-    std::optional<ValorRegistro> valor = registro.LeerValor(ruta, lectura, nombre);
-    if (!valor || valor->tipo != kRegSz) return std::nullopt;
-    return std::move(valor->datos);
-  };
-  for (const auto& [nombre, escrito] : e.valores) {
-    const std::optional<std::string> leido = leer(nombre);
-    if (!leido)
-      v.Problema(nombre, Unir({"Falta el valor de texto \"", nombre, "\" en ", clave, "."}));
-    else if (*leido != escrito)
-      v.Problema(nombre, Unir({"El valor \"", nombre, "\" de ", clave, " quedó con \"", *leido,
-                               "\" en lugar de \"", escrito, "\"."}));
-    else
-      v.Bien(Unir({"valor \"", nombre, "\" = \"", escrito, "\"."}));
-  }
-  // The password is compared in the clear, in memory; neither form is ever written out.
-  bool clave_ok = false;
-  if (const std::optional<std::string> cifrada = leer("Clave SysDba")) {
-    try {
-      const Secreto descifrada(cifrado.DesEncriptarCadena(*cifrada));
-      clave_ok = descifrada.Texto() == e.claveSysDba;
-    } catch (const std::exception&) {
-      clave_ok = false;
-    }
-  }
-  if (clave_ok)
-    v.Bien("valor \"Clave SysDba\" = (cifrada), corresponde a la clave SYSDBA del aplicativo.");
-  else
-    v.Problema("Clave SysDba", Unir({"El valor \"Clave SysDba\" de ", clave,
-                                     " no corresponde a la clave SYSDBA del aplicativo."}));
+const CopiaEsperada* Copiado(const Expectativa& e, const std::string& destino) {
+  for (const CopiaEsperada& c : e.copiados)
+    if (MismaCarpeta(c.destino, destino)) return &c;
+  return nullptr;
 }
 
-void VerificarCopia(const CopiaEsperada& c, const char* que, Sistema& sistema, Verificacion& v) {
-  if (c.origen.empty()) {
-    if (sistema.ExisteArchivo(c.destino))
-      v.Bien(std::string(que) + " " + c.destino + " está.");
+// A file that this run copied must equal its source; a data file it kept, and any other file,
+// must be there.
+void JuzgarArchivo(const Expectativa& e, Sujeto sujeto, const char* que,
+                   const std::string& ruta, Sistema& sistema, Juicio& juicio) {
+  if (juicio.Informado(sujeto, ruta)) return;
+  const CopiaEsperada* copia = Copiado(e, ruta);
+  if (!copia) {
+    const bool conservado = std::any_of(e.conservados.begin(), e.conservados.end(),
+                                        [&](const std::string& c) { return MismaCarpeta(c, ruta); });
+    if (conservado && sistema.ExisteArchivo(ruta))
+      juicio.Bien(Unir({"el archivo de datos ", ruta, " existe y se conservó."}));
+    else if (conservado)
+      juicio.Problema(sujeto, ruta, Unir({"El archivo de datos ", ruta, " no está."}));
+    else if (sistema.ExisteArchivo(ruta))
+      juicio.Bien(Unir({que, " ", ruta, " está."}));
     else
-      v.Problema(c.destino, std::string(que) + " " + c.destino + " no está.");
+      juicio.Problema(sujeto, ruta, Unir({que, " ", ruta, " no está."}));
     return;
   }
-  switch (sistema.CompararArchivos(c.origen, c.destino)) {
+  // Where it was copied to, as the copy named it.
+  const std::string& destino = copia->destino;
+  switch (sistema.CompararArchivos(copia->origen, destino)) {
     case ComparacionArchivos::Iguales:
-      v.Bien(Unir({que, " ", c.destino, " es igual a su origen ", c.origen, "."}));
+      juicio.Bien(Unir({que, " ", destino, " es igual a su origen ", copia->origen, "."}));
       return;
     case ComparacionArchivos::Distintos:
-      v.Problema(c.destino,
-                 Unir({que, " ", c.destino, " no es igual a su origen ", c.origen, "."}));
+      juicio.Problema(sujeto, destino,
+                      Unir({que, " ", destino, " no es igual a su origen ", copia->origen, "."}));
       return;
     case ComparacionArchivos::SinDestino:
-      v.Problema(c.destino, Unir({que, " ", c.destino, " no está."}));
+      juicio.Problema(sujeto, destino, Unir({que, " ", destino, " no está."}));
       return;
     case ComparacionArchivos::SinOrigen:
-      v.Problema(c.destino, Unir({"No se encontró ", c.origen, " para comparar ", c.destino, "."}));
+      juicio.Problema(sujeto, destino,
+                      Unir({"No se encontró ", copia->origen, " para comparar ", destino, "."}));
       return;
   }
 }
 
-void VerificarClaveServidor(const InstalacionEsperada& e, ServiciosFirebird& servicios,
-                            const ServidorEscuchando& escuchando, Verificacion& v,
-                            Bitacora& bitacora) {
-  if (!e.servidorLocal) return;
+void JuzgarArchivos(const Expectativa& e, const LecturaModulo& m,
+                    const InstalacionFirebird& firebird, Entorno& entorno, Juicio& juicio) {
+  Sistema& sistema = entorno.sistema;
+  // The data folder and its file, where "Archivos" says (when it keeps its rule).
+  if (!m.archivos.empty() && !juicio.Informado(Sujeto::CarpetaDatos, m.archivos)) {
+    if (sistema.ExisteCarpeta(m.archivos)) {
+      juicio.Bien("carpeta de datos " + m.archivos + ".");
+      JuzgarArchivo(e, Sujeto::ArchivoDatos, "El archivo inicial",
+                    m.archivos + "\\" + kArchivoDatos, sistema, juicio);
+    } else {
+      juicio.Problema(Sujeto::CarpetaDatos, m.archivos,
+                      "La carpeta de datos " + m.archivos + " no existe.");
+    }
+  }
+  // The server files of the registered instance, before any login: a login writes to the
+  // security database.
+  const bool registrado = firebird.FirebirdInstalado(sistema.EsWindows64());
+  juicio.Log().Anotar(registrado ? "Firebird está registrado en este equipo."
+                                 : "Firebird no está registrado en este equipo.");
+  const std::vector<std::string> carpetas = firebird.CarpetasInstancia();
+  if (!registrado || carpetas.empty()) return;
+  for (const ArchivoServidor& a : kArchivosServidor)
+    JuzgarArchivo(e, Sujeto::ArchivoServidor, "El archivo del servidor",
+                  carpetas.front() + a.destino, sistema, juicio);
+}
+
+void JuzgarClaveServidor(const Expectativa& e, const LecturaModulo& m,
+                         const InstalacionFirebird& firebird, Entorno& entorno, Juicio& juicio) {
+  if (m.tipo != "S" || !m.claveSysDba) return;
+  Bitacora& log = juicio.Log();
+  // The module's password goes only to a registered server.
+  if (firebird.Instancias().empty()) {
+    log.Anotar("No hay ninguna instancia de Firebird registrada: no se comprobará la clave "
+               "SYSDBA en el servidor local.");
+    return;
+  }
   const std::string noSePudo =
       "No se pudo comprobar la clave SYSDBA en el servidor Firebird local: ";
-  std::optional<EstadoPuerto> puerto;
-  if (escuchando) puerto = escuchando();
-  if (puerto && !puerto->Atiende()) {
-    bitacora.Anotar("Comprobación: ningún servidor Firebird local atiende; no se comprobó la "
-                    "clave SYSDBA.");
+  // Who listens now, not before the files were copied.
+  const EstadoPuerto puerto = MirarPuerto(firebird, entorno.red);
+  if (!puerto.Atiende()) {
+    log.Anotar("Comprobación: ningún servidor Firebird local atiende; no se comprobó la clave "
+               "SYSDBA.");
     return;
   }
-  if (puerto && puerto->quien == EstadoPuerto::Quien::SinDueno)
-    bitacora.Anotar("Comprobación: " + puerto->detalle);
+  if (puerto.quien == EstadoPuerto::Quien::SinDueno) log.Anotar("Comprobación: " + puerto.detalle);
   // Another program holds the port: the module will not reach its server either.
-  if (puerto && !puerto->AdmiteClave()) {
-    v.Problema("SYSDBA", noSePudo + puerto->detalle);
+  if (!puerto.AdmiteClave()) {
+    juicio.Problema(Sujeto::ClaveServidor, "", noSePudo + puerto.detalle);
     return;
   }
-  // Something listens: a check that could not be made is a problem, whatever stopped it (a
-  // server that never answers, a reset connection, no client library).
-  const bool atiende = puerto.has_value();
   try {
-    (void)servicios.Consultar(kServidorLocal, kUsuarioSysDba, e.claveSysDba,
-                              {fb::isc_info_svc_server_version});
-    v.Bien("el servidor Firebird local acepta la clave SYSDBA del aplicativo.");
+    (void)entorno.servicios.Consultar(kServidorLocal, kUsuarioSysDba, *m.claveSysDba,
+                                      {fb::isc_info_svc_server_version});
+    juicio.Bien("el servidor Firebird local acepta la clave SYSDBA del aplicativo.");
   } catch (const std::exception& error) {
-    const auto* firebird = dynamic_cast<const ErrorFirebird*>(&error);
-    if (firebird && EsFalloLogin(*firebird) && e.tituloAplicativo.empty())
-      v.Problema("SYSDBA", kServidorRechazaClaveModulo);
-    else if (firebird && EsFalloLogin(*firebird))
-      v.Problema("SYSDBA", "El servidor Firebird local no acepta la clave SYSDBA del aplicativo " +
-                               e.tituloAplicativo +
-                               ": Tributa 2023 no podrá conectarse a sus bases de datos. Iguale "
-                               "la clave SYSDBA del servidor con la de ese aplicativo y ejecute "
-                               "nuevamente la instalación.");
-    else if (atiende)
-      v.Problema("SYSDBA", noSePudo + error.what());
+    const auto* firebirdError = dynamic_cast<const ErrorFirebird*>(&error);
+    if (!firebirdError || !EsFalloLogin(*firebirdError))
+      // Something listens: a check that could not be made is a problem, whatever stopped it.
+      juicio.Problema(Sujeto::ClaveServidor, "", noSePudo + error.what());
+    else if (!e.escritos)
+      juicio.Problema(Sujeto::ClaveServidor, "", kServidorRechazaClaveModulo);
     else
-      bitacora.Anotar(std::string("Comprobación: no se pudo consultar el servidor Firebird "
-                                  "local: ") + error.what());
+      juicio.Problema(Sujeto::ClaveServidor, "",
+                      "El servidor Firebird local no acepta la clave SYSDBA del aplicativo " +
+                          e.tituloAplicativo +
+                          ": Tributa 2023 no podrá conectarse a sus bases de datos. Iguale la "
+                          "clave SYSDBA del servidor con la de ese aplicativo y ejecute "
+                          "nuevamente la instalación.");
   }
 }
 
 }  // namespace
 
-std::vector<std::string> VerificarInstalacion(const InstalacionEsperada& e,
-                                              AccesoRegistro& registro, Cifrado& cifrado,
-                                              Sistema& sistema,
-                                              ServiciosFirebird& servicios,
-                                              const ServidorEscuchando& escuchando,
-                                              Bitacora& bitacora) {
-  Verificacion v(e, bitacora);
+Veredicto JuzgarInstalacion(const Expectativa& e, const InstalacionFirebird& firebird,
+                            Entorno& entorno, Bitacora& bitacora) {
+  Veredicto v;
+  Juicio juicio(bitacora, e.yaInformados);
   bitacora.Anotar("Comprobación de lo instalado.");
-  try {
-    if (e.conRegistro) VerificarRegistro(e, registro, cifrado, v);
-  } catch (const std::exception& error) {
-    v.Problema("registro", Unir({"No se pudo comprobar el registro: ", error.what()}));
+  std::optional<LecturaModulo> m = RegistroModulo(entorno.registro)
+                                       .Verificar(entorno.cifrado, e.escritos, e.claveEsperada,
+                                                  e.tituloAplicativo, juicio);
+  v.registro = m.has_value();
+  if (!m) {
+    if (e.escritos)
+      juicio.Problema(Sujeto::Registro, "",
+                      "No se encontró la clave " + RegistroModulo::Nombre() + " al comprobarla.");
+    v.hallazgos = std::move(juicio).Hallazgos();
+    return v;
   }
+  const BorrarAlSalir<std::optional<std::string>> borrarClave(m->claveSysDba);
   try {
-    if (!EsRutaCompleta(e.carpetaDatos))
-      v.Problema(e.carpetaDatos, Unir({"La carpeta de datos \"", e.carpetaDatos,
-                                       "\" no es una ruta completa, con su unidad o en la red."}));
-    else if (sistema.ExisteCarpeta(e.carpetaDatos))
-      v.Bien("carpeta de datos " + e.carpetaDatos + ".");
-    else
-      v.Problema(e.carpetaDatos, "La carpeta de datos " + e.carpetaDatos + " no existe.");
-    switch (e.estadoSemilla) {
-      case EstadoSemilla::Copiada:
-        VerificarCopia(e.semilla, "El archivo inicial", sistema, v);
-        break;
-      case EstadoSemilla::Conservada:
-        if (sistema.ExisteArchivo(e.semilla.destino))
-          v.Bien(Unir({"el archivo de datos ", e.semilla.destino, " existe y se conservó."}));
-        else
-          v.Problema(e.semilla.destino,
-                     Unir({"El archivo de datos ", e.semilla.destino, " no está."}));
-        break;
-      case EstadoSemilla::SinPrograma:
-        break;
-    }
-    // Before any login: a login writes to the security database that was just deployed.
-    for (const CopiaEsperada& c : e.desplegados)
-      VerificarCopia(c, "El archivo del servidor", sistema, v);
+    JuzgarArchivos(e, *m, firebird, entorno, juicio);
   } catch (const std::exception& error) {
-    v.Problema("archivos", Unir({"No se pudieron comprobar los archivos: ", error.what()}));
+    juicio.Problema(Sujeto::ArchivoServidor, "",
+                    Unir({"No se pudieron comprobar los archivos: ", error.what()}));
   }
-  VerificarClaveServidor(e, servicios, escuchando, v, bitacora);
-  return std::move(v).Problemas();
-}
-
-RegistroModulo ComprobarRegistroModulo(AccesoRegistro& registro, Cifrado& cifrado,
-                                       const std::optional<std::string>& claveAplicativo,
-                                       const std::string& tituloAplicativo,
-                                       std::vector<std::string>& problemas, Bitacora& bitacora) {
-  static const InstalacionEsperada kNada;
-  Verificacion v(kNada, bitacora);
-  RegistroModulo m;
-  const std::string ruta = RutaModulo();
-  const std::string clave = "HKEY_LOCAL_MACHINE\\" + ruta;
-  bitacora.Anotar("Comprobación del registro " + clave + ".");
-  try {
-    m.existe = registro.AbrirClave(ruta, kLectura32, false) == kRegistroAbierto;
-    if (!m.existe) return m;
-    const auto leer = [&](const char* nombre) -> std::optional<std::string> {
-      std::optional<ValorRegistro> valor = registro.LeerValor(ruta, kLectura32, nombre);
-      if (!valor) {
-        v.Problema(nombre, std::string("Falta el valor \"") + nombre + "\" en " + clave + ".");
-        return std::nullopt;
-      }
-      if (valor->tipo != kRegSz) {
-        v.Problema(nombre, std::string("El valor \"") + nombre + "\" de " + clave +
-                               " no es de texto.");
-        return std::nullopt;
-      }
-      return std::move(valor->datos);
-    };
-    // Each rule: the value's name, and whether its text is acceptable (with the reason if not).
-    const auto regla = [&](const char* nombre, bool (*valido)(const std::string&),
-                           const char* porque) -> std::optional<std::string> {
-      std::optional<std::string> texto = leer(nombre);
-      if (!texto) return std::nullopt;
-      if (!valido(*texto)) {
-        v.Problema(nombre, std::string("El valor \"") + nombre + "\" de " + clave + " es \"" +
-                               *texto + "\": " + porque + ".");
-        return std::nullopt;
-      }
-      v.Bien(std::string("valor \"") + nombre + "\" = \"" + *texto + "\".");
-      return texto;
-    };
-    constexpr char kRutaCompleta[] = "debe ser una ruta completa (C:\\... o \\\\servidor\\...)";
-    const auto completa = [](const std::string& t) { return EsRutaCompleta(t); };
-    m.archivos = regla("Archivos", completa, kRutaCompleta).value_or("");
-    (void)regla("Base de datos", completa, kRutaCompleta);
-    m.tipo = regla("Tipo", [](const std::string& t) { return t == "S" || t == "C"; },
-                   "debe ser S o C").value_or("");
-    (void)regla("Servidor", [](const std::string& t) { return !t.empty(); }, "está vacío");
-    (void)regla("Version Qx", [](const std::string& t) { return t == "2" || t == "4"; },
-                "debe ser 2 o 4");
-    (void)regla("Programa",
-                [](const std::string& t) { return t.empty() || EsRutaCompleta(t); },
-                "debe estar vacío o ser una ruta completa");
-    if (const std::optional<std::string> cifrada = leer("Clave SysDba")) {
-      try {
-        m.claveSysDba = cifrado.DesEncriptarCadena(*cifrada);
-        v.Bien("valor \"Clave SysDba\" = (cifrada), se descifra.");
-      } catch (const std::exception& error) {
-        v.Problema("Clave SysDba", "El valor \"Clave SysDba\" de " + clave +
-                                       " no se puede descifrar: " + error.what());
-      }
-    }
-    // Compared in the clear, in memory only.
-    if (m.claveSysDba && claveAplicativo) {
-      if (*m.claveSysDba == *claveAplicativo)
-        v.Bien("valor \"Clave SysDba\" = (cifrada), corresponde a la clave SYSDBA de " +
-               tituloAplicativo + ".");
-      else
-        v.Problema("Clave SysDba", "El valor \"Clave SysDba\" de " + clave +
-                                       " no corresponde a la clave SYSDBA del aplicativo " +
-                                       tituloAplicativo + ".");
-    }
-  } catch (const std::exception& error) {
-    v.Problema("registro", std::string("No se pudo comprobar el registro: ") + error.what());
-  }
-  for (std::string& p : std::move(v).Problemas()) problemas.push_back(std::move(p));
-  return m;
+  JuzgarClaveServidor(e, *m, firebird, entorno, juicio);
+  v.hallazgos = std::move(juicio).Hallazgos();
+  return v;
 }
 
 }  // namespace vqx

@@ -13,12 +13,6 @@ inline constexpr char kEdicion[] = "2023";
 inline constexpr char kClaveVantra[] = "Software\\Vantra";
 inline constexpr char kSubclaveModulo[] = "Ravozo Qx 2023";
 
-// The host applications: their subkeys of kClaveVantra and the captions of their choices.
-inline constexpr char kSubclaveContable[] = "Almendra 2";
-inline constexpr char kSubclaveInmobiliario[] = "Capulin";
-inline constexpr char kTituloContable[] = "VANTRA Cobalto o VANTRA QX";
-inline constexpr char kTituloInmobiliario[] = "Capulin/Aulas";
-
 // Capacities of the records, in characters: folders, a server name, the installation type.
 inline constexpr std::size_t kCapacidadRuta = 255;
 inline constexpr std::size_t kCapacidadServidor = 40;

@@ -62,6 +62,9 @@ class AccesoRegistro {
   // Deletes the value; a missing key or value is no error. Throws ErrorInstalador on failure.
   virtual void BorrarValor(const std::string& ruta, std::uint32_t mascara,
                            const std::string& nombre) = 0;
+  // Deletes the key when it holds no value and no subkey; true when it did. A missing key is
+  // no error. Throws ErrorInstalador on failure.
+  virtual bool BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) = 0;
 };
 
 // A value read as text: nullopt when missing; a value of another type is an error that names it.

@@ -118,4 +118,31 @@ void RegistroWin32::BorrarValor(const std::string& ruta, std::uint32_t mascara,
                           "RegDeleteValueW", r);
 }
 
+bool RegistroWin32::BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) {
+  const REGSAM vista = MascaraConVista(mascara) & (kVista32 | kVista64);
+  const std::wstring w = Amplio(ruta);
+  DWORD subclaves = 0, valores = 0;
+  {
+    ClaveRegistro clave;
+    LSTATUS r = RegOpenKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, KEY_QUERY_VALUE | vista,
+                              clave.put());
+    if (r == ERROR_FILE_NOT_FOUND) return false;
+    if (r == ERROR_SUCCESS)
+      r = RegQueryInfoKeyW(clave.get(), nullptr, nullptr, nullptr, &subclaves, nullptr, nullptr,
+                           &valores, nullptr, nullptr, nullptr, nullptr);
+    if (r != ERROR_SUCCESS)
+      throw ErrorInstalador(Unir({"No se pudo consultar la clave ", Nombre(ruta), " (",
+                                  TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
+                            "RegQueryInfoKeyW", r);
+  }
+  if (subclaves != 0 || valores != 0) return false;
+  const LSTATUS r = RegDeleteKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), vista, 0);
+  if (r == ERROR_FILE_NOT_FOUND) return false;
+  if (r != ERROR_SUCCESS)
+    throw ErrorInstalador(Unir({"No se pudo borrar la clave ", Nombre(ruta), " (",
+                                TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
+                          "RegDeleteKeyExW", r);
+  return true;
+}
+
 }  // namespace vqx

@@ -9,6 +9,7 @@ class RegistroWin32 final : public AccesoRegistro {
   EstadoRegistro AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
   std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
                                          const std::string& nombre) override;
+  bool BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) override;
   void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const std::string& valor) override;
   void EscribirValor(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,

@@ -2,6 +2,7 @@
 // Passwords in the clear live only in memory: every copy that goes away is overwritten first.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace vqx {
 void BorrarSecreto(std::string& texto) noexcept;
 void BorrarSecreto(std::vector<std::uint8_t>& bytes) noexcept;
 void BorrarMemoria(void* datos, std::size_t n) noexcept;
+inline void BorrarSecreto(std::optional<std::string>& texto) noexcept {
+  if (texto) BorrarSecreto(*texto);
+}
 
 // Wipes a buffer that holds a password in the clear when the scope ends, however it ends.
 template <typename T>

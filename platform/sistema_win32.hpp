@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/entorno.hpp"
+#include "platform/sistema.hpp"
 #include "platform/funciones_sistema.hpp"
 
 namespace vqx {

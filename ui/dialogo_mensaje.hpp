@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/entorno.hpp"
+#include "installer/ventana.hpp"
 #include "ui/gdi.hpp"
 
 namespace vqx {

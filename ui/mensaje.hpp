@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/entorno.hpp"
+#include "installer/ventana.hpp"
 
 namespace vqx {
 

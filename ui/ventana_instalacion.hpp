@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "installer/controlador.hpp"
-#include "platform/entorno.hpp"
+#include "installer/ventana.hpp"
 #include "ui/UntControlesEditor.hpp"
 #include "ui/clase_ventana.hpp"
 #include "ui/controles.hpp"

@@ -243,7 +243,8 @@ TEST_P(Silenciosa, InstalaSinVentanaYLoAnota) {
   EXPECT_EQ(Modulo("Tipo"), std::string(c.tipo) == "S" ? "S" : "C");
   EXPECT_EQ(Modulo("Version Qx"), c.version);
   EXPECT_EQ(LeerArchivo(datos / L"vantraxx.mqx"), "semilla del módulo");
-  EXPECT_EQ(ExisteArchivo(firebird_ / L"security2.fdb"), !c.firebirdRegistrado);
+  // Deployed after the setup, or completed on a server registered before.
+  EXPECT_TRUE(ExisteArchivo(firebird_ / L"security2.fdb"));
 
   const std::vector<fs::path> logs = LogsTemporales();
   ASSERT_EQ(logs.size(), 1u) << "one new log in %TEMP%";
@@ -1077,6 +1078,110 @@ TEST_F(Desatendida, ComprobarEnLaVentanaNombraLaBitacoraDeLoQueEncuentra) {
   EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(4));
   EXPECT_EQ(LeerLog(*archivo).back(), "Código de salida: 4 (no hay un aplicativo compatible "
                                       "instalado, o no está el indicado).");
+}
+
+// The uninstall as a deployment tool runs it: nothing shown, the values the installer wrote gone,
+// the module's data, "Programa", Firebird and the server files kept; again, nothing to remove.
+TEST_F(Desatendida, DesinstalarSinVentanaQuitaLoSuyoYConservaLoDemas) {
+  Contable("S");
+  Servidor({kSysdbaContable});
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const fs::path datos = datosContable_.parent_path() / L"Ravozo QX" / L"2023";
+  ASSERT_NE(Modulo("Comprobado"), "<falta>");
+  // The server's files with their contents.
+  const auto archivosServidor = [this] {
+    std::string r;
+    for (const auto& e : fs::recursive_directory_iterator(firebird_))
+      r += Texto(e.path()) + ":" + LeerArchivo(e.path()).value_or("<carpeta>") + "\n";
+    return r;
+  };
+  const std::string servidor = archivosServidor();
+  const std::vector<std::vector<std::string>> lineas = {{"/DESINSTALAR", "/S"},
+                                                        {"-uninstall", "/VERYSILENT"}};
+  for (const std::vector<std::string>& args : lineas) {
+    SCOPED_TRACE(Unir(args, " "));
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    EXPECT_EQ(FinSinVentanas(Correr(args)), std::optional<DWORD>(0));
+    for (const char* valor : {"Archivos", "Base de datos", "Clave SysDba", "Tipo", "Servidor",
+                              "Version Qx", "Comprobado"})
+      EXPECT_EQ(Modulo(valor), "<falta>") << valor;
+    EXPECT_EQ(Modulo("Programa"), Texto(programa_)) << "the module's own setup wrote it";
+    EXPECT_EQ(LeerArchivo(datos / L"vantraxx.mqx"), "semilla del módulo");
+    EXPECT_EQ(archivosServidor(), servidor);
+    EXPECT_TRUE(ExisteClave(Vista::V64, kClaveFirebird));
+    const std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, "Mensaje (Información): Tributa 2023 ya no está instalado en este "
+                              "equipo."))
+        << Unir(log);
+    EXPECT_EQ(Contiene(log, "No había nada de Tributa 2023 que quitar"), args != lineas[0])
+        << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Código de salida: 0 (desinstalado, o no estaba instalado).");
+  }
+  // With "Programa" gone too the key is empty, and goes.
+  LimpiarRegistro();
+  EscribirTexto(Vista::V32, kClaveModulo, "Tipo", "S");
+  EXPECT_EQ(FinSinVentanas(Correr({"/DESINSTALAR", "/Q"})), std::optional<DWORD>(0));
+  EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo));
+}
+
+TEST_F(Desatendida, DesinstalarEnLaVentanaPreguntaPrimero) {
+  MaquinaNueva();
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const std::string antes = Instantanea({});
+  for (const char* respuesta : {"&No", "&Si"}) {
+    SCOPED_TRACE(respuesta);
+    Instalador& i = Correr({"/DESINSTALAR"});
+    const std::optional<Dialogo> pregunta = i.EsperarDialogo();
+    ASSERT_TRUE(pregunta) << "no confirmation";
+    EXPECT_EQ(pregunta->titulo, "Confirmación");
+    EXPECT_EQ(pregunta->botones, (std::vector<std::string>{"&Si", "&No"}));
+    EXPECT_EQ(pregunta->texto.rfind("¿Desinstalar Tributa 2023 de este equipo?", 0), 0u)
+        << pregunta->texto;
+    EXPECT_EQ(i.VentanaPrincipal(), nullptr) << "the installer window showed";
+    EXPECT_EQ(Instantanea({}), antes) << "removed before the answer";
+    std::string porque;
+    ASSERT_TRUE(PulsarBoton(*pregunta, respuesta, &porque)) << porque;
+    if (std::string(respuesta) == "&No") {
+      EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(7));
+      EXPECT_EQ(Instantanea({}), antes);
+      continue;
+    }
+    const std::optional<Dialogo> fin = i.EsperarDialogo();
+    ASSERT_TRUE(fin) << "no outcome";
+    EXPECT_EQ(fin->titulo, "Información");
+    EXPECT_EQ(fin->texto, "Tributa 2023 ya no está instalado en este equipo. Se conservaron la "
+                          "carpeta y el archivo de datos, Firebird y los archivos del servidor.");
+    ASSERT_TRUE(PulsarBoton(*fin, "&Aceptar", &porque)) << porque;
+    EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(0));
+    EXPECT_EQ(Modulo("Archivos"), "<falta>");
+    EXPECT_EQ(Modulo("Programa"), Texto(programa_));
+    ASSERT_TRUE(LogDe(i));
+    EXPECT_EQ(LeerLog(*LogDe(i)).back(),
+              "Código de salida: 0 (desinstalado, o no estaba instalado).");
+  }
+}
+
+TEST_F(Desatendida, DesinstalarNoSeCombinaConComprobarPasivoNiAplicativo) {
+  MaquinaNueva();
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const std::string antes = Instantanea({});
+  const std::pair<std::vector<std::string>, const char*> casos[] = {
+      {{"/DESINSTALAR", "/COMPROBAR", "/S"},
+       "/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO."},
+      {{"/UNINSTALL", "/PASIVO", "/S"},
+       "/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO."},
+      {{"/DESINSTALAR", "/APLICATIVO=CONTABLE", "/S"}, "/DESINSTALAR no se combina con /APLICATIVO"},
+  };
+  for (const auto& [args, porque] : casos) {
+    SCOPED_TRACE(Unir(args, " "));
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    EXPECT_EQ(FinSinVentanas(Correr(args)), std::optional<DWORD>(5));
+    EXPECT_TRUE(Contiene(LogTemporal(), porque));
+    EXPECT_EQ(Instantanea({}), antes);
+  }
 }
 
 TEST_F(Desatendida, ComprobarConPasivoEsCinco) {

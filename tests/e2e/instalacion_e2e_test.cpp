@@ -303,7 +303,8 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   } else {
     EXPECT_TRUE(corridas.empty()) << "runs: " << LeerArchivo(bitacora_).value_or("");
   }
-  VerificarArchivosServidor(instala);
+  // Deployed after the setup, or, on a server registered before, the missing ones completed.
+  VerificarArchivosServidor(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(

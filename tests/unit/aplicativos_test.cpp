@@ -134,11 +134,16 @@ TEST(Arranque, ErrorEnUnPasoSeMuestraYLaVentanaSigue) {
   EXPECT_FALSE(e.ventana.cerrada);
 }
 
-TEST(Arranque, ConLaDeteccionFallidaContinuarDiceElErrorYTerminaConDos) {
+// A detection that fails part way: the hosts found before stay choosable and "Continuar"
+// installs them, with the failure listed as a problem (1); with none found it ends with 2.
+TEST(Arranque, ConLaDeteccionFallidaSeInstalaLoEncontradoOTerminaConDos) {
   // A host password that the cipher does not read: alone, or after a host that was read.
   for (bool conContable : {false, true}) {
     SCOPED_TRACE(conContable ? "with the accounting host first" : "only the failing host");
     EntornoPrueba e;
+    e.PlantarTexto(kModulo, "Programa", "C:\\Tributa");
+    e.sistema.archivos["C:\\Tributa\\vantraxx.mqx"] = "semilla";
+    e.RegistrarFirebird(V::V32, "C:\\FB\\");
     if (conContable) e.PlantarHost("Almendra 2", kContable);
     e.PlantarHost("Capulin", kInmobiliario);
     e.PlantarTexto("Software\\Vantra\\Capulin", "SYSDBA", "no es de la biblioteca");
@@ -148,14 +153,23 @@ TEST(Arranque, ConLaDeteccionFallidaContinuarDiceElErrorYTerminaConDos) {
     const std::string error = e.ventana.errores[0];
     e.frm.BtnContinuarClick();
     ASSERT_EQ(e.ventana.mensajes.size(), 1u);
-    EXPECT_EQ(e.ventana.mensajes[0].texto,
-              "La instalaci\xC3\xB3n no puede continuar porque fall\xC3\xB3 la detecci\xC3\xB3n de "
-              "los aplicativos instalados: " + error);
-    EXPECT_EQ(e.ventana.mensajes[0].tipo, TipoDialogo::Error);
-    EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::NoCompletado);
     EXPECT_TRUE(e.ventana.cerrada);
-    EXPECT_FALSE(e.Modulo("Version Qx")) << "nothing is written";
-    EXPECT_TRUE(e.sistema.carpetas.empty());
+    if (!conContable) {
+      EXPECT_EQ(e.ventana.mensajes[0].texto,
+                "La instalaci\xC3\xB3n no puede continuar porque fall\xC3\xB3 la detecci\xC3\xB3n "
+                "de los aplicativos instalados: " + error);
+      EXPECT_EQ(e.ventana.mensajes[0].tipo, TipoDialogo::Error);
+      EXPECT_EQ(e.frm.CodigoDeSalida(), CodigoSalida::NoCompletado);
+      EXPECT_FALSE(e.Modulo("Version Qx")) << "nothing is written";
+      EXPECT_TRUE(e.sistema.carpetas.empty());
+      continue;
+    }
+    EXPECT_EQ(e.frm.CodigoDeSalida(), CodigoSalida::ConProblemas);
+    EXPECT_EQ(e.Modulo("Version Qx"), "2");
+    EXPECT_NE(e.ventana.mensajes[0].texto.find(
+                  "- La detecci\xC3\xB3n de los aplicativos instalados no termin\xC3\xB3: " + error),
+              std::string::npos)
+        << e.ventana.mensajes[0].texto;
   }
 }
 

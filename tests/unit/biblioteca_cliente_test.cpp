@@ -4,6 +4,7 @@
 
 #include "firebird/cliente_fbclient.hpp"
 #include "platform/error.hpp"
+#include "tests/unit/dobles.hpp"
 #include "tests/unit/registro_memoria.hpp"
 
 namespace vqx::prueba {
@@ -22,7 +23,8 @@ using Lista = std::vector<std::string>;
 
 // The candidates for the machine's registration as it is now.
 Lista Candidatas(RegistroMemoria& r, const std::string& carpetaSistema) {
-  return CandidatasBibliotecaCliente(LeerInstalacionFirebird(r), carpetaSistema);
+  RedFalsa red;
+  return CandidatasBibliotecaCliente(LeerInstalacionFirebird(r, red), carpetaSistema);
 }
 
 TEST(CandidatasBibliotecaCliente, SinFirebirdRegistradoSoloLaCarpetaDelSistema) {

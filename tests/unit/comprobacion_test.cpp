@@ -1,6 +1,7 @@
 // The check-only mode (/COMPROBAR) and the "Comprobado" value, with the engine called directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 
@@ -45,7 +46,8 @@ struct Instalado : EntornoPrueba {
 
 TEST(Comprobacion, InstalacionSanaNoTieneProblemasYNoEscribeNada) {
   Instalado c;
-  c.sistema.archivos["C:\\Descargas\\security2.fdb"] = "archivo security2.fdb";
+  // The server's own security database differs from the package's by design: not compared.
+  c.sistema.archivos["C:\\Descargas\\security2.fdb"] = "la del paquete";
   c.PlantarTexto(kModulo, kValorComprobado, "2026-01-02T03:04:05");
   const std::size_t valores = c.registro.CantidadValores(V::V32, kModulo);
   const auto archivos = c.sistema.archivos;
@@ -125,10 +127,6 @@ TEST(Comprobacion, CadaDefectoDaSuProblema) {
       {"sin UDF",
        [](Instalado& c) { c.sistema.archivos.erase(std::string(kInstancia) + "udf\\vqxudfsC.dll"); },
        "El archivo del servidor C:\\FB\\udf\\vqxudfsC.dll no está."},
-      {"base de seguridad distinta de la del instalador",
-       [](Instalado& c) { c.sistema.archivos["C:\\Descargas\\security2.fdb"] = "otra"; },
-       "El archivo del servidor C:\\FB\\security2.fdb no es igual a su origen "
-       "C:\\Descargas\\security2.fdb."},
       {"el servidor no acepta la clave", [](Instalado& c) { c.servicios.clavesAceptadas = {"x"}; },
        kServidorRechazaClaveModulo},
   };
@@ -197,7 +195,7 @@ TEST(Comprobado, EscritoPorUnaCorridaSanaYBorradoPorLasDemas) {
     c.servicios.respuesta = {1};
     Pedido p;
     p.etiqueta = kEtiquetaContable;
-    p.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false};
+    p.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
     p.anterior.FServidor = "localhost";
     p.anterior.FPrograma = "C:\\Tributa";
     p.anterior.FClaveSysDba = "clave";
@@ -221,28 +219,61 @@ TEST(Comprobado, EscritoPorUnaCorridaSanaYBorradoPorLasDemas) {
   EXPECT_EQ(correr(c, false).codigo, CodigoSalida::ConProblemas);
   EXPECT_FALSE(c.Modulo(kValorComprobado));
   EXPECT_TRUE(c.Modulo("Archivos"));
-  EXPECT_EQ(c.informe.lineas.back(), "Valor \"Comprobado\" borrado.");
+  EXPECT_NE(std::find(c.informe.lineas.begin(), c.informe.lineas.end(),
+                      "Valor \"Comprobado\" borrado."),
+            c.informe.lineas.end());
 
-  // A run stopped by an error deletes it too; without a record nothing is created.
+  // A run stopped by an error before it wrote anything leaves it as it was; without a record
+  // nothing is created.
   c.PlantarTexto(kModulo, kValorComprobado, "2026-01-02T03:04:05");
   Pedido mal;
   mal.etiqueta = 3;
   EXPECT_EQ(EjecutarInstalacion(mal, c.entorno, c.informe).codigo, CodigoSalida::NoCompletado);
+  EXPECT_EQ(c.Modulo(kValorComprobado), "2026-01-02T03:04:05");
+  // One stopped after its first write has deleted it: the machine changed unchecked.
+  c.registro.fallarEscritura = c.registro.escrituras + 3;
+  EXPECT_EQ(correr(c, true).codigo, CodigoSalida::NoCompletado);
   EXPECT_FALSE(c.Modulo(kValorComprobado));
   EntornoPrueba vacio;
   (void)EjecutarInstalacion(mal, vacio.entorno, vacio.informe);
   EXPECT_FALSE(vacio.registro.ExisteClave(V::V32, kModulo));
 }
 
-TEST(Comprobado, NoPoderEscribirloEsUnProblema) {
-  EntornoPrueba c;
-  Resultado r;
-  r.codigo = CodigoSalida::Instalado;
-  c.registro.Denegar(kModulo);
-  MarcarComprobado(c.registro, c.informe, r);
-  EXPECT_EQ(r.codigo, CodigoSalida::ConProblemas);
-  ASSERT_EQ(r.problemas.size(), 1u);
-  EXPECT_NE(r.problemas[0].find("Ravozo Qx 2023"), std::string::npos) << r.problemas[0];
+// A sound run, also one that ends with 3010, writes it; when it cannot, the run has a problem.
+TEST(Comprobado, TresMilDiezLoEscribeYNoPoderEscribirloEsUnProblema) {
+  for (const bool falla : {false, true}) {
+    SCOPED_TRACE(falla ? "the write fails" : "written");
+    EntornoPrueba c;
+    c.PlantarTexto(kModulo, "Programa", "C:\\Tributa");
+    c.sistema.archivos["C:\\Tributa\\vantraxx.mqx"] = "semilla";
+    c.sistema.archivos["C:\\Descargas\\Instalar_Firebird_2.5.exe"] = "setup";
+    c.sistema.resultadoProceso.iniciado = true;
+    c.sistema.resultadoProceso.codigoSalida = 3010;
+    c.sistema.alEjecutar = [&c] { c.RegistrarFirebird(V::V32, kInstancia); };
+    c.ServidorConBase("C:\\FB/", "clave");
+    for (const char* f : {"vqxudfs.dll", "vqxudfsC.dll", "security2.fdb"})
+      c.sistema.archivos[std::string("C:\\Descargas\\") + f] = f;
+    // The record's seven values come first; the eighth write is "Comprobado".
+    if (falla) c.registro.fallarEscritura = 8;
+    Pedido p;
+    p.etiqueta = kEtiquetaContable;
+    p.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
+    p.anterior.FServidor = "localhost";
+    p.anterior.FPrograma = "C:\\Tributa";
+    p.anterior.FClaveSysDba = "clave";
+    p.desatendido = true;
+    const Resultado r = EjecutarInstalacion(p, c.entorno, c.informe);
+    EXPECT_TRUE(r.reiniciarWindows);
+    if (!falla) {
+      EXPECT_EQ(r.codigo, CodigoSalida::ReinicioPendiente)
+          << (r.problemas.empty() ? "" : r.problemas[0]);
+      EXPECT_TRUE(c.Modulo(kValorComprobado));
+      continue;
+    }
+    EXPECT_EQ(r.codigo, CodigoSalida::ConProblemas);
+    ASSERT_EQ(r.problemas.size(), 1u);
+    EXPECT_FALSE(c.Modulo(kValorComprobado));
+  }
 }
 
 }  // namespace

@@ -136,5 +136,27 @@ TEST(Configuracion, UnaEscrituraQueFallaDejaElRegistroComoEstaba) {
   }
 }
 
+// A first save rolled back leaves no empty key, which would read as an installation; a key that
+// was there before stays, and so does a check-only run's answer: not installed (4).
+TEST(Configuracion, UnPrimerGuardadoDeshechoNoDejaLaClaveVacia) {
+  for (const bool habia : {false, true}) {
+    SCOPED_TRACE(habia ? "the key was there, empty" : "no key");
+    EntornoPrueba e;
+    if (habia) e.registro.CrearClave(V::V32, kModulo);
+    ConfiguracionModulo c;
+    ASSERT_TRUE(LeerConfiguracion(e.registro, c));
+    c.FArchivos = "D:\\Nuevo\\Ravozo QX\\2023";
+    e.registro.fallarEscritura = 5;
+    EXPECT_THROW(GuardarConfiguracion(e.registro, e.cifrado, c, 2, e.informe), ErrorInstalador);
+    EXPECT_EQ(e.registro.ExisteClave(V::V32, kModulo), habia);
+    EXPECT_TRUE(e.registro.ExisteClave(V::V32, "Software\\Vantra"));
+    if (habia) continue;
+    Pedido comprobar;
+    comprobar.modo = Modo::Comprobar;
+    EXPECT_EQ(EjecutarInstalacion(comprobar, e.entorno, e.informe).codigo,
+              CodigoSalida::SinAplicativo);
+  }
+}
+
 }  // namespace
 }  // namespace vqx::prueba

@@ -176,7 +176,7 @@ TEST(Interactiva, LaPuertaCorreTrasLaPrimeraPintura) {
               e.ventana.simples.empty());
 
   e.frm.FormShow();
-  EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::VersionRechazada);
+  EXPECT_EQ(e.frm.CodigoDeSalida(), CodigoSalida::VersionRechazada);
   EXPECT_FALSE(e.servicios.llamadas.empty());
   EXPECT_EQ(e.ventana.progreso, (std::vector<std::string>{kProgresoPuerta, ""}))
       << "the window says what it waits for while the server is asked";
@@ -192,14 +192,14 @@ TEST(Interactiva, CodigosDeSalida) {
     e.frm.FormCreate();
     e.frm.FormShow();
     e.frm.BtnCerrarClick();
-    EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::CerradoPorUsuario);
+    EXPECT_EQ(e.frm.CodigoDeSalida(), CodigoSalida::CerradoPorUsuario);
   }
   {
     EntornoPrueba e;  // "Continuar" without any host
     e.frm.FormCreate();
     e.frm.FormShow();
     e.frm.BtnContinuarClick();
-    EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::SinAplicativo);
+    EXPECT_EQ(e.frm.CodigoDeSalida(), CodigoSalida::SinAplicativo);
   }
   {
     EntornoPrueba e;  // the asked-for host is preselected in the window
@@ -217,7 +217,7 @@ TEST(Interactiva, CodigosDeSalida) {
     e.frm.FijarAplicativoPedido(AplicativoPedido::Inmobiliario);
     e.frm.FormCreate();
     e.frm.FormShow();
-    EXPECT_EQ(e.frm.FCodigoSalida, CodigoSalida::SinAplicativo);
+    EXPECT_EQ(e.frm.CodigoDeSalida(), CodigoSalida::SinAplicativo);
     ASSERT_EQ(e.ventana.mensajes.size(), 1u);
     EXPECT_EQ(e.ventana.mensajes[0].texto,
               "El aplicativo indicado en la línea de comandos no está instalado: Capulin/Aulas.");

@@ -16,7 +16,8 @@
 #include "installer/motor.hpp"
 #include "platform/bitacora.hpp"
 #include "platform/cifrado.hpp"
-#include "platform/entorno.hpp"
+#include "installer/ventana.hpp"
+#include "platform/sistema.hpp"
 #include "platform/red.hpp"
 #include "platform/texto.hpp"
 

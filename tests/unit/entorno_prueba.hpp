@@ -23,7 +23,8 @@ class EntornoPrueba {
   SistemaFalso sistema;
   ServiciosFalsos servicios;
   RedFalsa red;
-  Entorno entorno{registro, cifrado, sistema, servicios, red};
+  LectorFirebird lector{registro, red};
+  Entorno entorno{registro, cifrado, sistema, servicios, red, lector};
   TFrmInstalacion frm{ventana, ventana, entorno};
   // What the engine reports when a test calls it without the window.
   InformeMemoria informe;

@@ -120,11 +120,9 @@ std::ostream& operator<<(std::ostream& o, const Lecturas& l) {
            << l.claves << " key, " << l.tomadas << " readings";
 }
 Lecturas ContarLecturasDeContinuar(Corrida& c) {
-  int tomadas = 0;
-  c.entorno.alLeerFirebird = [&tomadas](const InstalacionFirebird&) { ++tomadas; };
   c.Iniciar();
-  EXPECT_EQ(tomadas, 1) << "the start-up gate's reading";
-  tomadas = 0;
+  EXPECT_EQ(c.lector.Tomadas(), 1) << "the start-up gate's reading";
+  const int antes = c.lector.Tomadas();
   c.registro.lecturas.clear();
   c.registro.aperturas.clear();
   c.red.consultas = 0;
@@ -132,7 +130,7 @@ Lecturas ContarLecturasDeContinuar(Corrida& c) {
   c.Continuar();
   Lecturas l{c.registro.lecturas["DefaultInstance"], c.red.consultas, 0,
              c.registro.aperturas["software\\firebird project\\firebird server\\instances"],
-             tomadas};
+             c.lector.Tomadas() - antes};
   for (const std::string& ruta : c.red.leidos)
     if (ruta.size() >= 13 && ruta.substr(ruta.size() - 13) == "firebird.conf") ++l.conf;
   return l;
@@ -141,10 +139,11 @@ Lecturas ContarLecturasDeContinuar(Corrida& c) {
 TEST(Instalacion, ElRegistroDeFirebirdSeLeeUnaVezPorPaso) {
   {
     // The setup runs: one reading before it (no key: no value to read, no instance folder to
-    // look into) and one after it. The deployment's look at the port stands for the check.
+    // look into) and one after it. The port is looked at by the deployment and again right
+    // before the check's login.
     Corrida c;
     c.PlantarHost("Almendra 2", kContable);
-    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{1, 1, 1, 4, 2}));
+    EXPECT_EQ(ContarLecturasDeContinuar(c), (Lecturas{1, 2, 1, 4, 2}));
     EXPECT_EQ(c.sistema.ejecutados.size(), 1u);
   }
   {
@@ -162,7 +161,7 @@ TEST(Motor, PedidoInformeYResultado) {
   Corrida c;
   Pedido pedido;
   pedido.etiqueta = kEtiquetaContable;
-  pedido.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false};
+  pedido.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
   pedido.anterior.FServidor = "localhost";
   pedido.anterior.FPrograma = "C:\\Tributa";
   pedido.anterior.FClaveSysDba = "clave";
@@ -202,7 +201,8 @@ TEST(Motor, PedidoInformeYResultado) {
 Pedido PedidoDesatendido(std::chrono::milliseconds plazo) {
   Pedido pedido;
   pedido.etiqueta = kEtiquetaContable;
-  pedido.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false};
+  pedido.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
+  pedido.anterior.FServidor = "localhost";
   pedido.anterior.FPrograma = "C:\\Tributa";
   pedido.anterior.FClaveSysDba = "clave";
   pedido.desatendido = true;
@@ -390,19 +390,39 @@ TEST(Instalacion, TipoClienteTomaElServidorDelHost) {
   EXPECT_EQ(c.Modulo("Version Qx"), "4");
 }
 
-TEST(Instalacion, FirebirdYaRegistradoNoEjecutaNiCopia) {
+// A Firebird this run did not install: no setup, and of the server files only what is missing
+// is copied from beside the installer; one that is there (its own security database) is kept.
+TEST(Instalacion, FirebirdYaRegistradoSoloRecibeLosArchivosQueLeFaltan) {
   const std::pair<V, const char*> casos[] = {{V::V64, "64"}, {V::V32, "32"}};
   for (const auto& [vista, nombre] : casos) {
     SCOPED_TRACE(nombre);
     Corrida c;
     c.PlantarHost("Almendra 2", kContable);
-    c.RegistrarFirebird(vista, "C:\\Program Files\\Firebird\\Firebird_2_5");
+    c.RegistrarFirebird(vista, kInstancia);
+    c.sistema.archivos[std::string(kInstancia) + "security2.fdb"] = "usuarios de este servidor";
     c.Iniciar();
     c.Continuar();
     EXPECT_TRUE(c.sistema.ejecutados.empty());
-    EXPECT_TRUE(c.sistema.copiasShell.empty());
+    ASSERT_EQ(c.sistema.copiasShell.size(), 2u);
+    EXPECT_EQ(c.sistema.copiasShell[0],
+              std::make_pair(std::string("C:\\Descargas\\vqxudfs.dll"),
+                             std::string(kInstancia) + "udf\\vqxudfs.dll"));
+    EXPECT_EQ(c.sistema.archivos[std::string(kInstancia) + "security2.fdb"],
+              "usuarios de este servidor");
+    EXPECT_TRUE(c.servicios.llamadas.size() <= 1u) << "no deployment login; only the check's";
     EXPECT_EQ(c.Textos(), std::vector<std::string>{kInstalacionExitosa});
+    EXPECT_TRUE(c.Modulo("Comprobado"));
   }
+  // Every file there: nothing is copied.
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.RegistrarFirebird(V::V32, kInstancia);
+  for (const char* f : {"udf\\vqxudfs.dll", "udf\\vqxudfsC.dll", "security2.fdb"})
+    c.sistema.archivos[std::string(kInstancia) + f] = "propio";
+  c.Iniciar();
+  c.Continuar();
+  EXPECT_TRUE(c.sistema.copiasShell.empty());
+  EXPECT_EQ(c.Textos(), std::vector<std::string>{kInstalacionExitosa});
 }
 
 TEST(Presencia, VistasYValorVacio) {
@@ -427,7 +447,7 @@ TEST(Presencia, VistasYValorVacio) {
     e.registro = RegistroMemoria(c.windows64);
     e.sistema.windows64 = c.windows64;
     if (c.vista) e.RegistrarFirebird(*c.vista, c.instancia);
-    const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
+    const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro, e.red);
     EXPECT_EQ(firebird.FirebirdInstalado(c.windows64), c.instalado);
     EXPECT_EQ(!firebird.ClaveEncontrada(c.windows64), c.aviso);
   }
@@ -437,7 +457,7 @@ TEST(Presencia, InstanciaQueNoEsTextoEsUnError) {
   EntornoPrueba e;
   e.registro.Plantar(V::V64, "SOFTWARE\\Firebird Project\\Firebird Server\\Instances",
                      "DefaultInstance", ValorRegistro{kRegDword, std::string(4, '\0')});
-  const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
+  const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro, e.red);
   EXPECT_THROW((void)firebird.FirebirdInstalado(true), ErrorInstalador);
   EXPECT_TRUE(firebird.Instancias().empty()) << "and no folder to look into";
 }
@@ -445,7 +465,7 @@ TEST(Presencia, InstanciaQueNoEsTextoEsUnError) {
 TEST(Presencia, ClaveSinValorEsNoInstalado) {
   EntornoPrueba e;
   e.registro.CrearClave(V::V64, "SOFTWARE\\Firebird Project\\Firebird Server\\Instances");
-  const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro);
+  const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro, e.red);
   EXPECT_FALSE(firebird.FirebirdInstalado(true));
   EXPECT_TRUE(firebird.ClaveEncontrada(true)) << "no notice";
 }
@@ -618,9 +638,10 @@ TEST(Instalacion, CarpetasSinUnidadDetienenLaCorridaSinEscribirNada) {
       {"unidad sin raíz", {"", "E:\\Conta\\BD", "S", "D:Conta\\Archivos", ""},
        "su carpeta de datos como una ruta completa, con su unidad o en la red "
        "(\"D:Conta\\Archivos\")"},
-      {"base de datos en la raíz de la unidad actual", {"", "\\Conta\\BD", "S", "D:\\A\\B", ""},
-       "su carpeta de base de datos como una ruta completa, con su unidad o en la red "
-       "(\"\\Conta\\BD\")"},
+      {"con \"..\"", {"", "E:\\BD", "S", "C:\\Conta\\..\\..\\windows\\system32\\Archivos", ""},
+       "su carpeta de datos con una parte \".\" o \"..\""},
+      {"con \".\"", {"", "E:\\BD", "S", "C:\\Conta\\.\\Archivos", ""},
+       "su carpeta de datos con una parte \".\" o \"..\""},
       {"en la red",
        {"", "\\\\srv\\bd\\Conta\\BD", "S", "\\\\srv\\datos\\Conta\\Archivos", "clave"},
        ""},
@@ -645,7 +666,69 @@ TEST(Instalacion, CarpetasSinUnidadDetienenLaCorridaSinEscribirNada) {
                 c.sistema.ejecutados.empty())
         << "something was written";
     EXPECT_FALSE(c.Modulo("Archivos"));
-    EXPECT_EQ(c.frm.FCodigoSalida, CodigoSalida::NoCompletado);
+    EXPECT_EQ(c.frm.CodigoDeSalida(), CodigoSalida::NoCompletado);
+  }
+}
+
+// The database folder is only stored: one that is not a full path is a problem of the run,
+// and is stored as derived; the data folder is created as usual.
+TEST(Instalacion, UnaCarpetaDeBaseDeDatosSinUnidadEsUnProblema) {
+  for (const char* base : {"\\Conta\\BD", "", "E:\\Conta\\..\\BD"}) {
+    SCOPED_TRACE(base);
+    Corrida c;
+    c.PlantarHost("Almendra 2", {"", base, "S", "D:\\Conta\\Archivos", "clave"});
+    c.Iniciar();
+    c.Continuar();
+    EXPECT_EQ(c.Hecho().codigo, CodigoSalida::ConProblemas);
+    ASSERT_EQ(c.Hecho().problemas.size(), 1u) << c.Hecho().problemas[1];
+    EXPECT_NE(c.Hecho().problemas[0].find("su carpeta de base de datos como una ruta completa"),
+              std::string::npos) << c.Hecho().problemas[0];
+    EXPECT_EQ(c.Modulo("Base de datos"), RutaPadre(base) + "\\Ravozo QX\\2023");
+    EXPECT_EQ(c.Modulo("Archivos"), "D:\\Conta\\Ravozo QX\\2023");
+    EXPECT_FALSE(c.Modulo("Comprobado"));
+  }
+}
+
+// A host value longer than what the module keeps would be cut into another one: the run stops
+// before anything is written, naming the host, the value and the capacity.
+TEST(Instalacion, UnValorDelHostMasLargoQueSuCapacidadDetieneLaCorrida) {
+  struct Caso {
+    const char* nombre;
+    Host host;
+    std::string enElError;  // empty: the run goes on
+  };
+  const std::string larga = "D:\\" + std::string(262, 'a') + "\\Archivos";
+  const Caso casos[] = {
+      {"servidor de 57 en un cliente", {std::string(57, 's'), "E:\\BD", "C", "D:\\C\\A", "clave"},
+       "El valor \"Servidor\" del aplicativo VANTRA Cobalto o VANTRA QX tiene 57 caracteres y "
+       "Tributa 2023 lo guarda con 40 como máximo"},
+      {"archivos de 274", {"", "E:\\BD", "S", larga, "clave"},
+       "El valor \"Archivos\" del aplicativo VANTRA Cobalto o VANTRA QX tiene 274 caracteres"},
+      {"un millón", {"", "E:\\BD", "S", "D:\\" + std::string(1000000, 'x'), "clave"},
+       "tiene 1000003 caracteres"},
+      {"servidor de 57 en un servidor: no se usa", {std::string(57, 's'), "E:\\BD", "S",
+                                                     "D:\\C\\A", "clave"}, ""},
+      {"servidor de 40 en un cliente", {std::string(40, 's'), "E:\\BD", "C", "D:\\C\\A", "clave"},
+       ""},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Corrida c;
+    c.PlantarTexto(kModulo, "Comprobado", "2026-01-02T03:04:05");
+    c.PlantarHost("Almendra 2", caso.host);
+    c.Iniciar();
+    c.Continuar();
+    if (caso.enElError.empty()) {
+      EXPECT_EQ(c.Hecho().codigo, CodigoSalida::Instalado)
+          << (c.Hecho().problemas.empty() ? "" : c.Hecho().problemas[0]);
+      continue;
+    }
+    EXPECT_EQ(c.Hecho().codigo, CodigoSalida::NoCompletado);
+    ASSERT_TRUE(c.Hecho().error);
+    EXPECT_NE(c.Hecho().error->find(caso.enElError), std::string::npos) << *c.Hecho().error;
+    EXPECT_TRUE(c.sistema.carpetas.empty() && c.sistema.copias.empty());
+    EXPECT_FALSE(c.Modulo("Archivos"));
+    EXPECT_EQ(c.Modulo("Comprobado"), "2026-01-02T03:04:05") << "a run that wrote nothing";
   }
 }
 

@@ -42,7 +42,7 @@ TEST(Pasiva, ElUnicoHostSeEligeYLaCorridaTerminaEnLaLineaDeAvance) {
   p.PlantarHost("Capulin", kInmobiliario);
   p.Correr();
   p.SinDialogos();
-  EXPECT_EQ(p.frm.FCodigoSalida, CodigoSalida::Instalado);
+  EXPECT_EQ(p.frm.CodigoDeSalida(), CodigoSalida::Instalado);
   EXPECT_EQ(p.Modulo("Version Qx"), "4");
   EXPECT_TRUE(p.Modulo(kValorComprobado));
   ASSERT_FALSE(p.ventana.progreso.empty());
@@ -94,7 +94,7 @@ TEST(Pasiva, CadaFinEnLaLineaDeAvanceConSuCodigo) {
     SCOPED_TRACE(c.nombre);
     p.SinDialogos();
     EXPECT_FALSE(p.ventana.terminada);
-    EXPECT_EQ(p.frm.FCodigoSalida, c.codigo);
+    EXPECT_EQ(p.frm.CodigoDeSalida(), c.codigo);
     ASSERT_FALSE(p.ventana.progreso.empty());
     EXPECT_EQ(p.ventana.progreso.back().rfind(c.texto, 0), 0u) << p.ventana.progreso.back();
     EXPECT_EQ(p.ventana.cerradaEn, std::optional<unsigned>(kPasivoFinal));

@@ -68,8 +68,23 @@ void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara
                                   const std::string& nombre) {
   if (Denegada(ruta))
     throw ErrorInstalador("No se pudo abrir la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
+  if (++borrados == fallarBorrado)
+    throw ErrorInstalador("No se pudo borrar el valor \"" + nombre + "\" (prueba).");
   auto clave = claves_.find({VistaReal(VistaDe(mascara)), Normalizar(ruta)});
   if (clave != claves_.end()) clave->second.valores.erase(AMinusculas(nombre));
+}
+
+bool RegistroMemoria::BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) {
+  if (Denegada(ruta))
+    throw ErrorInstalador("No se pudo borrar la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
+  const Vista v = VistaDe(mascara);
+  const std::string n = Normalizar(ruta);
+  auto clave = claves_.find({v, n});
+  if (clave == claves_.end() || !clave->second.valores.empty()) return false;
+  for (const auto& [otra, nodo] : claves_)
+    if (otra.first == v && otra.second.rfind(n + "\\", 0) == 0) return false;
+  claves_.erase(clave);
+  return true;
 }
 
 void RegistroMemoria::Plantar(Vista vista, const std::string& ruta, const std::string& nombre,

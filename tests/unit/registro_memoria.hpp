@@ -22,6 +22,7 @@ class RegistroMemoria final : public AccesoRegistro {
   EstadoRegistro AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
   std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
                                          const std::string& nombre) override;
+  bool BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) override;
   void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const std::string& valor) override;
   void EscribirValor(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
@@ -33,6 +34,9 @@ class RegistroMemoria final : public AccesoRegistro {
   // The write through EscribirTexto or EscribirValor with this number (1: the first) fails,
   // as a full or refusing registry would; 0: none does.
   int fallarEscritura = 0;
+  // The same for the deletions through BorrarValor.
+  int fallarBorrado = 0;
+  int borrados = 0;
   int escrituras = 0;
   void Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
                ValorRegistro valor);

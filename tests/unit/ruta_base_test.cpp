@@ -140,18 +140,19 @@ TEST(InstalacionFirebird, InstanciasDeAmbasVistasSinVaciasNiRepetidas) {
   using V = RegistroMemoria::Vista;
   const char* clave = "SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
   RegistroMemoria registro;
-  EXPECT_TRUE(LeerInstalacionFirebird(registro).Instancias().empty());
+  RedFalsa red;
+  EXPECT_TRUE(LeerInstalacionFirebird(registro, red).Instancias().empty());
   registro.Plantar(V::V32, clave, "DefaultInstance", {kRegSz, "C:\\FB32\\"});
   registro.Plantar(V::V64, clave, "DefaultInstance", {kRegSz, ""});
-  EXPECT_EQ(LeerInstalacionFirebird(registro).Instancias(), std::vector<std::string>{"C:\\FB32\\"});
+  EXPECT_EQ(LeerInstalacionFirebird(registro, red).Instancias(), std::vector<std::string>{"C:\\FB32\\"});
   registro.Plantar(V::V64, clave, "DefaultInstance", {kRegSz, "C:\\FB64\\"});
-  EXPECT_EQ(LeerInstalacionFirebird(registro).Instancias(),
+  EXPECT_EQ(LeerInstalacionFirebird(registro, red).Instancias(),
             (std::vector<std::string>{"C:\\FB64\\", "C:\\FB32\\"}));
   registro.Plantar(V::V32, clave, "DefaultInstance", {kRegSz, "C:\\FB64\\"});
-  EXPECT_EQ(LeerInstalacionFirebird(registro).Instancias(), std::vector<std::string>{"C:\\FB64\\"});
+  EXPECT_EQ(LeerInstalacionFirebird(registro, red).Instancias(), std::vector<std::string>{"C:\\FB64\\"});
   // A value that is not text is no registration.
   registro.Plantar(V::V64, clave, "DefaultInstance", {kRegDword, std::string("\x01\0\0\0", 4)});
-  EXPECT_EQ(LeerInstalacionFirebird(registro).Instancias(), std::vector<std::string>{"C:\\FB64\\"});
+  EXPECT_EQ(LeerInstalacionFirebird(registro, red).Instancias(), std::vector<std::string>{"C:\\FB64\\"});
 }
 
 }  // namespace
