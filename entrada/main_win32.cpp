@@ -171,28 +171,26 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
       return vqx::CandidatasBibliotecaCliente(lector.Ultima(), vqx::CarpetaSistema());
     }));
     vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red, lector};
+    // The check and the uninstall show only the message dialog, and nothing when silent.
+    vqx::MostrarDialogo dialogo;
+    if (!silencioso)
+      dialogo = [](const std::string& texto, vqx::TipoDialogo tipo, vqx::Botones botones) {
+        const vqx::ConControlesComunes temaComun;
+        return vqx::MostrarMensaje(nullptr, texto, tipo, botones, 0);
+      };
     // Only a check: its findings in the log, and in the message dialog unless silent.
     if (opciones.comprobar) {
       const vqx::Resultado r = vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo);
       const vqx::MensajeFinal m = vqx::MensajeDeLaComprobacion(r);
       log.Anotar(vqx::LineaMensaje(m.texto, m.tipo));
-      if (!silencioso) {
-        const vqx::ConControlesComunes temaComun;
-        (void)vqx::MostrarMensaje(nullptr, vqx::MensajeDeLaComprobacion(r, rutaLog).texto, m.tipo,
-                                  static_cast<vqx::Botones>(vqx::Boton::Aceptar), 0);
-      }
+      if (dialogo)
+        (void)dialogo(vqx::MensajeDeLaComprobacion(r, rutaLog).texto, m.tipo,
+                      static_cast<vqx::Botones>(vqx::Boton::Aceptar));
       return terminar(r.codigo);
     }
     // The uninstall: asked first and told in the message dialog unless silent.
-    if (opciones.desinstalar) {
-      vqx::MostrarDialogo dialogo;
-      if (!silencioso)
-        dialogo = [](const std::string& texto, vqx::TipoDialogo tipo, vqx::Botones botones) {
-          const vqx::ConControlesComunes temaComun;
-          return vqx::MostrarMensaje(nullptr, texto, tipo, botones, 0);
-        };
+    if (opciones.desinstalar)
       return terminar(vqx::EjecutarDesinstalacion(entorno, log, dialogo, rutaLog));
-    }
     // No window and no dialog: what the window would show goes to the log.
     if (silencioso)
       return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo, rutaLog));
