@@ -14,7 +14,6 @@
 #include "installer/linea_comandos.hpp"
 #include "installer/presentacion.hpp"
 #include "installer/silenciosa.hpp"
-#include "installer/ventana_anotada.hpp"
 #include "platform/bitacora_win32.hpp"
 #include "platform/cifrado_win32.hpp"
 #include "platform/funciones_sistema.hpp"
@@ -195,8 +194,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     if (silencioso)
       return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo, rutaLog));
     vqx::VentanaInstalacion ventana(instancia);
-    vqx::VentanaAnotada anotada(log, ventana);
-    vqx::TFrmInstalacion frm(anotada, ventana, entorno);
+    vqx::TFrmInstalacion frm(ventana, ventana, entorno);
     frm.FijarBitacora(log);
     frm.FijarRutaBitacora(rutaLog);
     frm.FijarAplicativoPedido(opciones.aplicativo);

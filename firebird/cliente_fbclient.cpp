@@ -67,7 +67,7 @@ std::string TextoDelCliente(std::string_view texto) {
 bool Fallo(const Estado& estado) { return estado[0] == fb::isc_arg_gds && estado[1] != 0; }
 
 // The status vector as an error: its first code and every text the library makes of it.
-ErrorFirebird Error(const BibliotecaCliente& cliente, const Estado& estado) {
+ErrorFirebird Error(const BibliotecaCliente& cliente, const Estado& estado, const char* llamada) {
   const long codigo = static_cast<long>(estado[1]);
   std::string texto;
   const fb::EstadoIsc* posicion = estado;
@@ -80,7 +80,7 @@ ErrorFirebird Error(const BibliotecaCliente& cliente, const Estado& estado) {
         std::string_view(mensaje, std::min(static_cast<std::size_t>(largo), sizeof mensaje - 1)));
   }
   if (texto.empty()) texto = "sin texto";
-  return ErrorFirebird(codigo, texto);
+  return ErrorFirebird(codigo, texto, llamada);
 }
 
 unsigned short Largo(std::size_t n, const char* que) {
@@ -156,7 +156,7 @@ std::vector<std::uint8_t> ClienteFbClient::Consultar(const std::string& servidor
     // The password lives in the parameter block only for the attach call.
     BorrarSecreto(bloque);
   }
-  if (Fallo(estado)) throw Error(cliente, estado);
+  if (Fallo(estado)) throw Error(cliente, estado, "isc_service_attach");
 
   Adjunto adjunto(cliente, manejador);
   std::vector<std::uint8_t> respuesta(kTamanoRespuesta, 0);
@@ -164,7 +164,7 @@ std::vector<std::uint8_t> ClienteFbClient::Consultar(const std::string& servidor
   cliente.query(estadoConsulta, adjunto.Manejador(), nullptr, 0, nullptr, largoItems,
                 reinterpret_cast<const char*>(items.data()), kTamanoRespuesta,
                 reinterpret_cast<char*>(respuesta.data()));
-  if (Fallo(estadoConsulta)) throw Error(cliente, estadoConsulta);
+  if (Fallo(estadoConsulta)) throw Error(cliente, estadoConsulta, "isc_service_query");
   return RecodificarTextos(respuesta, TextoDelCliente);
 }
 

@@ -10,9 +10,10 @@ namespace vqx {
 // A failure reported by the Firebird client: its gds code (Codigo) and its interpreted text.
 class ErrorFirebird : public ErrorInstalador {
  public:
-  ErrorFirebird(long codigo, std::string mensaje)
+  // `operacion`: the client library's call that failed.
+  ErrorFirebird(long codigo, std::string mensaje, std::string operacion = "isc_service_attach")
       : ErrorInstalador("Error de Firebird " + std::to_string(codigo) + ": " + mensaje,
-                        "servicios de Firebird", codigo),
+                        std::move(operacion), codigo),
         mensaje_(std::move(mensaje)) {}
   const std::string& Mensaje() const { return mensaje_; }
 

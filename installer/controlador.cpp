@@ -40,10 +40,20 @@ CodigoSalida TFrmInstalacion::CodigoDeSalida() const {
   return resultado_ ? resultado_->codigo : CodigoSalida::CerradoPorUsuario;
 }
 
+void TFrmInstalacion::Progreso(const std::string& texto) {
+  InformeBitacora::Progreso(texto);
+  ventana_.MostrarProgreso(texto);
+}
+
 void TFrmInstalacion::AvisarInstalacionFirebird(const std::string& aviso) {
   // A passive run answers it by itself, as a silent one.
-  if (pasivo_) bitacora_->Anotar(LineaMensaje(aviso, TipoDialogo::Informacion));
-  else ventana_.MostrarMensaje(aviso, TipoDialogo::Informacion, kAceptar);
+  if (pasivo_) InformeBitacora::AvisarInstalacionFirebird(aviso);
+  else Mostrar(aviso, TipoDialogo::Informacion);
+}
+
+void TFrmInstalacion::Mostrar(const std::string& texto, TipoDialogo tipo) {
+  Mensaje(texto, tipo);
+  ventana_.MostrarMensaje(texto, tipo, kAceptar);
 }
 
 void TFrmInstalacion::Terminar(Resultado resultado) {
@@ -51,11 +61,11 @@ void TFrmInstalacion::Terminar(Resultado resultado) {
   const CerrarAlTerminar cerrar(ventana_, pasivo_);
   const MensajeFinal mensaje = MensajeDelResultado(*resultado_, rutaBitacora_);
   if (!pasivo_) {
-    ventana_.MostrarMensaje(mensaje.texto, mensaje.tipo, kAceptar);
+    Mostrar(mensaje.texto, mensaje.tipo);
     return;
   }
   terminado_ = true;
-  ventana_.MostrarProgreso(mensaje.texto);
+  Progreso(mensaje.texto);
 }
 
 void TFrmInstalacion::Seleccionar(int etiqueta) {
@@ -81,8 +91,8 @@ void TFrmInstalacion::FormCreate() {
   // As the application's default handler would: show the text; the window still appears.
   // A passive run tells it when "Continuar" runs.
   if (arranque_.error) {
+    Error(*arranque_.error);
     if (!pasivo_) ventana_.MostrarError(*arranque_.error);
-    else bitacora_->Anotar("Error: " + *arranque_.error);
   }
 }
 
@@ -91,8 +101,11 @@ void TFrmInstalacion::FormShow() {
   if (std::optional<Resultado> fin =
           FinDelArranque(arranque_, puerta, EtiquetaDe(aplicativoPedido_), *this)) {
     if (fin->codigo == CodigoSalida::VersionRechazada && !pasivo_) {
+      // The plain box, then the program's end.
+      MensajeSimple(*fin->error);
+      ventana_.MensajeSimple(*fin->error);
+      ventana_.TerminarAplicacion();
       resultado_ = std::move(fin);
-      MostrarVersionRechazada(ventana_);
     } else {
       Terminar(std::move(*fin));
     }
@@ -107,7 +120,7 @@ void TFrmInstalacion::ContinuarInstalacion() {
   Decision decision = DecidirPedido(arranque_, cxRdnVersion_.EtiquetaSeleccionada(), pasivo_);
   if (decision.elegir) {
     // The user can still pick one: the window stays.
-    ventana_.MostrarMensaje(kElijaAplicativo, TipoDialogo::Advertencia, kAceptar);
+    Mostrar(kElijaAplicativo, TipoDialogo::Advertencia);
     return;
   }
   if (decision.fin) {

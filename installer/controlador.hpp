@@ -6,6 +6,7 @@
 #include <string>
 
 #include "installer/codigo_salida.hpp"
+#include "installer/informe.hpp"
 #include "installer/linea_comandos.hpp"
 #include "installer/motor.hpp"
 #include "platform/bitacora.hpp"
@@ -17,7 +18,7 @@ inline constexpr unsigned kTeclaEscape = 27;
 // How long a passive run's outcome stays in the progress line before the window closes.
 inline constexpr unsigned kPasivoFinal = 5000;
 
-class TFrmInstalacion final : private Informe {
+class TFrmInstalacion final : private InformeBitacora {
  public:
   TFrmInstalacion(Ventana& ventana, GrupoOpciones& cxRdnVersion, Entorno& entorno);
   // The password in the clear does not outlive the window.
@@ -40,7 +41,7 @@ class TFrmInstalacion final : private Informe {
   void ContinuarInstalacion();
 
   // What the run notes (nothing unless given) and the host the command line asks for.
-  void FijarBitacora(Bitacora& bitacora) { bitacora_ = &bitacora; }
+  void FijarBitacora(Bitacora& bitacora) { InformeBitacora::FijarBitacora(bitacora); }
   // The log file's full path, named by a message that reports problems or an error.
   void FijarRutaBitacora(std::string ruta) { rutaBitacora_ = std::move(ruta); }
   void FijarAplicativoPedido(std::optional<AplicativoPedido> a) { aplicativoPedido_ = a; }
@@ -55,11 +56,11 @@ class TFrmInstalacion final : private Informe {
   const std::optional<Resultado>& UltimoResultado() const { return resultado_; }
 
  private:
-  // Informe: the engine's reports, shown in this window or noted in the log.
-  void Anotar(std::string_view texto) override { bitacora_->Anotar(texto); }
-  void Progreso(const std::string& texto) override { ventana_.MostrarProgreso(texto); }
-  void Problema(const std::string& texto) override { bitacora_->Anotar("Problema: " + texto); }
+  // The engine's reports are noted as in any run; these two are shown in the window too.
+  void Progreso(const std::string& texto) override;
   void AvisarInstalacionFirebird(const std::string& aviso) override;
+  // What the window shows, noted first.
+  void Mostrar(const std::string& texto, TipoDialogo tipo);
 
   // Selects the choice with this tag, when there is one.
   void Seleccionar(int etiqueta);
@@ -71,8 +72,6 @@ class TFrmInstalacion final : private Informe {
   Ventana& ventana_;
   GrupoOpciones& cxRdnVersion_;
   Entorno& entorno_;
-  BitacoraNula sinBitacora_;
-  Bitacora* bitacora_ = &sinBitacora_;
   std::string rutaBitacora_;
   std::optional<AplicativoPedido> aplicativoPedido_;
   Arranque arranque_;

@@ -1,5 +1,7 @@
 #include "installer/presentacion.hpp"
 
+#include "installer/informe.hpp"
+
 #include "installer/textos.hpp"
 #include "platform/producto.hpp"
 #include "platform/texto.hpp"
@@ -68,9 +70,22 @@ std::string LineaMensaje(const std::string& texto, TipoDialogo tipo) {
   return std::string("Mensaje (") + NombreTipo(tipo) + "): " + texto;
 }
 
-void MostrarVersionRechazada(Ventana& ventana) {
-  ventana.MensajeSimple(kMensajeVersionIncompatible);
-  ventana.TerminarAplicacion();
+void InformeBitacora::Progreso(const std::string& texto) {
+  if (!texto.empty()) Anotar(texto);
 }
+
+void InformeBitacora::Problema(const std::string& texto) { Anotar("Problema: " + texto); }
+
+void InformeBitacora::AvisarInstalacionFirebird(const std::string& aviso) {
+  Mensaje(aviso, TipoDialogo::Informacion);
+}
+
+void InformeBitacora::Mensaje(const std::string& texto, TipoDialogo tipo) {
+  Anotar(LineaMensaje(texto, tipo));
+}
+
+void InformeBitacora::MensajeSimple(const std::string& texto) { Anotar("Mensaje: " + texto); }
+
+void InformeBitacora::Error(const std::string& texto) { Anotar("Error: " + texto); }
 
 }  // namespace vqx

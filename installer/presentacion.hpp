@@ -30,7 +30,4 @@ std::string ConBitacora(std::string texto, const std::string& bitacora);
 // A message as the log notes it: "Mensaje (Tipo): texto".
 std::string LineaMensaje(const std::string& texto, TipoDialogo tipo);
 
-// The gate refused the server: the plain box with the refusal, then the program's end.
-void MostrarVersionRechazada(Ventana& ventana);
-
 }  // namespace vqx

@@ -83,6 +83,34 @@ class Restitucion {
   std::vector<std::pair<std::string, std::optional<ValorRegistro>>> previos_;
 };
 
+// "Clave SysDba": it must decrypt and, when a password is expected, be that one. The password
+// in the clear, when it decrypts.
+std::optional<std::string> VerificarClave(Cifrado& cifrado, const std::string& cifrada,
+                                          const std::optional<std::string>& claveEsperada,
+                                          const std::string& titulo, Juicio& juicio) {
+  const std::string clave = RegistroModulo::Nombre();
+  std::optional<std::string> descifrada;
+  try {
+    descifrada = cifrado.DesEncriptarCadena(cifrada);
+    juicio.Bien("valor \"Clave SysDba\" = (cifrada), se descifra.");
+  } catch (const std::exception& error) {
+    juicio.Problema(Sujeto::Valor, kValorClaveSysDba,
+                    Unir({"El valor \"Clave SysDba\" de ", clave, " no se puede descifrar: ",
+                          error.what()}));
+    return std::nullopt;
+  }
+  if (!claveEsperada) return descifrada;
+  if (*descifrada == *claveEsperada)
+    juicio.Bien("valor \"Clave SysDba\" = (cifrada), corresponde a la clave SYSDBA " +
+                (titulo.empty() ? std::string("del aplicativo") : "de " + titulo) + ".");
+  else
+    juicio.Problema(Sujeto::Valor, kValorClaveSysDba,
+                    Unir({"El valor \"Clave SysDba\" de ", clave,
+                          " no corresponde a la clave SYSDBA ",
+                          titulo.empty() ? "del aplicativo" : "del aplicativo " + titulo, "."}));
+  return descifrada;
+}
+
 }  // namespace
 
 std::string RegistroModulo::Ruta() { return std::string(kClaveVantra) + "\\" + kSubclaveModulo; }
@@ -202,26 +230,8 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
     if (regla.nombre == kValorTipo) m.tipo = *texto;
   }
   // The password is compared in the clear, in memory; neither form is ever written out.
-  if (const std::optional<std::string> cifrada = leer(kValorClaveSysDba)) {
-    try {
-      m.claveSysDba = cifrado.DesEncriptarCadena(*cifrada);
-      juicio.Bien("valor \"Clave SysDba\" = (cifrada), se descifra.");
-    } catch (const std::exception& error) {
-      juicio.Problema(Sujeto::Valor, kValorClaveSysDba,
-                      Unir({"El valor \"Clave SysDba\" de ", clave,
-                            " no se puede descifrar: ", error.what()}));
-    }
-  }
-  if (m.claveSysDba && claveEsperada) {
-    const std::string de = titulo.empty() ? "del aplicativo" : "del aplicativo " + titulo;
-    if (*m.claveSysDba == *claveEsperada)
-      juicio.Bien("valor \"Clave SysDba\" = (cifrada), corresponde a la clave SYSDBA " +
-                  (titulo.empty() ? std::string("del aplicativo") : "de " + titulo) + ".");
-    else
-      juicio.Problema(Sujeto::Valor, kValorClaveSysDba,
-                      Unir({"El valor \"Clave SysDba\" de ", clave,
-                            " no corresponde a la clave SYSDBA ", de, "."}));
-  }
+  if (const std::optional<std::string> cifrada = leer(kValorClaveSysDba))
+    m.claveSysDba = VerificarClave(cifrado, *cifrada, claveEsperada, titulo, juicio);
   return m;
 }
 

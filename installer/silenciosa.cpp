@@ -1,40 +1,20 @@
 #include "installer/silenciosa.hpp"
 
+#include "installer/informe.hpp"
+
 #include "installer/presentacion.hpp"
 #include "installer/textos.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
-namespace {
-
-// The engine's reports, all to the log.
-class InformeSilencioso final : public Informe {
- public:
-  explicit InformeSilencioso(Bitacora& bitacora) : bitacora_(bitacora) {}
-  void Anotar(std::string_view texto) override { bitacora_.Anotar(texto); }
-  void Progreso(const std::string& texto) override {
-    if (!texto.empty()) bitacora_.Anotar(texto);
-  }
-  void Problema(const std::string& texto) override { bitacora_.Anotar("Problema: " + texto); }
-  // Answered by itself: its only answer is OK.
-  void AvisarInstalacionFirebird(const std::string& aviso) override {
-    bitacora_.Anotar(LineaMensaje(aviso, TipoDialogo::Informacion));
-  }
-
- private:
-  Bitacora& bitacora_;
-};
-
-}  // namespace
-
 CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
                                 std::optional<AplicativoPedido> aplicativo,
                                 const std::string& rutaBitacora) {
-  InformeSilencioso informe(log);
+  InformeBitacora informe(log);
   Arranque arranque = LeerArranque(entorno, informe);
   const BorrarAlSalir<std::string> borrar(arranque.configuracion.FClaveSysDba);
-  if (arranque.error) log.Anotar("Error: " + *arranque.error);
+  if (arranque.error) informe.Error(*arranque.error);
   const ResultadoPuerta puerta = ComprobarServidorAlArrancar(entorno, informe);
   std::optional<Resultado> fin = FinDelArranque(arranque, puerta, EtiquetaDe(aplicativo), informe);
   Decision decision;
@@ -51,23 +31,23 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   }
   const MensajeFinal mensaje = MensajeDelResultado(*fin);
   // The refusal is the plain box of the window, which has no type.
-  if (fin->codigo == CodigoSalida::VersionRechazada) log.Anotar("Mensaje: " + mensaje.texto);
-  else log.Anotar(LineaMensaje(mensaje.texto, mensaje.tipo));
+  if (fin->codigo == CodigoSalida::VersionRechazada) informe.MensajeSimple(mensaje.texto);
+  else informe.Mensaje(mensaje.texto, mensaje.tipo);
   return fin->codigo;
 }
 
 CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& log,
                                     const MostrarDialogo& dialogo,
                                     const std::string& rutaBitacora) {
+  InformeBitacora informe(log);
   if (dialogo) {
-    log.Anotar(LineaMensaje(kConfirmarDesinstalacion, TipoDialogo::Confirmacion));
+    informe.Mensaje(kConfirmarDesinstalacion, TipoDialogo::Confirmacion);
     if (dialogo(kConfirmarDesinstalacion, TipoDialogo::Confirmacion, Boton::Si | Boton::No) !=
         ResultadoModal::Si) {
-      log.Anotar(kDesinstalacionNoConfirmada);
+      informe.Anotar(kDesinstalacionNoConfirmada);
       return CodigoSalida::CerradoPorUsuario;
     }
   }
-  InformeSilencioso informe(log);
   Pedido pedido;
   pedido.modo = Modo::Desinstalar;
   const Resultado r = EjecutarInstalacion(pedido, entorno, informe);
@@ -75,7 +55,7 @@ CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& log,
       r.error ? MensajeFinal{Utf8Tolerante(kDesinstalacionNoCompletada + *r.error),
                              TipoDialogo::Error}
               : MensajeFinal{kDesinstalado, TipoDialogo::Informacion};
-  log.Anotar(LineaMensaje(m.texto, m.tipo));
+  informe.Mensaje(m.texto, m.tipo);
   if (dialogo)
     (void)dialogo(ConBitacora(m.texto, r.error ? rutaBitacora : std::string()), m.tipo,
                   static_cast<Botones>(Boton::Aceptar));
@@ -84,7 +64,7 @@ CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& log,
 
 Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
                                std::optional<AplicativoPedido> aplicativo) {
-  InformeSilencioso informe(log);
+  InformeBitacora informe(log);
   Pedido pedido;
   pedido.modo = Modo::Comprobar;
   pedido.desatendido = true;

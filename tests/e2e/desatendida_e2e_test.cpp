@@ -882,6 +882,40 @@ TEST_F(Desatendida, ComprobadoLoEscribeUnaCorridaSanaYLoBorraUnaConProblemas) {
   EXPECT_TRUE(Contiene(LogTemporal(), "Valor \"Comprobado\" borrado."));
 }
 
+// A package as shipped on a PC whose Firebird came from elsewhere (registered, its folder without
+// the module's files): the run completes the missing files and keeps the server's own security
+// database, and the run, "Comprobado" and /COMPROBAR tell the same story.
+TEST_F(Desatendida, UnFirebirdRegistradoSinLosArchivosSeCompletaYLaComprobacionCoincide) {
+  Contable("S");
+  Servidor({kSysdbaContable});
+  FirebirdRegistrado(Vista::V32);
+  EscribirArchivo(firebird_ / L"security2.fdb", "usuarios de este servidor");
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  EXPECT_EQ(LeerArchivo(firebird_ / L"udf" / L"vqxudfs.dll"), "contenido de vqxudfs.dll");
+  EXPECT_EQ(LeerArchivo(firebird_ / L"udf" / L"vqxudfsC.dll"), "contenido de vqxudfsC.dll");
+  EXPECT_EQ(LeerArchivo(firebird_ / L"security2.fdb"), "usuarios de este servidor");
+  std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "Archivo del servidor conservado: " +
+                                Texto(firebird_ / L"security2.fdb") + " ya existe."))
+      << Unir(log);
+  EXPECT_NE(Modulo("Comprobado"), "<falta>");
+  EXPECT_FALSE(Contiene(log, "Programa de instalación de Firebird: "))
+      << "no setup for a registered server";
+
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(0));
+  log = LogTemporal();
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).") << Unir(log);
+
+  // A file gone since: /COMPROBAR says 1, and the next run mends it and ends 0.
+  fs::remove(firebird_ / L"udf" / L"vqxudfsC.dll");
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(1));
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  EXPECT_EQ(LeerArchivo(firebird_ / L"udf" / L"vqxudfsC.dll"), "contenido de vqxudfsC.dll");
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(0));
+}
+
 TEST_F(Desatendida, ComprobarNoEscribeNadaYDiceLoQueEncuentra) {
   Contable("S");
   Servidor({kSysdbaContable});

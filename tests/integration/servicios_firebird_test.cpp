@@ -148,7 +148,7 @@ TEST_F(ServidorReal, LaVersionDeUnServidorRealPasaLaPuerta) {
   EXPECT_EQ(VersionServidor(cliente, cifrado, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
 
   ServiciosObservados observados(cliente);
-  if (VerificarVersionServidor(observados, cifrado).rechazada) MostrarVersionRechazada(ventana);
+  EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   ASSERT_EQ(observados.intentos.size(), 1u);
@@ -176,6 +176,7 @@ TEST_F(ServidorReal, UnaClaveEquivocadaEsElErrorDeLogin) {
     ADD_FAILURE() << "el servidor aceptó la clave";
   } catch (const ErrorFirebird& e) {
     EXPECT_EQ(e.Codigo(), fb::isc_login);
+    EXPECT_EQ(e.Operacion(), "isc_service_attach");
     EXPECT_EQ(e.Mensaje(), kMensajeLogin);
   }
   // The client stays usable after a refusal: the attachment was not left behind.
@@ -199,7 +200,7 @@ TEST_F(ServidorReal, ConLaClaveAlternaElSegundoIntentoEntra) {
   EXPECT_EQ(observados.intentos[1].codigo, 0);
 
   observados.intentos.clear();
-  if (VerificarVersionServidor(observados, cifrado).rechazada) MostrarVersionRechazada(ventana);
+  EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   EXPECT_EQ(observados.intentos.size(), 2u);
@@ -210,7 +211,7 @@ TEST_F(ServidorReal, SinNingunaDeLasDosClavesLaPuertaPasaSinExaminar) {
   ASSERT_TRUE(clave.Cambiada()) << "no se pudo cambiar la clave de SYSDBA";
 
   ServiciosObservados observados(cliente);
-  if (VerificarVersionServidor(observados, cifrado).rechazada) MostrarVersionRechazada(ventana);
+  EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_FALSE(ventana.terminada);
   ASSERT_EQ(observados.intentos.size(), 2u);
@@ -224,7 +225,7 @@ TEST(SinServidor, LaPuertaCallaYNoHaySegundoIntento) {
   ServiciosObservados observados(cliente, "/" + std::to_string(puerto));
   CifradoFalso cifrado;
   VentanaFalsa ventana;
-  if (VerificarVersionServidor(observados, cifrado).rechazada) MostrarVersionRechazada(ventana);
+  EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
   EXPECT_TRUE(ventana.simples.empty());
   EXPECT_TRUE(ventana.errores.empty());
   EXPECT_FALSE(ventana.terminada);

@@ -193,12 +193,7 @@ TEST(Comprobado, EscritoPorUnaCorridaSanaYBorradoPorLasDemas) {
       c.sistema.archivos[std::string(kInstancia) + f] = "x";
     c.servicios.clavesAceptadas = {sana ? "clave" : "otra"};
     c.servicios.respuesta = {1};
-    Pedido p;
-    p.etiqueta = kEtiquetaContable;
-    p.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
-    p.anterior.FServidor = "localhost";
-    p.anterior.FPrograma = "C:\\Tributa";
-    p.anterior.FClaveSysDba = "clave";
+    Pedido p = PedidoContable();
     return EjecutarInstalacion(p, c.entorno, c.informe);
   };
   EntornoPrueba c;
@@ -255,12 +250,7 @@ TEST(Comprobado, TresMilDiezLoEscribeYNoPoderEscribirloEsUnProblema) {
       c.sistema.archivos[std::string("C:\\Descargas\\") + f] = f;
     // The record's seven values come first; the eighth write is "Comprobado".
     if (falla) c.registro.fallarEscritura = 8;
-    Pedido p;
-    p.etiqueta = kEtiquetaContable;
-    p.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
-    p.anterior.FServidor = "localhost";
-    p.anterior.FPrograma = "C:\\Tributa";
-    p.anterior.FClaveSysDba = "clave";
+    Pedido p = PedidoContable();
     p.desatendido = true;
     const Resultado r = EjecutarInstalacion(p, c.entorno, c.informe);
     EXPECT_TRUE(r.reiniciarWindows);

@@ -4,9 +4,9 @@
 
 #include "ajustes_secretos.hpp"
 #include "firebird/version_servidor.hpp"
+#include "installer/presentacion.hpp"
 #include "installer/silenciosa.hpp"
 #include "installer/textos.hpp"
-#include "installer/ventana_anotada.hpp"
 #include "entorno_prueba.hpp"
 #include "respuestas_servicio.hpp"
 
@@ -226,22 +226,24 @@ TEST(Interactiva, CodigosDeSalida) {
   }
 }
 
-TEST(VentanaAnotada, AnotaYReenvia) {
+// The window's adapter notes what it shows as the run without a window notes it, then shows it.
+TEST(Interactiva, LoQueLaVentanaMuestraQuedaEnLaBitacora) {
+  EntornoPrueba e;
   BitacoraMemoria log;
-  VentanaFalsa real;
-  VentanaAnotada v(log, real);
-  v.MostrarMensaje("hola", TipoDialogo::Advertencia, static_cast<Botones>(Boton::Aceptar));
-  v.MostrarError("mal");
-  v.MensajeSimple("simple");
-  v.MostrarProgreso("esperando");
-  v.MostrarProgreso("");
-  v.Cerrar();
-  EXPECT_EQ(log.lineas, (std::vector<std::string>{"Mensaje (Advertencia): hola", "Error: mal",
-                                                  "Mensaje: simple", "esperando"}));
-  EXPECT_EQ(real.mensajes.size(), 1u);
-  EXPECT_EQ(real.errores, std::vector<std::string>{"mal"});
-  EXPECT_EQ(real.progreso, (std::vector<std::string>{"esperando", ""}));
-  EXPECT_TRUE(real.cerrada);
+  e.frm.FijarBitacora(log);
+  e.PlantarHost("Capulin", {"", "E:\\BD", "S", "D:\\A\\B", ""});
+  e.registro.Plantar(RegistroMemoria::Vista::V32, "Software\\Vantra\\Capulin", "Tipo",
+                     {kRegDword, "1"});
+  e.frm.FormCreate();
+  e.frm.FormShow();
+  e.frm.BtnContinuarClick();
+  ASSERT_EQ(e.ventana.errores.size(), 1u);
+  ASSERT_EQ(e.ventana.mensajes.size(), 1u);
+  const std::string& todo = log.Todo();
+  EXPECT_NE(todo.find("Error: " + e.ventana.errores[0]), std::string::npos) << todo;
+  EXPECT_NE(todo.find(LineaMensaje(e.ventana.mensajes[0].texto, e.ventana.mensajes[0].tipo)),
+            std::string::npos)
+      << todo;
 }
 
 }  // namespace

@@ -15,6 +15,18 @@ struct Host {
   std::string servidor, baseDatos, tipo, archivos, sysdba;
 };
 
+// The request for the accounting host as the start-up finds it on a server installation: data
+// in D:\\Conta\\Archivos, databases in E:\\Conta\\BD, the program in C:\\Tributa, password "clave".
+inline Pedido PedidoContable() {
+  Pedido p;
+  p.etiqueta = kEtiquetaContable;
+  p.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
+  p.anterior.FServidor = "localhost";
+  p.anterior.FPrograma = "C:\\Tributa";
+  p.anterior.FClaveSysDba = "clave";
+  return p;
+}
+
 class EntornoPrueba {
  public:
   RegistroMemoria registro;

@@ -159,12 +159,7 @@ TEST(Instalacion, ElRegistroDeFirebirdSeLeeUnaVezPorPaso) {
 // no window is touched.
 TEST(Motor, PedidoInformeYResultado) {
   Corrida c;
-  Pedido pedido;
-  pedido.etiqueta = kEtiquetaContable;
-  pedido.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
-  pedido.anterior.FServidor = "localhost";
-  pedido.anterior.FPrograma = "C:\\Tributa";
-  pedido.anterior.FClaveSysDba = "clave";
+  Pedido pedido = PedidoContable();
   const Resultado r = EjecutarInstalacion(pedido, c.entorno, c.informe);
 
   EXPECT_EQ(r.codigo, CodigoSalida::Instalado);
@@ -199,12 +194,7 @@ TEST(Motor, PedidoInformeYResultado) {
 
 // A run nobody watches, as the silent front end asks for it.
 Pedido PedidoDesatendido(std::chrono::milliseconds plazo) {
-  Pedido pedido;
-  pedido.etiqueta = kEtiquetaContable;
-  pedido.host = {"D:\\Conta\\Archivos", "E:\\Conta\\BD", "SRV01", false, {}};
-  pedido.anterior.FServidor = "localhost";
-  pedido.anterior.FPrograma = "C:\\Tributa";
-  pedido.anterior.FClaveSysDba = "clave";
+  Pedido pedido = PedidoContable();
   pedido.desatendido = true;
   pedido.plazoSetup = plazo;
   return pedido;
@@ -622,14 +612,18 @@ TEST(Instalacion, FalloDeUnPasoEsUnErrorQueLoDice) {
   EXPECT_TRUE(c.ventana.cerrada);
 }
 
-// A data or database folder without its drive would be created, stored and later looked for
-// on whatever drive a program starts from: nothing is written, the run ends with 2.
-TEST(Instalacion, CarpetasSinUnidadDetienenLaCorridaSinEscribirNada) {
+// What the module could not hold as the host has it stops the run before anything is written
+// (2), "Comprobado" included: a data folder without its drive (created, stored and later looked
+// for on whatever drive a program starts from) or with a "." or ".." part, and a host value
+// longer than the module keeps it (cut, it would name something else).
+TEST(Instalacion, LoQueElModuloNoPuedeGuardarDetieneLaCorridaSinEscribirNada) {
   struct Caso {
     const char* nombre;
     Host host;
     std::string enElError;  // empty: the run goes on
+    std::string archivos = {};  // "Archivos" when the run goes on
   };
+  const std::string larga = "D:\\" + std::string(262, 'a') + "\\Archivos";
   const Caso casos[] = {
       {"sin valores: \"XX\"", {"", "", "S", "", ""},
        "El aplicativo VANTRA Cobalto o VANTRA QX no tiene registrada su carpeta de datos como "
@@ -644,19 +638,30 @@ TEST(Instalacion, CarpetasSinUnidadDetienenLaCorridaSinEscribirNada) {
        "su carpeta de datos con una parte \".\" o \"..\""},
       {"en la red",
        {"", "\\\\srv\\bd\\Conta\\BD", "S", "\\\\srv\\datos\\Conta\\Archivos", "clave"},
-       ""},
+       "", "\\\\srv\\datos\\Conta\\Ravozo QX\\2023"},
+      {"servidor de 57 en un cliente", {std::string(57, 's'), "E:\\BD", "C", "D:\\C\\A", "clave"},
+       "El valor \"Servidor\" del aplicativo VANTRA Cobalto o VANTRA QX tiene 57 caracteres y "
+       "Tributa 2023 lo guarda con 40 como máximo"},
+      {"archivos de 274", {"", "E:\\BD", "S", larga, "clave"},
+       "El valor \"Archivos\" del aplicativo VANTRA Cobalto o VANTRA QX tiene 274 caracteres"},
+      {"un millón", {"", "E:\\BD", "S", "D:\\" + std::string(1000000, 'x'), "clave"},
+       "tiene 1000003 caracteres"},
+      {"servidor de 57 en un servidor: no se usa",
+       {std::string(57, 's'), "E:\\BD", "S", "D:\\C\\A", "clave"}, "", "D:\\C\\Ravozo QX\\2023"},
+      {"servidor de 40 en un cliente",
+       {std::string(40, 's'), "E:\\BD", "C", "D:\\C\\A", "clave"}, "", "D:\\C\\Ravozo QX\\2023"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     Corrida c;
+    c.PlantarTexto(kModulo, "Comprobado", "2026-01-02T03:04:05");
     c.PlantarHost("Almendra 2", caso.host);
     c.Iniciar();
     c.Continuar();
     if (caso.enElError.empty()) {
       EXPECT_EQ(c.Hecho().codigo, CodigoSalida::Instalado)
           << (c.Hecho().problemas.empty() ? "" : c.Hecho().problemas[0]);
-      EXPECT_EQ(c.Modulo("Archivos"), "\\\\srv\\datos\\Conta\\Ravozo QX\\2023");
-      EXPECT_EQ(c.Modulo("Base de datos"), "\\\\srv\\bd\\Conta\\Ravozo QX\\2023");
+      EXPECT_EQ(c.Modulo("Archivos"), caso.archivos);
       continue;
     }
     EXPECT_EQ(c.Hecho().codigo, CodigoSalida::NoCompletado);
@@ -666,6 +671,7 @@ TEST(Instalacion, CarpetasSinUnidadDetienenLaCorridaSinEscribirNada) {
                 c.sistema.ejecutados.empty())
         << "something was written";
     EXPECT_FALSE(c.Modulo("Archivos"));
+    EXPECT_EQ(c.Modulo("Comprobado"), "2026-01-02T03:04:05") << "a run that wrote nothing";
     EXPECT_EQ(c.frm.CodigoDeSalida(), CodigoSalida::NoCompletado);
   }
 }
@@ -686,49 +692,6 @@ TEST(Instalacion, UnaCarpetaDeBaseDeDatosSinUnidadEsUnProblema) {
     EXPECT_EQ(c.Modulo("Base de datos"), RutaPadre(base) + "\\Ravozo QX\\2023");
     EXPECT_EQ(c.Modulo("Archivos"), "D:\\Conta\\Ravozo QX\\2023");
     EXPECT_FALSE(c.Modulo("Comprobado"));
-  }
-}
-
-// A host value longer than what the module keeps would be cut into another one: the run stops
-// before anything is written, naming the host, the value and the capacity.
-TEST(Instalacion, UnValorDelHostMasLargoQueSuCapacidadDetieneLaCorrida) {
-  struct Caso {
-    const char* nombre;
-    Host host;
-    std::string enElError;  // empty: the run goes on
-  };
-  const std::string larga = "D:\\" + std::string(262, 'a') + "\\Archivos";
-  const Caso casos[] = {
-      {"servidor de 57 en un cliente", {std::string(57, 's'), "E:\\BD", "C", "D:\\C\\A", "clave"},
-       "El valor \"Servidor\" del aplicativo VANTRA Cobalto o VANTRA QX tiene 57 caracteres y "
-       "Tributa 2023 lo guarda con 40 como máximo"},
-      {"archivos de 274", {"", "E:\\BD", "S", larga, "clave"},
-       "El valor \"Archivos\" del aplicativo VANTRA Cobalto o VANTRA QX tiene 274 caracteres"},
-      {"un millón", {"", "E:\\BD", "S", "D:\\" + std::string(1000000, 'x'), "clave"},
-       "tiene 1000003 caracteres"},
-      {"servidor de 57 en un servidor: no se usa", {std::string(57, 's'), "E:\\BD", "S",
-                                                     "D:\\C\\A", "clave"}, ""},
-      {"servidor de 40 en un cliente", {std::string(40, 's'), "E:\\BD", "C", "D:\\C\\A", "clave"},
-       ""},
-  };
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.nombre);
-    Corrida c;
-    c.PlantarTexto(kModulo, "Comprobado", "2026-01-02T03:04:05");
-    c.PlantarHost("Almendra 2", caso.host);
-    c.Iniciar();
-    c.Continuar();
-    if (caso.enElError.empty()) {
-      EXPECT_EQ(c.Hecho().codigo, CodigoSalida::Instalado)
-          << (c.Hecho().problemas.empty() ? "" : c.Hecho().problemas[0]);
-      continue;
-    }
-    EXPECT_EQ(c.Hecho().codigo, CodigoSalida::NoCompletado);
-    ASSERT_TRUE(c.Hecho().error);
-    EXPECT_NE(c.Hecho().error->find(caso.enElError), std::string::npos) << *c.Hecho().error;
-    EXPECT_TRUE(c.sistema.carpetas.empty() && c.sistema.copias.empty());
-    EXPECT_FALSE(c.Modulo("Archivos"));
-    EXPECT_EQ(c.Modulo("Comprobado"), "2026-01-02T03:04:05") << "a run that wrote nothing";
   }
 }
 

@@ -37,7 +37,8 @@ TEST(ErrorFirebird, LlevaSuCausa) {
   const ErrorFirebird e(335544472, "Your user name and password are not defined.");
   const ErrorInstalador& base = e;
   EXPECT_EQ(base.Codigo(), 335544472);
-  EXPECT_EQ(base.Operacion(), "servicios de Firebird");
+  EXPECT_EQ(base.Operacion(), "isc_service_attach") << "the call that failed";
+  EXPECT_EQ(ErrorFirebird(1, "x", "isc_service_query").Operacion(), "isc_service_query");
   EXPECT_EQ(std::string(base.what()),
             "Error de Firebird 335544472: Your user name and password are not defined.");
   EXPECT_EQ(ErrorInstalador("sin causa").Codigo(), 0);

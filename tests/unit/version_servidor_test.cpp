@@ -67,10 +67,18 @@ struct Puerta : ::testing::Test {
   VentanaFalsa ventana;
   ResultadoPuerta resultado;
 
-  // The gate's verdict, shown as the window shows it.
+  InformeMemoria informe;
+
+  // The gate's verdict, and the end the engine makes of it, shown as the window shows it: the
+  // plain box, then the program's end.
   void Verificar() {
     resultado = VerificarVersionServidor(servicios, cifrado);
-    if (resultado.rechazada) MostrarVersionRechazada(ventana);
+    if (const std::optional<Resultado> fin =
+            FinDelArranque(Arranque{}, resultado, std::nullopt, informe)) {
+      EXPECT_EQ(fin->codigo, CodigoSalida::VersionRechazada);
+      ventana.MensajeSimple(*fin->error);
+      ventana.TerminarAplicacion();
+    }
   }
 
   void Servidor(const std::string& version, std::vector<std::string> claves) {
