@@ -13,6 +13,7 @@
 #include "installer/controlador.hpp"
 #include "installer/linea_comandos.hpp"
 #include "installer/presentacion.hpp"
+#include "entrada/textos.hpp"
 #include "installer/silenciosa.hpp"
 #include "platform/bitacora_win32.hpp"
 #include "platform/cifrado_win32.hpp"
@@ -25,13 +26,8 @@
 #include "ui/controles_comunes.hpp"
 #include "ui/mensaje.hpp"
 #include "ui/ventana_instalacion.hpp"
-#include "version_producto.hpp"
 
 namespace {
-
-constexpr char kOtraEjecucion[] =
-    "La instalación de Tributa 2023 ya se está ejecutando en este equipo. Espere a que termine "
-    "y, si hace falta, vuelva a ejecutarla.";
 
 // What is shown never fails on its characters: an error's text may come from outside.
 void Caja(const std::string& texto, UINT icono) {
@@ -45,15 +41,15 @@ std::string Argumentos(const std::vector<std::string>& args) {
   for (const std::string& a : args)
     r += (r.empty() ? "" : " ") +
          (a.find(' ') != std::string::npos || a.empty() ? "\"" + a + "\"" : a);
-  return r.empty() ? "(ninguno)" : r;
+  return r;
 }
 
 // The first lines of every log file: what runs, how it was started, where it writes and as whom.
 void Encabezado(vqx::BitacoraArchivo& log, const std::vector<std::string>& args) {
-  log.Anotar(std::string("Instalador de Tributa 2023, versión " VQX_VERSION ", ") +
-             (sizeof(void*) == 8 ? "64" : "32") + " bits, en " + vqx::VersionWindows() + ".");
-  log.Anotar("Argumentos: " + Argumentos(args));
-  log.Anotar("Archivo de bitácora: " + log.Ruta() + ".");
+  log.Anotar(
+      vqx::TextoVersionInstalador(sizeof(void*) == 8 ? "64" : "32", vqx::VersionWindows()));
+  log.Anotar(vqx::TextoArgumentos(Argumentos(args)));
+  log.Anotar(vqx::TextoArchivoBitacora(log.Ruta()));
   log.Anotar(vqx::LineaCuentaDelProceso());
 }
 
@@ -97,8 +93,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     return antesDelLog(vqx::kTextoUso, vqx::kTextoUso, MB_ICONINFORMATION,
                        CodigoSalida::Instalado);
   if (opciones.error)
-    return antesDelLog("Línea de comandos no reconocida: " + *opciones.error + "\n" +
-                           vqx::kTextoUso,
+    return antesDelLog(vqx::TextoLineaNoReconocida(*opciones.error, vqx::kTextoUso),
                        *opciones.error + "\n\n" + vqx::kTextoUso, MB_ICONERROR,
                        CodigoSalida::LineaComandos);
 
@@ -112,7 +107,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     else
       archivo = vqx::BitacoraArchivo::CrearEnTemporal();
   } catch (const std::exception& e) {
-    return antesDelLog(std::string("Error: ") + e.what(), e.what(), MB_ICONERROR,
+    return antesDelLog(vqx::TextoLineaError(e.what()), e.what(), MB_ICONERROR,
                        CodigoSalida::LineaComandos);
   }
   vqx::BitacoraNula sinArchivo;
@@ -128,7 +123,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
 
   // An error that stops the run before anything was done: told, then code 2.
   const auto fallar = [&](const std::string& texto) {
-    log.Anotar("Error: " + texto);
+    log.Anotar(vqx::TextoLineaError(texto));
     if (!silencioso) Caja(vqx::ConBitacora(texto, rutaLog), MB_ICONERROR);
     return terminar(CodigoSalida::NoCompletado);
   };
@@ -138,8 +133,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   const vqx::CandadoInstalador candado(vqx::FuncionesDelSistema());
   if (!candado.EnEspacioPrivado()) log.Anotar(vqx::kCandadoGlobal);
   if (candado.Estado() != vqx::EstadoCandado::Tomado) {
-    log.Anotar(kOtraEjecucion);
-    if (!silencioso) Caja(kOtraEjecucion, MB_ICONWARNING);
+    log.Anotar(vqx::kOtraEjecucion);
+    if (!silencioso) Caja(vqx::kOtraEjecucion, MB_ICONWARNING);
     return terminar(CodigoSalida::OtraEjecucion);
   }
 
@@ -151,7 +146,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     const vqx::BibliotecaCifrado biblioteca =
         vqx::CargarBibliotecaCifrado(vqx::SistemaWin32().CarpetaInstalador(),
                                      vqx::CarpetaSistema());
-    log.Anotar("Biblioteca de cifrado: " + biblioteca.ruta + ".");
+    log.Anotar(vqx::TextoBibliotecaCifrado(biblioteca.ruta));
     cifrado.emplace(biblioteca.encriptar, biblioteca.desencriptar, paginaAnsi);
   } catch (const std::exception& e) {
     return fallar(e.what());

@@ -5,6 +5,7 @@
 #include "firebird/api_cliente.hpp"
 #include "platform/biblioteca_dinamica.hpp"
 #include "firebird/respuesta_servicio.hpp"
+#include "firebird/textos.hpp"
 #include "platform/error.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
@@ -33,8 +34,7 @@ class BibliotecaCliente {
   Fn Buscar(const char* nombre) const {
     void* simbolo = biblioteca_.Simbolo(nombre);
     if (!simbolo)
-      throw ErrorInstalador("La biblioteca " + biblioteca_.Ruta() + " no exporta " + nombre +
-                            ".");
+      throw ErrorInstalador(TextoSinSimbolo(biblioteca_.Ruta(), nombre));
     return reinterpret_cast<Fn>(simbolo);
   }
 
@@ -79,14 +79,13 @@ ErrorFirebird Error(const BibliotecaCliente& cliente, const Estado& estado, cons
     texto += TextoDelCliente(
         std::string_view(mensaje, std::min(static_cast<std::size_t>(largo), sizeof mensaje - 1)));
   }
-  if (texto.empty()) texto = "sin texto";
+  if (texto.empty()) texto = kErrorSinTexto;
   return ErrorFirebird(codigo, texto, llamada);
 }
 
 unsigned short Largo(std::size_t n, const char* que) {
   if (n > 0xFFFF)
-    throw ErrorInstalador(std::string("El ") + que +
-                          " para el servicio de Firebird es demasiado largo.");
+    throw ErrorInstalador(TextoCampoLargo(que));
   return static_cast<unsigned short>(n);
 }
 
@@ -133,8 +132,7 @@ BibliotecaCliente& ClienteFbClient::Biblioteca() {
       motivos += std::string(motivos.empty() ? "" : " ") + e.what();
     }
   }
-  throw ErrorInstalador("No se encontró la biblioteca cliente de Firebird." +
-                        (motivos.empty() ? std::string() : " " + motivos));
+  throw ErrorInstalador(TextoSinBibliotecaCliente(motivos));
 }
 
 std::vector<std::uint8_t> ClienteFbClient::Consultar(const std::string& servidor,

@@ -2,6 +2,7 @@
 
 #include "firebird/escucha.hpp"
 #include "firebird/ruta_base.hpp"
+#include "firebird/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -15,8 +16,7 @@ void Copiar(Sistema& sistema, const std::string& origen, const std::string& dest
     return;
   }
   resultado.fallidos.push_back(destino);
-  resultado.problemas.push_back("No se pudo copiar " + origen + " a " + destino + " (código " +
-                                std::to_string(codigo) + ").");
+  resultado.problemas.push_back(TextoCopiaFallida(origen, destino, codigo));
 }
 
 }  // namespace

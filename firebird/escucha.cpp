@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "firebird/textos.hpp"
 #include "firebird/version_servidor.hpp"
 #include "platform/texto.hpp"
 
@@ -39,15 +40,10 @@ std::optional<std::uint16_t> Puerto(std::string_view s) {
 
 bool Iguales(std::string_view a, std::string_view b) { return AMinusculas(a) == AMinusculas(b); }
 
-std::string NoAtiende(std::uint16_t puerto) {
-  return "El servidor Firebird no está atendiendo en " + std::string(kServidorLocal) +
-         ", puerto " + std::to_string(puerto) + ".";
-}
+std::string NoAtiende(std::uint16_t puerto) { return TextoNoAtiende(kServidorLocal, puerto); }
 
-// "quien" names the holder and says why it is not taken for the server.
 std::string Ajeno(std::uint16_t puerto, const std::string& quien) {
-  return "El puerto " + std::to_string(puerto) + " de " + kServidorLocal + " lo atiende " + quien +
-         "; no se le envió ninguna clave.";
+  return TextoPuertoAjeno(puerto, kServidorLocal, quien);
 }
 
 }  // namespace
@@ -73,9 +69,7 @@ EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
     escuchas = red.Escuchas();
   } catch (const std::exception& e) {
     // As before the owners were looked at: the services call finds out for itself.
-    return {Quien::SinDueno, std::string("No se pudo leer la tabla de conexiones TCP del "
-                                         "sistema para saber qué programa atiende el puerto ") +
-                                 std::to_string(firebird.puerto) + ": " + e.what()};
+    return {Quien::SinDueno, TextoSinTablaTcp(firebird.puerto, e.what())};
   }
   const std::vector<std::string> carpetas = firebird.CarpetasServidor();
   bool alguno = false, sinDueno = false;
@@ -93,18 +87,13 @@ EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
     vistos.push_back(e.proceso);
     const std::optional<std::string> imagen = red.ImagenProceso(e.proceso);
     if (!imagen)
-      return {Quien::Ajeno, Ajeno(firebird.puerto, "el proceso " + std::to_string(e.proceso) +
-                                                       ", que no se pudo abrir para saber qué "
-                                                       "programa es")};
+      return {Quien::Ajeno, Ajeno(firebird.puerto, TextoProcesoNoAbierto(e.proceso))};
     if (!EsServidorRegistrado(*imagen, carpetas))
-      return {Quien::Ajeno, Ajeno(firebird.puerto, *imagen + ", que no es un servidor Firebird "
-                                                             "registrado en este equipo")};
+      return {Quien::Ajeno, Ajeno(firebird.puerto, TextoImagenAjena(*imagen))};
   }
   if (!alguno) return {};
   if (sinDueno)
-    return {Quien::SinDueno, "No se pudo saber qué programa atiende el puerto " +
-                                 std::to_string(firebird.puerto) + " de " + kServidorLocal +
-                                 ": la tabla de conexiones TCP del sistema no lo dice."};
+    return {Quien::SinDueno, TextoPuertoSinDueno(firebird.puerto, kServidorLocal)};
   return {Quien::Firebird, {}};
 }
 

@@ -1,5 +1,6 @@
 #include "firebird/presencia.hpp"
 
+#include "firebird/textos.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
@@ -26,8 +27,7 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
   ResultadoSetup resultado;
   const std::string programa = Unir({sistema.CarpetaInstalador(), "\\", kProgramaFirebird});
   if (!sistema.ExisteArchivo(programa)) {
-    resultado.problema =
-        Unir({"No se encontró el programa de instalación de Firebird ", programa, "."});
+    resultado.problema = TextoSetupNoEncontrado(programa);
     return resultado;
   }
   avance(kProgresoFirebird);
@@ -37,39 +37,26 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
       programa, linea, desatendido ? std::optional(plazo) : std::nullopt);
   avance("");
   if (!r.iniciado) {
-    resultado.problema = Unir({"No se pudo iniciar el programa de instalación de Firebird ",
-                               programa, " (código ", std::to_string(r.error), ")."});
+    resultado.problema = TextoSetupNoIniciado(programa, r.error);
     return resultado;
   }
   if (r.sigueCorriendo) {
     // Never ended half way: a setup cut off may leave the server half installed.
-    resultado.error = Unir({"El programa de instalación de Firebird (proceso ",
-                            std::to_string(r.pid),
-                            ") sigue en curso al cumplirse el plazo de espera: se lo deja "
-                            "terminar y no se copiaron los archivos del servidor. Cuando "
-                            "termine, ejecute nuevamente la instalación."});
+    resultado.error = TextoSetupSigueAlPlazo(r.pid);
     resultado.puedeSeguirCorriendo = true;
     return resultado;
   }
   if (r.esperaFallida) {
-    resultado.problema =
-        Unir({"No se pudo esperar a que terminara el programa de instalación de Firebird "
-              "(código ",
-              std::to_string(r.error),
-              "); no se copiaron los archivos del servidor porque la instalación podría seguir "
-              "en curso."});
+    resultado.problema = TextoSetupEsperaFallida(r.error);
     resultado.puedeSeguirCorriendo = true;
     return resultado;
   }
   if (r.codigoSalida == kSetupReiniciar) {
     resultado.reiniciar = true;
   } else if (r.codigoSalida == kSetupSinReinicio) {
-    resultado.error = "El programa de instalación de Firebird terminó con el código 8: no puede "
-                      "instalar hasta que se reinicie Windows. Reinicie Windows y ejecute "
-                      "nuevamente la instalación.";
+    resultado.error = kSetupPideReinicioAntes;
   } else if (r.codigoSalida != 0) {
-    resultado.problema = Unir({"El programa de instalación de Firebird terminó con el código ",
-                               std::to_string(r.codigoSalida), "."});
+    resultado.problema = TextoSetupTermino(r.codigoSalida);
   }
   return resultado;
 }
@@ -77,11 +64,9 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
 std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema) {
   const std::vector<ProcesoEnCurso> procesos = sistema.ProcesosConImagen(kProgramaFirebird);
   if (procesos.empty()) return std::nullopt;
-  std::string texto = "Hay un programa de instalación de Firebird en curso";
-  for (const ProcesoEnCurso& p : procesos)
-    texto += Unir({" (proceso ", std::to_string(p.pid), p.imagen.empty() ? "" : ", ", p.imagen,
-                   ")"});
-  return texto + ": espere a que termine y ejecute nuevamente la instalación.";
+  std::string cuales;
+  for (const ProcesoEnCurso& p : procesos) cuales += TextoProcesoEnCurso(p.pid, p.imagen);
+  return TextoSetupEnCurso(cuales);
 }
 
 }  // namespace vqx

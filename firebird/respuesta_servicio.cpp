@@ -1,6 +1,7 @@
 #include "firebird/respuesta_servicio.hpp"
 
 #include "firebird/api_cliente.hpp"
+#include "firebird/textos.hpp"
 #include "platform/error.hpp"
 
 namespace vqx {
@@ -11,9 +12,7 @@ constexpr std::size_t kMaximoCampo = 255;
 void AgregarCampo(std::vector<std::uint8_t>& bloque, std::uint8_t etiqueta,
                   const std::string& valor, const char* nombre) {
   if (valor.size() > kMaximoCampo)
-    throw ErrorInstalador(std::string("El ") + nombre +
-                          " para el servicio de Firebird es demasiado largo (máximo " +
-                          std::to_string(kMaximoCampo) + " bytes).");
+    throw ErrorInstalador(TextoCampoLargoMaximo(nombre, kMaximoCampo));
   bloque.push_back(etiqueta);
   bloque.push_back(static_cast<std::uint8_t>(valor.size()));
   bloque.insert(bloque.end(), valor.begin(), valor.end());
@@ -40,8 +39,7 @@ std::optional<Forma> FormaDe(std::uint8_t item) {
 }
 
 [[noreturn]] void Corta(std::uint8_t item, std::size_t posicion) {
-  throw ErrorInstalador("La respuesta del servicio de Firebird termina en medio del elemento " +
-                        std::to_string(item) + " (posición " + std::to_string(posicion) + ").");
+  throw ErrorInstalador(TextoRespuestaCortada(item, posicion));
 }
 
 }  // namespace
@@ -78,13 +76,10 @@ void Recorrer(std::span<const std::uint8_t> r, AlEntero entero, AlTexto texto) {
     const std::uint8_t item = r[p++];
     if (item == fb::isc_info_end) return;
     if (item == fb::isc_info_truncated)
-      throw ErrorInstalador(
-          "La respuesta del servicio de Firebird está truncada: no cupo en el búfer.");
+      throw ErrorInstalador(kRespuestaTruncada);
     const std::optional<Forma> forma = FormaDe(item);
     if (!forma)
-      throw ErrorInstalador("La respuesta del servicio de Firebird contiene un elemento "
-                            "desconocido (código " +
-                            std::to_string(item) + ", posición " + std::to_string(inicio) + ").");
+      throw ErrorInstalador(TextoElementoDesconocido(item, inicio));
     if (*forma == Forma::Entero) {
       // Little-endian, without a length.
       if (r.size() - p < 4) Corta(item, inicio);
@@ -105,7 +100,7 @@ void Recorrer(std::span<const std::uint8_t> r, AlEntero entero, AlTexto texto) {
       p += largo;
     }
   }
-  throw ErrorInstalador("La respuesta del servicio de Firebird no tiene marca de fin.");
+  throw ErrorInstalador(kRespuestaSinFin);
 }
 
 }  // namespace
@@ -133,8 +128,7 @@ std::vector<std::uint8_t> RecodificarTextos(
       [&](std::uint8_t item, std::string_view texto) {
         const std::string convertido = convertir(texto);
         if (convertido.size() > 0xFFFF)
-          throw ErrorInstalador("Un texto de la respuesta del servicio de Firebird es demasiado "
-                                "largo (elemento " + std::to_string(item) + ").");
+          throw ErrorInstalador(TextoRespuestaTextoLargo(item));
         salida.push_back(item);
         salida.push_back(static_cast<std::uint8_t>(convertido.size() & 0xFF));
         salida.push_back(static_cast<std::uint8_t>(convertido.size() >> 8));

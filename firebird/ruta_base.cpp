@@ -2,6 +2,7 @@
 
 #include "firebird/api_cliente.hpp"
 #include "firebird/respuesta_servicio.hpp"
+#include "firebird/textos.hpp"
 #include "firebird/version_servidor.hpp"
 #include "platform/producto.hpp"
 #include "platform/texto.hpp"
@@ -18,8 +19,7 @@ std::string RutaBaseFirebird(ServiciosFirebird& servicios, const std::string& cl
   std::optional<std::string> ruta =
       AnalizarRespuestaServicio(respuesta).Texto(fb::isc_info_svc_get_env);
   if (!ruta)
-    throw ErrorInstalador("El servidor Firebird de " + std::string(kServidorLocal) +
-                          " no informó su carpeta base.");
+    throw ErrorInstalador(TextoSinCarpetaBase(kServidorLocal));
   // Servers end the folder with "/": turned into the trailing backslash the targets rely on.
   const std::size_t barra = ruta->find('/');
   if (barra != std::string::npos) (*ruta)[barra] = '\\';
@@ -32,23 +32,17 @@ CarpetaBase AceptarCarpetaBase(const std::string& informada,
   std::string nombres;
   for (const std::string& r : registradas)
     nombres += (nombres.empty() ? "\"" : " o \"") + r + "\"";
-  const std::string inicio =
-      "No se copiaron los archivos del servidor Firebird: la carpeta base que informó el "
-      "servidor, \"" + informada + "\", ";
-
   if (!EsRutaLocalCompleta(informada))
-    return {{}, inicio + "no es una ruta local completa (la instancia registrada es " + nombres +
-                    ")."};
+    return {{}, TextoBaseNoLocal(informada, nombres)};
   bool misma = false;
   for (const std::string& r : registradas) misma = misma || MismaCarpeta(informada, r);
-  if (!misma) return {{}, inicio + "no es la de la instancia registrada, " + nombres + "."};
+  if (!misma) return {{}, TextoBaseAjena(informada, nombres)};
 
   std::string raiz = informada;
   if (raiz.back() != '\\' && raiz.back() != '/') raiz += '\\';
   // The root is held in 255 characters: a longer one would be cut into another folder.
   if (ContarCaracteres(raiz) > kCapacidadRuta)
-    return {{}, inicio + "tiene más de " + std::to_string(kCapacidadRuta) +
-                    " caracteres (la instancia registrada es " + nombres + ")."};
+    return {{}, TextoBaseLarga(informada, kCapacidadRuta, nombres)};
   return {raiz, {}};
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "firebird/textos.hpp"
 #include "platform/secreto.hpp"
 
 namespace vqx {
@@ -23,7 +24,7 @@ struct Resultado {
 };
 
 std::string SinRespuesta(const std::string& servidor) {
-  return "El servidor Firebird de " + servidor + " no respondió a tiempo.";
+  return TextoSinRespuesta(servidor);
 }
 
 // Keeps what a stuck worker may still use until the process ends; never freed.

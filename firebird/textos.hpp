@@ -1,7 +1,11 @@
 #pragma once
 // The Firebird layer's texts for the user, together so that they can be read and reviewed as
 // one. The layer shows none of them: it reports them (progress) or returns them (problems), and
-// a front end shows them. Texts built around a name, a path or a code stay where they are built.
+// a front end shows them. A text built around a name, a path or a code is a function here; the
+// code that uses it only calls it.
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace vqx {
 
@@ -17,5 +21,62 @@ inline constexpr char kSinInstanciaRegistrada[] =
     "No se copiaron los archivos del servidor Firebird: no hay ninguna instancia de Firebird "
     "registrada (valor \"DefaultInstance\" de HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird "
     "Project\\Firebird Server\\Instances).";
+
+// Texts built around names, paths and codes (firebird/textos.cpp).
+
+// The setup program.
+std::string TextoSetupNoEncontrado(std::string_view programa);
+std::string TextoSetupNoIniciado(std::string_view programa, std::uint32_t codigo);
+std::string TextoSetupSigueAlPlazo(std::uint32_t proceso);
+std::string TextoSetupEsperaFallida(std::uint32_t codigo);
+inline constexpr char kSetupPideReinicioAntes[] =
+    "El programa de instalación de Firebird terminó con el código 8: no puede instalar hasta que "
+    "se reinicie Windows. Reinicie Windows y ejecute nuevamente la instalación.";
+std::string TextoSetupTermino(std::uint32_t codigo);
+// The setups still running, each as " (proceso <pid>, <imagen>)".
+std::string TextoSetupEnCurso(std::string_view procesos);
+std::string TextoProcesoEnCurso(std::uint32_t proceso, std::string_view imagen);
+
+// The server files and the base folder the server reports.
+std::string TextoCopiaFallida(std::string_view origen, std::string_view destino, int codigo);
+std::string TextoSinCarpetaBase(std::string_view servidor);
+// `nombres`: the registered folders, each quoted, joined by " o ".
+std::string TextoBaseNoLocal(std::string_view informada, std::string_view nombres);
+std::string TextoBaseAjena(std::string_view informada, std::string_view nombres);
+std::string TextoBaseLarga(std::string_view informada, std::size_t capacidad,
+                           std::string_view nombres);
+
+// Who listens on the server's port.
+std::string TextoNoAtiende(std::string_view servidor, std::uint16_t puerto);
+// `quien` names the holder and says why it is not taken for the server.
+std::string TextoPuertoAjeno(std::uint16_t puerto, std::string_view servidor,
+                             std::string_view quien);
+std::string TextoProcesoNoAbierto(std::uint32_t proceso);
+std::string TextoImagenAjena(std::string_view imagen);
+std::string TextoSinTablaTcp(std::uint16_t puerto, std::string_view error);
+std::string TextoPuertoSinDueno(std::uint16_t puerto, std::string_view servidor);
+
+// The version gate's reading.
+inline constexpr char kSinComprobar[] = "sin comprobar";
+std::string TextoSinComprobar(std::string_view porque);
+std::string TextoVersionLeida(std::string_view version, bool compatible);
+std::string TextoSinVersion(std::string_view servidor);
+
+// The services call and its answer.
+std::string TextoSinRespuesta(std::string_view servidor);
+std::string TextoSinSimbolo(std::string_view biblioteca, std::string_view simbolo);
+// `motivos`: why each candidate did not load, or empty.
+std::string TextoSinBibliotecaCliente(std::string_view motivos);
+inline constexpr char kErrorSinTexto[] = "sin texto";
+// `que` names the field: "nombre del servicio", "pedido", "clave"...
+std::string TextoCampoLargo(std::string_view que);
+std::string TextoCampoLargoMaximo(std::string_view que, std::size_t maximo);
+std::string TextoRespuestaCortada(std::uint8_t elemento, std::size_t posicion);
+inline constexpr char kRespuestaTruncada[] =
+    "La respuesta del servicio de Firebird está truncada: no cupo en el búfer.";
+std::string TextoElementoDesconocido(std::uint8_t elemento, std::size_t posicion);
+inline constexpr char kRespuestaSinFin[] =
+    "La respuesta del servicio de Firebird no tiene marca de fin.";
+std::string TextoRespuestaTextoLargo(std::uint8_t elemento);
 
 }  // namespace vqx

@@ -4,6 +4,7 @@
 #include "firebird/api_cliente.hpp"
 #include "firebird/fallo_login.hpp"
 #include "firebird/respuesta_servicio.hpp"
+#include "firebird/textos.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
@@ -39,7 +40,7 @@ std::string TextoVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
   const std::optional<std::string> version =
       AnalizarRespuestaServicio(respuesta).Texto(fb::isc_info_svc_server_version);
   if (!version)
-    throw ErrorInstalador("El servidor Firebird de " + servidor + " no informó su versión.");
+    throw ErrorInstalador(TextoSinVersion(servidor));
   return *version;
 }
 
@@ -61,17 +62,14 @@ ResultadoPuerta VerificarVersionServidor(ServiciosFirebird& servicios, Cifrado& 
     const Secreto fabrica{std::string(ajustes::kClaveFabrica)};
     const std::string texto =
         TextoVersionServidor(servicios, cifrado, kServidorLocal, kUsuarioSysDba, fabrica.Texto());
-    r.detalle = "\"" + texto + "\"";
-    if (VersionIncompatible(CorteVersion(texto))) {
-      r.rechazada = true;
-      r.detalle += ", no compatible";
-    }
+    r.rechazada = VersionIncompatible(CorteVersion(texto));
+    r.detalle = TextoVersionLeida(texto, !r.rechazada);
   } catch (const std::exception& e) {
     // No client library, no server, wrong passwords, an answer that makes no sense: the
     // installation run deals with the server later; the gate only stops what it recognised.
-    r.detalle = std::string("sin comprobar: ") + e.what();
+    r.detalle = TextoSinComprobar(e.what());
   } catch (...) {
-    r.detalle = "sin comprobar";
+    r.detalle = kSinComprobar;
   }
   return r;
 }

@@ -2,6 +2,7 @@
 #include "installer/aplicativos.hpp"
 
 #include "installer/motor.hpp"
+#include "installer/textos.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
 
@@ -42,10 +43,8 @@ void DetectarAplicativos(Entorno& entorno, Bitacora& bitacora, Arranque& arranqu
     std::string& FClaveSysDba = arranque.configuracion.FClaveSysDba;
     BorrarSecreto(FClaveSysDba);
     FClaveSysDba = std::move(clave);
-    bitacora.Anotar(std::string("Aplicativo encontrado: ") + host.titulo + ": Archivos = \"" +
-                    entrada.Archivos + "\", Base de datos = \"" + entrada.BaseDatos +
-                    "\", instalación " + (entrada.EsCliente ? "cliente" : "servidor") +
-                    ", Servidor = \"" + entrada.Servidor + "\".");
+    bitacora.Anotar(TextoAplicativoEncontrado(host.titulo, entrada.Archivos, entrada.BaseDatos,
+                                              entrada.EsCliente, entrada.Servidor));
     arranque.hosts.push_back({host.etiqueta, host.titulo, host.seleccionado, std::move(entrada)});
   }
 }

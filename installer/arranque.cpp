@@ -2,6 +2,7 @@
 // then what a choice leads to.
 #include "firebird/escucha.hpp"
 #include "firebird/instalacion_firebird.hpp"
+#include "firebird/textos.hpp"
 #include "installer/motor.hpp"
 #include "installer/textos.hpp"
 #include "platform/texto.hpp"
@@ -34,10 +35,10 @@ Arranque LeerArranque(Entorno& entorno, Informe& informe) {
   Arranque arranque;
   try {
     (void)LeerConfiguracion(entorno.registro, arranque.configuracion);
-    informe.Anotar("Configuración anterior: Servidor = \"" + arranque.configuracion.FServidor +
-                   "\", Programa = \"" + arranque.configuracion.FPrograma + "\".");
+    informe.Anotar(TextoConfiguracionAnterior(arranque.configuracion.FServidor,
+                                              arranque.configuracion.FPrograma));
     DetectarAplicativos(entorno, informe, arranque);
-    if (arranque.hosts.empty()) informe.Anotar("No se encontró ningún aplicativo compatible.");
+    if (arranque.hosts.empty()) informe.Anotar(kNingunAplicativo);
   } catch (const std::exception& e) {
     arranque.error = e.what();
   }
@@ -47,19 +48,18 @@ Arranque LeerArranque(Entorno& entorno, Informe& informe) {
 ResultadoPuerta ComprobarServidorAlArrancar(Entorno& entorno, Informe& informe) {
   // The gate never stops the start-up: a missing or unreachable server is not an error here,
   // and a port where nothing listens is not even asked.
-  ResultadoPuerta puerta{false, "sin comprobar: ningún servidor Firebird local atiende"};
+  ResultadoPuerta puerta{false, TextoSinComprobar(kNingunServidorAtiende)};
   const InstalacionFirebird firebird = entorno.firebird.Leer();
   const EstadoPuerto puerto = MirarPuerto(firebird, entorno.red);
   if (puerto.quien == EstadoPuerto::Quien::SinDueno) informe.Anotar(puerto.detalle);
   if (puerto.quien == EstadoPuerto::Quien::Ajeno) {
-    puerta.detalle = "sin comprobar: " + puerto.detalle;
+    puerta.detalle = TextoSinComprobar(puerto.detalle);
   } else if (puerto.AdmiteClave()) {
     informe.Progreso(kProgresoPuerta);
     puerta = VerificarVersionServidor(entorno.servicios, entorno.cifrado);
     informe.Progreso("");
   }
-  const bool conPunto = !puerta.detalle.empty() && puerta.detalle.back() == '.';
-  informe.Anotar("Servidor Firebird local: " + puerta.detalle + (conPunto ? "" : "."));
+  informe.Anotar(TextoServidorLocal(puerta.detalle));
   return puerta;
 }
 
@@ -72,9 +72,9 @@ std::optional<Resultado> FinDelArranque(const Arranque& arranque, const Resultad
   if (!HostEncontrado(arranque, *etiquetaPedida)) {
     // Not found because the detection stopped first: whether it is installed is not known.
     if (arranque.error) return DeteccionFallida(arranque);
-    return Fin(CodigoSalida::SinAplicativo, kAplicativoPedidoAusente + titulo + ".");
+    return Fin(CodigoSalida::SinAplicativo, TextoAplicativoPedidoAusente(titulo));
   }
-  informe.Anotar("Aplicativo indicado en la línea de comandos: " + titulo + ".");
+  informe.Anotar(TextoAplicativoIndicado(titulo));
   return std::nullopt;
 }
 

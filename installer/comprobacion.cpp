@@ -29,7 +29,7 @@ Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& 
       e.tituloAplicativo = host->titulo;
       e.claveEsperada = ClaveDelHost(entorno, *host);
       if (!e.claveEsperada) {
-        const std::string p = kAplicativoPedidoAusente + e.tituloAplicativo + ".";
+        const std::string p = TextoAplicativoPedidoAusente(e.tituloAplicativo);
         informe.Problema(p);
         r.problemas.push_back(p);
       }
@@ -56,8 +56,7 @@ Resultado Desinstalar(Entorno& entorno, Informe& informe) {
   try {
     const ResultadoQuitar q = RegistroModulo(entorno.registro).Quitar(informe);
     if (q.borrados.empty() && !q.claveBorrada)
-      informe.Anotar("No había nada de Tributa 2023 que quitar en " + RegistroModulo::Nombre() +
-                     ".");
+      informe.Anotar(TextoNadaQueQuitar(RegistroModulo::Nombre()));
     r.codigo = CodigoSalida::Instalado;
   } catch (const std::exception& error) {
     r.codigo = CodigoSalida::NoCompletado;

@@ -75,24 +75,13 @@ struct Corrida {
   }
 };
 
-std::string CarpetaNoCompleta(const Corrida& c, const char* que, const std::string& valor) {
-  return Unir({"El aplicativo ", c.host.titulo, " no tiene registrada su carpeta de ", que,
-               " como una ruta completa, con su unidad o en la red (\"", valor,
-               "\"). Corríjala en ese aplicativo y ejecute nuevamente la instalación."});
-}
-
 // Type, server and folders from the host. A host value the module cannot hold, or a data
 // folder that is not a plain full path, stops the run before anything is written.
 void DerivarCarpetas(Corrida& c) {
   const TAplicativoHost& h = c.pedido.host;
   for (const ValorExcedido& v : h.excedidos) {
     if (v.nombre == "Servidor" && !h.EsCliente) continue;  // a server host's name is not used
-    throw ErrorInstalador(Unir({"El valor \"", v.nombre, "\" del aplicativo ", c.host.titulo,
-                                " tiene ", std::to_string(v.caracteres),
-                                " caracteres y Tributa 2023 lo guarda con ",
-                                std::to_string(v.capacidad),
-                                " como máximo: cortado nombraría otra cosa. Corríjalo en ese "
-                                "aplicativo y ejecute nuevamente la instalación."}));
+    throw ErrorInstalador(TextoValorExcedido(v.nombre, c.host.titulo, v.caracteres, v.capacidad));
   }
   if (h.EsCliente) {
     c.cfg.FTipo = "C";
@@ -106,17 +95,13 @@ void DerivarCarpetas(Corrida& c) {
   // A folder without its drive, or on the current drive, depends on where a program starts:
   // the module would look elsewhere.
   if (!EsRutaCompleta(c.cfg.FArchivos))
-    throw ErrorInstalador(CarpetaNoCompleta(c, "datos", h.Archivos));
+    throw ErrorInstalador(TextoCarpetaNoCompleta(c.host.titulo, "datos", h.Archivos));
   if (TieneParteRelativa(c.cfg.FArchivos))
-    throw ErrorInstalador(Unir({"El aplicativo ", c.host.titulo,
-                                " tiene registrada su carpeta de datos con una parte \".\" o "
-                                "\"..\" (\"",
-                                h.Archivos,
-                                "\"). Corríjala en ese aplicativo y ejecute nuevamente la "
-                                "instalación."}));
+    throw ErrorInstalador(TextoCarpetaConParteRelativa(c.host.titulo, h.Archivos));
   // The database folder is only stored: the installer neither creates nor uses it.
   if (!EsRutaCompleta(c.cfg.FBaseDatos) || TieneParteRelativa(c.cfg.FBaseDatos))
-    c.Listar(Sujeto::Valor, kValorBaseDatos, CarpetaNoCompleta(c, "base de datos", h.BaseDatos));
+    c.Listar(Sujeto::Valor, kValorBaseDatos,
+             TextoCarpetaNoCompleta(c.host.titulo, "base de datos", h.BaseDatos));
 }
 
 // The data folder and the data file: the seed copied only when there is none yet.
@@ -124,33 +109,27 @@ void PrepararCarpetaDatos(Corrida& c) {
   c.AntesDeEscribir();
   const std::string& carpeta = c.cfg.FArchivos;
   if (c.entorno.sistema.CrearCarpetas(carpeta)) {
-    c.informe.Anotar(Unir({"Carpeta de datos: ", carpeta, "."}));
+    c.informe.Anotar(TextoCarpetaDatos(carpeta));
     c.r.carpetas.push_back(carpeta);
   } else {
-    c.Listar(Sujeto::CarpetaDatos, carpeta,
-             Unir({"No se pudo crear la carpeta de datos ", carpeta, "."}));
+    c.Listar(Sujeto::CarpetaDatos, carpeta, TextoCarpetaDatosNoCreada(carpeta));
   }
   const std::string origen = c.cfg.FPrograma + "\\" + kArchivoDatos;
   const std::string destino = carpeta + "\\" + kArchivoDatos;
   if (!EsRutaCompleta(c.cfg.FPrograma)) {
-    c.Listar(Sujeto::ArchivoDatos, destino,
-             Unir({"La carpeta del programa de Tributa 2023 no está registrada (valor "
-                   "\"Programa\" = \"",
-                   c.cfg.FPrograma, "\"): no se copió el archivo inicial ", destino, "."}));
+    c.Listar(Sujeto::ArchivoDatos, destino, TextoProgramaNoRegistrado(c.cfg.FPrograma, destino));
     // The same problem as the value's: listed once.
     c.esperada.yaInformados.push_back({Sujeto::Valor, kValorPrograma, {}});
   } else if (c.entorno.sistema.ExisteArchivo(destino)) {
     // The module's own data once it has run: never replaced by the blank seed.
-    c.informe.Anotar(Unir({"Archivo de datos conservado: ", destino,
-                           " ya existe; no se copió el archivo inicial."}));
+    c.informe.Anotar(TextoArchivoDatosConservado(destino));
     c.esperada.conservados.push_back(destino);
   } else if (c.entorno.sistema.CopiarArchivo(origen, destino)) {
-    c.informe.Anotar(Unir({"Archivo inicial copiado: ", origen, " a ", destino, "."}));
+    c.informe.Anotar(TextoArchivoInicialCopiado(origen, destino));
     c.r.archivos.push_back({origen, destino});
     c.esperada.copiados.push_back({origen, destino});
   } else {
-    c.Listar(Sujeto::ArchivoDatos, destino,
-             Unir({"No se pudo copiar el archivo inicial ", origen, " a ", destino, "."}));
+    c.Listar(Sujeto::ArchivoDatos, destino, TextoArchivoInicialNoCopiado(origen, destino));
   }
 }
 
@@ -169,15 +148,15 @@ void AnotarDespliegue(Corrida& c, const ResultadoDespliegue& d) {
   if (d.puerto && d.puerto->quien == EstadoPuerto::Quien::SinDueno)
     c.informe.Anotar(d.puerto->detalle);
   if (!d.rutaFirebird.empty())
-    c.informe.Anotar(Unir({"Carpeta base de Firebird: ", d.rutaFirebird, "."}));
+    c.informe.Anotar(TextoCarpetaBaseFirebird(d.rutaFirebird));
   c.r.FRutaFirebird = d.rutaFirebird;
   for (const auto& [de, a] : d.copiados) {
-    c.informe.Anotar(Unir({"Archivo del servidor copiado: ", de, " a ", a, "."}));
+    c.informe.Anotar(TextoArchivoServidorCopiado(de, a));
     c.r.archivos.push_back({de, a});
     c.esperada.copiados.push_back({de, a});
   }
   for (const std::string& a : d.conservados)
-    c.informe.Anotar(Unir({"Archivo del servidor conservado: ", a, " ya existe."}));
+    c.informe.Anotar(TextoArchivoServidorConservado(a));
   // Each failed copy with its own problem; otherwise the deployment failed as a whole.
   const bool porArchivo = d.fallidos.size() == d.problemas.size();
   for (std::size_t i = 0; i < d.problemas.size(); ++i)
@@ -191,32 +170,28 @@ void AsegurarFirebird(Corrida& c) {
   c.firebird = c.entorno.firebird.Leer();  // before the setup
   if (!c.firebird.ClaveEncontrada(windows64)) c.informe.AvisarInstalacionFirebird(kSinFirebird);
   const bool registrado = c.firebird.FirebirdInstalado(windows64);
-  c.informe.Anotar(registrado ? "Firebird está registrado en este equipo."
-                              : "Firebird no está registrado en este equipo.");
+  c.informe.Anotar(TextoFirebirdRegistrado(registrado));
   if (registrado) {
     // Installed some other way, or by a run whose deployment did not finish: what is missing.
     AnotarDespliegue(c, CompletarArchivosFirebird(sistema, c.firebird));
     return;
   }
-  c.informe.Anotar(Unir({"Programa de instalación de Firebird: ", sistema.CarpetaInstalador(),
-                         "\\", kProgramaFirebird, " ",
-                         ArgumentosSetup(c.pedido.desatendido, c.pedido.bitacora)}));
+  c.informe.Anotar(TextoProgramaFirebird(sistema.CarpetaInstalador(), kProgramaFirebird,
+                                         ArgumentosSetup(c.pedido.desatendido, c.pedido.bitacora)));
   const auto inicio = std::chrono::steady_clock::now();
   const ResultadoSetup setup = InstalarFirebird(sistema, c.Progreso(), c.pedido.desatendido,
                                                 c.pedido.plazoSetup, c.pedido.bitacora);
   const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
   if (setup.error || setup.problema) {
-    c.informe.Anotar(Unir({"El programa de instalación de Firebird duró ", duracion, " s."}));
+    c.informe.Anotar(TextoDuracionSetup(duracion));
     if (setup.error) throw ErrorInstalador(*setup.error);
     c.Listar(Sujeto::Firebird, kProgramaFirebird, *setup.problema);
   } else {
-    c.informe.Anotar(Unir({"El programa de instalación de Firebird terminó con el código ",
-                           setup.reiniciar ? "3010" : "0", " en ", duracion, " s."}));
+    c.informe.Anotar(TextoFinSetup(setup.reiniciar, duracion));
   }
   if (setup.reiniciar) {
     c.r.reiniciarWindows = true;
-    c.informe.Anotar("El programa de instalación de Firebird pide reiniciar Windows; el "
-                     "instalador no lo reinicia.");
+    c.informe.Anotar(kSetupPideReiniciar);
   }
   c.firebird = c.entorno.firebird.Leer();  // after the setup
   if (setup.puedeSeguirCorriendo) return;
@@ -240,13 +215,12 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
   const HostSoportado* host = HostPorEtiqueta(pedido.etiqueta);
   if (!host) {
     Resultado r;
-    r.error = "La opción elegida no corresponde a ningún aplicativo (etiqueta " +
-              std::to_string(pedido.etiqueta) + ").";
+    r.error = TextoOpcionSinAplicativo(pedido.etiqueta);
     return r;
   }
   Corrida c{pedido, entorno, informe, *host, pedido.anterior, {}, {}, {}, {}};
   const BorrarAlSalir<std::string> borrarClave(c.cfg.FClaveSysDba);
-  informe.Anotar(Unir({"Aplicativo elegido: ", host->titulo, "."}));
+  informe.Anotar(TextoAplicativoElegido(host->titulo));
   for (const Hallazgo& h : pedido.problemasPrevios) c.Listar(h.sujeto, h.cual, h.texto);
   const auto conservar = [&c] {
     c.r.configuracion = c.cfg;

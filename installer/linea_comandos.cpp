@@ -1,6 +1,7 @@
 #include "installer/linea_comandos.hpp"
 
 #include "installer/aplicativos.hpp"
+#include "installer/textos.hpp"
 
 #include <string_view>
 
@@ -94,7 +95,7 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos,
   };
   for (const std::string& a : argumentos) {
     if (a.size() < 2 || (a[0] != '/' && a[0] != '-')) {
-      fallar("Argumento no reconocido: \"" + a + "\".");
+      fallar(TextoArgumentoNoReconocido(a));
       continue;
     }
     const std::string_view cuerpo = std::string_view(a).substr(1);
@@ -112,11 +113,11 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos,
     } else if (Es(nombre, kSinEfecto)) {
       // accepted: nothing changes
     } else if (nombre == "log") {
-      if (o.log) fallar("Se indicaron dos archivos de bitácora distintos.");
+      if (o.log) fallar(kDosBitacoras);
       logTemporal = true;
     } else if (auto v = Valor(cuerpo, "aplicativo")) {
       if (v->empty()) {
-        fallar("Falta el valor en \"" + a + "\".");
+        fallar(TextoFaltaValorArgumento(a));
         continue;
       }
       const std::string valor = AMinusculas(*v);
@@ -125,30 +126,27 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos,
         if (valor == AMinusculas(host.nombreLinea))
           pedido = static_cast<AplicativoPedido>(host.etiqueta);
       if (!pedido)
-        fallar("Valor no reconocido en \"" + a + "\": use CONTABLE o INMOBILIARIO.");
+        fallar(TextoAplicativoNoReconocido(a));
       else if (o.aplicativo && *o.aplicativo != *pedido)
-        fallar("Se indicaron dos aplicativos distintos.");
+        fallar(kDosAplicativos);
       else
         o.aplicativo = pedido;
     } else if (auto ruta = Valor(cuerpo, "log")) {
       if (ruta->empty())
-        fallar("Falta el valor en \"" + a + "\".");
+        fallar(TextoFaltaValorArgumento(a));
       else if (logTemporal || (o.log && !MismoArchivo(*o.log, *ruta, completa)))
-        fallar("Se indicaron dos archivos de bitácora distintos.");
+        fallar(kDosBitacoras);
       else if (!o.log)
         o.log = std::move(*ruta);  // the first spelling of the file
     } else {
-      fallar("Argumento no reconocido: \"" + a + "\".");
+      fallar(TextoArgumentoNoReconocido(a));
     }
   }
-  if (o.comprobar && o.pasivo) fallar("/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala.");
-  if (o.desinstalar && (o.comprobar || o.pasivo))
-    fallar("/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO.");
+  if (o.comprobar && o.pasivo) fallar(kComprobarConPasivo);
+  if (o.desinstalar && (o.comprobar || o.pasivo)) fallar(kDesinstalarConComprobarOPasivo);
   // The record is removed whichever host it belongs to: a host named here would suggest a
   // condition that the uninstall does not check.
-  if (o.desinstalar && o.aplicativo)
-    fallar("/DESINSTALAR no se combina con /APLICATIVO: quita el registro de Tributa 2023 sea "
-           "cual sea su aplicativo.");
+  if (o.desinstalar && o.aplicativo) fallar(kDesinstalarConAplicativo);
   return o;
 }
 

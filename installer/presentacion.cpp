@@ -74,7 +74,7 @@ void InformeBitacora::Progreso(const std::string& texto) {
   if (!texto.empty()) Anotar(texto);
 }
 
-void InformeBitacora::Problema(const std::string& texto) { Anotar("Problema: " + texto); }
+void InformeBitacora::Problema(const std::string& texto) { Anotar(TextoLineaProblema(texto)); }
 
 void InformeBitacora::AvisarInstalacionFirebird(const std::string& aviso) {
   Mensaje(aviso, TipoDialogo::Informacion);
@@ -86,6 +86,6 @@ void InformeBitacora::Mensaje(const std::string& texto, TipoDialogo tipo) {
 
 void InformeBitacora::MensajeSimple(const std::string& texto) { Anotar("Mensaje: " + texto); }
 
-void InformeBitacora::Error(const std::string& texto) { Anotar("Error: " + texto); }
+void InformeBitacora::Error(const std::string& texto) { Anotar(TextoLineaError(texto)); }
 
 }  // namespace vqx

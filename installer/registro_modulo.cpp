@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "installer/aplicativos.hpp"
+#include "installer/textos.hpp"
 #include "platform/error.hpp"
 #include "platform/producto.hpp"
 #include "platform/secreto.hpp"
@@ -20,16 +21,15 @@ struct Regla {
   const char* porque;
 };
 
-constexpr char kRutaCompleta[] = "debe ser una ruta completa (C:\\... o \\\\servidor\\...)";
 constexpr Regla kReglas[] = {
-    {kValorArchivos, [](const std::string& t) { return EsRutaCompleta(t); }, kRutaCompleta},
-    {kValorBaseDatos, [](const std::string& t) { return EsRutaCompleta(t); }, kRutaCompleta},
-    {kValorTipo, [](const std::string& t) { return t == "S" || t == "C"; }, "debe ser S o C"},
-    {kValorServidor, [](const std::string& t) { return !t.empty(); }, "está vacío"},
+    {kValorArchivos, [](const std::string& t) { return EsRutaCompleta(t); }, kReglaRutaCompleta},
+    {kValorBaseDatos, [](const std::string& t) { return EsRutaCompleta(t); }, kReglaRutaCompleta},
+    {kValorTipo, [](const std::string& t) { return t == "S" || t == "C"; }, kReglaTipo},
+    {kValorServidor, [](const std::string& t) { return !t.empty(); }, kReglaServidor},
     {kValorVersion, [](const std::string& t) { return HostPorVersion(t) != nullptr; },
-     "debe ser 2 o 4"},
+     kReglaVersion},
     {kValorPrograma, [](const std::string& t) { return t.empty() || EsRutaCompleta(t); },
-     "debe estar vacío o ser una ruta completa"},
+     kReglaPrograma},
 };
 
 // The values an uninstall removes: all the installer writes but "Programa".
@@ -72,7 +72,7 @@ class Restitucion {
         else
           registro_.BorrarValor(RegistroModulo::Ruta(), kLecturaEscritura32, nombre);
       } catch (const std::exception& otro) {
-        bitacora_.Anotar(Unir({"No se pudo restituir el valor \"", nombre, "\": ", otro.what()}));
+        bitacora_.Anotar(TextoValorNoRestituido(nombre, otro.what()));
       }
     }
   }
@@ -92,22 +92,16 @@ std::optional<std::string> VerificarClave(Cifrado& cifrado, const std::string& c
   std::optional<std::string> descifrada;
   try {
     descifrada = cifrado.DesEncriptarCadena(cifrada);
-    juicio.Bien("valor \"Clave SysDba\" = (cifrada), se descifra.");
+    juicio.Bien(TextoClaveSeDescifra());
   } catch (const std::exception& error) {
-    juicio.Problema(Sujeto::Valor, kValorClaveSysDba,
-                    Unir({"El valor \"Clave SysDba\" de ", clave, " no se puede descifrar: ",
-                          error.what()}));
+    juicio.Problema(Sujeto::Valor, kValorClaveSysDba, TextoClaveNoSeDescifra(clave, error.what()));
     return std::nullopt;
   }
   if (!claveEsperada) return descifrada;
   if (*descifrada == *claveEsperada)
-    juicio.Bien("valor \"Clave SysDba\" = (cifrada), corresponde a la clave SYSDBA " +
-                (titulo.empty() ? std::string("del aplicativo") : "de " + titulo) + ".");
+    juicio.Bien(TextoClaveCorresponde(titulo));
   else
-    juicio.Problema(Sujeto::Valor, kValorClaveSysDba,
-                    Unir({"El valor \"Clave SysDba\" de ", clave,
-                          " no corresponde a la clave SYSDBA ",
-                          titulo.empty() ? "del aplicativo" : "del aplicativo " + titulo, "."}));
+    juicio.Problema(Sujeto::Valor, kValorClaveSysDba, TextoClaveNoCorresponde(clave, titulo));
   return descifrada;
 }
 
@@ -144,8 +138,8 @@ void RegistroModulo::Guardar(Cifrado& cifrado, ConfiguracionModulo& c, int etiqu
   };
   RegistryStore reg(registro_, kLecturaEscritura32);
   if (!reg.OpenKey(kClaveVantra, true))
-    throw ErrorInstalador(std::string("No se pudo abrir ni crear la clave HKEY_LOCAL_MACHINE\\") +
-                          kClaveVantra + " para guardar la configuración.");
+    throw ErrorInstalador(
+        TextoClaveNoCreada(std::string("HKEY_LOCAL_MACHINE\\") + kClaveVantra));
   c.FVersion = version;
   const bool claveNueva = registro_.AbrirClave(Ruta(), kLectura32, false) == kRegistroNoExiste;
   // The record as it was, so that a write failing part way leaves it as it was.
@@ -156,13 +150,12 @@ void RegistroModulo::Guardar(Cifrado& cifrado, ConfiguracionModulo& c, int etiqu
       reg.WriteString(kSubclaveModulo, nombre, valor);
     }
   } catch (const std::exception& e) {
-    bitacora.Anotar(Unir({"Error al guardar la configuración: ", e.what(),
-                          " Se restituyen los valores anteriores de ", Nombre(), "."}));
+    bitacora.Anotar(TextoErrorAlGuardar(e.what(), Nombre()));
     restitucion.Restituir();
     // A first save leaves no empty key behind: a key without values reads as installed.
     try {
       if (claveNueva && registro_.BorrarClaveVacia(Ruta(), kLecturaEscritura32))
-        bitacora.Anotar("Clave " + Nombre() + " borrada: la creó este guardado.");
+        bitacora.Anotar(TextoClaveBorradaNueva(Nombre()));
     } catch (const std::exception& otro) {
       bitacora.Anotar(otro.what());
     }
@@ -172,9 +165,7 @@ void RegistroModulo::Guardar(Cifrado& cifrado, ConfiguracionModulo& c, int etiqu
   // What was written, for the log; the password only as "(cifrada)".
   for (const auto& [nombre, valor] : valores) {
     const bool cifrada = std::string_view(nombre) == kValorClaveSysDba;
-    bitacora.Anotar(Unir({"Registro: ", Nombre(), " \"", nombre, "\" = ", cifrada ? "(" : "\"",
-                          cifrada ? "cifrada" : std::string_view(valor), cifrada ? ")" : "\"",
-                          "."}));
+    bitacora.Anotar(TextoValorEscrito(Nombre(), nombre, valor, cifrada));
   }
 }
 
@@ -182,24 +173,20 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
     Cifrado& cifrado, const ValoresModulo* escritos,
     const std::optional<std::string>& claveEsperada, const std::string& titulo, Juicio& juicio) {
   const std::string clave = Nombre();
-  juicio.Log().Anotar("Comprobación del registro " + clave + ".");
+  juicio.Log().Anotar(TextoComprobacionRegistro(clave));
   const EstadoRegistro estado = registro_.AbrirClave(Ruta(), kLectura32, false);
   if (estado == kRegistroNoExiste) return std::nullopt;
   if (estado != kRegistroAbierto)
-    throw ErrorInstalador("No se pudo leer la clave " + clave + " (código " +
-                              std::to_string(estado) + ").",
-                          "RegOpenKeyExW", estado);
+    throw ErrorInstalador(TextoClaveNoLeida(clave, estado), "RegOpenKeyExW", estado);
   LecturaModulo m;
   const auto leer = [&](const char* nombre) -> std::optional<std::string> {
     std::optional<ValorRegistro> valor = registro_.LeerValor(Ruta(), kLectura32, nombre);
     if (!valor) {
-      juicio.Problema(Sujeto::Valor, nombre, Unir({"Falta el valor \"", nombre, "\" en ", clave,
-                                                  "."}));
+      juicio.Problema(Sujeto::Valor, nombre, TextoFaltaValor(nombre, clave));
       return std::nullopt;
     }
     if (valor->tipo != kRegSz) {
-      juicio.Problema(Sujeto::Valor, nombre,
-                      Unir({"El valor \"", nombre, "\" de ", clave, " no es de texto."}));
+      juicio.Problema(Sujeto::Valor, nombre, TextoValorNoEsTexto(nombre, clave));
       return std::nullopt;
     }
     return std::move(valor->datos);
@@ -215,17 +202,15 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
     if (!texto) continue;
     if (const std::string* e = escrito(regla.nombre); e && *e != *texto) {
       juicio.Problema(Sujeto::Valor, regla.nombre,
-                      Unir({"El valor \"", regla.nombre, "\" de ", clave, " quedó con \"",
-                            *texto, "\" en lugar de \"", *e, "\"."}));
+                      TextoValorCambiado(regla.nombre, clave, *texto, *e));
       continue;
     }
     if (!regla.valido(*texto)) {
       juicio.Problema(Sujeto::Valor, regla.nombre,
-                      Unir({"El valor \"", regla.nombre, "\" de ", clave, " es \"", *texto,
-                            "\": ", regla.porque, "."}));
+                      TextoValorNoValido(regla.nombre, clave, *texto, regla.porque));
       continue;
     }
-    juicio.Bien(Unir({"valor \"", regla.nombre, "\" = \"", *texto, "\"."}));
+    juicio.Bien(TextoValorBien(regla.nombre, *texto));
     if (regla.nombre == kValorArchivos) m.archivos = *texto;
     if (regla.nombre == kValorTipo) m.tipo = *texto;
   }
@@ -238,13 +223,13 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
 void RegistroModulo::MarcarComprobado(Bitacora& bitacora) {
   const std::string fecha = FechaHoraLocal();
   registro_.EscribirTexto(Ruta(), kLecturaEscritura32, kValorComprobado, fecha);
-  bitacora.Anotar(Unir({"Valor \"", kValorComprobado, "\" = \"", fecha, "\"."}));
+  bitacora.Anotar(TextoComprobadoEscrito(fecha));
 }
 
 void RegistroModulo::BorrarComprobado(Bitacora& bitacora) {
   if (!registro_.LeerValor(Ruta(), kLecturaEscritura32, kValorComprobado)) return;
   registro_.BorrarValor(Ruta(), kLecturaEscritura32, kValorComprobado);
-  bitacora.Anotar(Unir({"Valor \"", kValorComprobado, "\" borrado."}));
+  bitacora.Anotar(TextoComprobadoBorrado());
 }
 
 ResultadoQuitar RegistroModulo::Quitar(Bitacora& bitacora) {
@@ -252,9 +237,7 @@ ResultadoQuitar RegistroModulo::Quitar(Bitacora& bitacora) {
   const EstadoRegistro estado = registro_.AbrirClave(Ruta(), kLecturaEscritura32, false);
   if (estado == kRegistroNoExiste) return r;
   if (estado != kRegistroAbierto)
-    throw ErrorInstalador("No se pudo abrir la clave " + Nombre() + " (código " +
-                              std::to_string(estado) + ").",
-                          "RegOpenKeyExW", estado);
+    throw ErrorInstalador(TextoClaveNoAbierta(Nombre(), estado), "RegOpenKeyExW", estado);
   Restitucion restitucion(registro_, bitacora);
   try {
     for (const char* nombre : kValoresQuitados) {
@@ -264,15 +247,14 @@ ResultadoQuitar RegistroModulo::Quitar(Bitacora& bitacora) {
       r.borrados.emplace_back(nombre);
     }
   } catch (const std::exception& e) {
-    bitacora.Anotar(Unir({"Error al quitar la configuración: ", e.what(),
-                          " Se restituyen los valores de ", Nombre(), "."}));
+    bitacora.Anotar(TextoErrorAlQuitar(e.what(), Nombre()));
     restitucion.Restituir();
     throw;
   }
   for (const std::string& nombre : r.borrados)
-    bitacora.Anotar(Unir({"Registro: ", Nombre(), " \"", nombre, "\" borrado."}));
+    bitacora.Anotar(TextoValorBorrado(Nombre(), nombre));
   r.claveBorrada = registro_.BorrarClaveVacia(Ruta(), kLecturaEscritura32);
-  if (r.claveBorrada) bitacora.Anotar("Clave " + Nombre() + " borrada: quedó vacía.");
+  if (r.claveBorrada) bitacora.Anotar(TextoClaveBorradaVacia(Nombre()));
   return r;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// The installer's own texts for the user, together so that they can be read and reviewed as
-// one. Texts built around a name or a code stay where they are built, and the usage, which
-// carries the build's version, beside the command line's parser.
+// The installer's own texts for the user and for the log that support reads, together so that
+// they can be read and reviewed as one. A text built around a name, a path or a code is a
+// function here; the code that uses it only calls it. The usage, which carries the build's
+// version, stays beside the command line's parser.
+#include <string>
+#include <string_view>
 
 namespace vqx {
 
@@ -72,5 +75,138 @@ inline constexpr char kSinFirebird[] =
 inline constexpr char kMensajeVersionIncompatible[] =
     "La versión de Firebird no es compatible con esta aplicación, por favor desinstale "
     "Firebird 1.5 \ry luego ejecute nuevamente la instalación de Tributa 2023.";
+
+// Texts built around names, paths and codes (installer/textos.cpp).
+
+// Start-up and the hosts.
+std::string TextoAplicativoEncontrado(std::string_view titulo, std::string_view archivos,
+                                      std::string_view baseDatos, bool esCliente,
+                                      std::string_view servidor);
+std::string TextoConfiguracionAnterior(std::string_view servidor, std::string_view programa);
+inline constexpr char kNingunAplicativo[] = "No se encontró ningún aplicativo compatible.";
+// Why the gate did not ask (after "sin comprobar: ").
+inline constexpr char kNingunServidorAtiende[] = "ningún servidor Firebird local atiende";
+// The gate's reading, ended with a full stop unless it has one.
+std::string TextoServidorLocal(std::string_view detalle);
+std::string TextoAplicativoIndicado(std::string_view titulo);
+std::string TextoAplicativoPedidoAusente(std::string_view titulo);
+std::string TextoAplicativoElegido(std::string_view titulo);
+std::string TextoOpcionSinAplicativo(int etiqueta);
+
+// The command line.
+std::string TextoArgumentoNoReconocido(std::string_view argumento);
+std::string TextoFaltaValorArgumento(std::string_view argumento);
+std::string TextoAplicativoNoReconocido(std::string_view argumento);
+inline constexpr char kDosAplicativos[] = "Se indicaron dos aplicativos distintos.";
+inline constexpr char kDosBitacoras[] = "Se indicaron dos archivos de bitácora distintos.";
+inline constexpr char kComprobarConPasivo[] =
+    "/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala.";
+inline constexpr char kDesinstalarConComprobarOPasivo[] =
+    "/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO.";
+inline constexpr char kDesinstalarConAplicativo[] =
+    "/DESINSTALAR no se combina con /APLICATIVO: quita el registro de Tributa 2023 sea cual sea "
+    "su aplicativo.";
+
+// The host's folders, as the run derives the module's from them. `que` names the folder:
+// "datos" or "base de datos".
+std::string TextoCarpetaNoCompleta(std::string_view titulo, std::string_view que,
+                                   std::string_view valor);
+std::string TextoCarpetaConParteRelativa(std::string_view titulo, std::string_view valor);
+std::string TextoValorExcedido(std::string_view nombre, std::string_view titulo,
+                               std::size_t caracteres, std::size_t capacidad);
+
+// The data folder and the data file.
+std::string TextoCarpetaDatos(std::string_view carpeta);
+std::string TextoCarpetaDatosNoCreada(std::string_view carpeta);
+std::string TextoProgramaNoRegistrado(std::string_view programa, std::string_view destino);
+std::string TextoArchivoDatosConservado(std::string_view destino);
+std::string TextoArchivoInicialCopiado(std::string_view origen, std::string_view destino);
+std::string TextoArchivoInicialNoCopiado(std::string_view origen, std::string_view destino);
+
+// Firebird and its server files, as the run goes.
+std::string TextoFirebirdRegistrado(bool registrado);
+std::string TextoProgramaFirebird(std::string_view carpeta, std::string_view programa,
+                                  std::string_view argumentos);
+std::string TextoDuracionSetup(std::string_view segundos);
+std::string TextoFinSetup(bool reiniciar, std::string_view segundos);
+inline constexpr char kSetupPideReiniciar[] =
+    "El programa de instalación de Firebird pide reiniciar Windows; el instalador no lo "
+    "reinicia.";
+std::string TextoCarpetaBaseFirebird(std::string_view carpeta);
+std::string TextoArchivoServidorCopiado(std::string_view origen, std::string_view destino);
+std::string TextoArchivoServidorConservado(std::string_view destino);
+
+// The module's record. `clave` is the key's full name.
+std::string TextoClaveNoCreada(std::string_view clave);
+std::string TextoErrorAlGuardar(std::string_view error, std::string_view clave);
+std::string TextoErrorAlQuitar(std::string_view error, std::string_view clave);
+std::string TextoValorNoRestituido(std::string_view nombre, std::string_view error);
+std::string TextoClaveBorradaNueva(std::string_view clave);
+std::string TextoClaveBorradaVacia(std::string_view clave);
+// A value written, for the log: the password only as "(cifrada)".
+std::string TextoValorEscrito(std::string_view clave, std::string_view nombre,
+                              std::string_view valor, bool cifrada);
+std::string TextoValorBorrado(std::string_view clave, std::string_view nombre);
+std::string TextoComprobadoEscrito(std::string_view fecha);
+std::string TextoComprobadoBorrado();
+std::string TextoNadaQueQuitar(std::string_view clave);
+std::string TextoClaveNoLeida(std::string_view clave, long codigo);
+std::string TextoClaveNoAbierta(std::string_view clave, long codigo);
+
+// The check: each value of the record, and the reason a value breaks its rule.
+inline constexpr char kReglaRutaCompleta[] =
+    "debe ser una ruta completa (C:\\... o \\\\servidor\\...)";
+inline constexpr char kReglaTipo[] = "debe ser S o C";
+inline constexpr char kReglaServidor[] = "está vacío";
+inline constexpr char kReglaVersion[] = "debe ser 2 o 4";
+inline constexpr char kReglaPrograma[] = "debe estar vacío o ser una ruta completa";
+std::string TextoComprobacionRegistro(std::string_view clave);
+std::string TextoFaltaValor(std::string_view nombre, std::string_view clave);
+std::string TextoValorNoEsTexto(std::string_view nombre, std::string_view clave);
+std::string TextoValorCambiado(std::string_view nombre, std::string_view clave,
+                               std::string_view leido, std::string_view escrito);
+std::string TextoValorNoValido(std::string_view nombre, std::string_view clave,
+                               std::string_view leido, std::string_view regla);
+std::string TextoValorBien(std::string_view nombre, std::string_view leido);
+std::string TextoClaveSeDescifra();
+std::string TextoClaveNoSeDescifra(std::string_view clave, std::string_view error);
+// The host's title, or empty when the check does not know it.
+std::string TextoClaveCorresponde(std::string_view titulo);
+std::string TextoClaveNoCorresponde(std::string_view clave, std::string_view titulo);
+
+// The check: the files. `que` names the file: kArchivoInicial or kArchivoDelServidor.
+inline constexpr char kComprobacionInstalado[] = "Comprobación de lo instalado.";
+inline constexpr char kArchivoInicial[] = "El archivo inicial";
+inline constexpr char kArchivoDelServidor[] = "El archivo del servidor";
+std::string TextoArchivoConservadoEsta(std::string_view ruta);
+std::string TextoArchivoConservadoNoEsta(std::string_view ruta);
+std::string TextoArchivoEsta(std::string_view que, std::string_view ruta);
+std::string TextoArchivoNoEsta(std::string_view que, std::string_view ruta);
+std::string TextoArchivoIgual(std::string_view que, std::string_view destino,
+                              std::string_view origen);
+std::string TextoArchivoDistinto(std::string_view que, std::string_view destino,
+                                 std::string_view origen);
+std::string TextoOrigenNoEncontrado(std::string_view origen, std::string_view destino);
+std::string TextoCarpetaDatosEsta(std::string_view carpeta);
+std::string TextoCarpetaDatosNoExiste(std::string_view carpeta);
+std::string TextoArchivosNoComprobados(std::string_view error);
+std::string TextoRegistroNoEncontrado(std::string_view clave);
+
+// The check: the server's login with the module's password.
+inline constexpr char kSinInstanciaNoSeComprueba[] =
+    "No hay ninguna instancia de Firebird registrada: no se comprobará la clave SYSDBA en el "
+    "servidor local.";
+inline constexpr char kNadieAtiendeNoSeComprueba[] =
+    "Comprobación: ningún servidor Firebird local atiende; no se comprobó la clave SYSDBA.";
+inline constexpr char kServidorAceptaClave[] =
+    "el servidor Firebird local acepta la clave SYSDBA del aplicativo.";
+std::string TextoClaveServidorNoComprobada(std::string_view porque);
+std::string TextoServidorRechazaClaveAplicativo(std::string_view titulo);
+
+// Lines of the log.
+std::string TextoLineaComprobacion(std::string_view texto);
+std::string TextoYaFiguraEntreProblemas(std::string_view cual);
+std::string TextoLineaProblema(std::string_view texto);
+std::string TextoLineaError(std::string_view texto);
 
 }  // namespace vqx

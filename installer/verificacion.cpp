@@ -16,11 +16,10 @@ namespace vqx {
 
 void Juicio::Problema(Sujeto sujeto, const std::string& cual, std::string texto) {
   if (Informado(sujeto, cual)) {
-    bitacora_.Anotar("Comprobación: " + (cual.empty() ? texto : cual) +
-                     " ya figura entre los problemas.");
+    bitacora_.Anotar(TextoYaFiguraEntreProblemas(cual.empty() ? texto : cual));
     return;
   }
-  bitacora_.Anotar("Problema: " + texto);
+  bitacora_.Anotar(TextoLineaProblema(texto));
   hallados_.push_back({sujeto, cual, std::move(texto)});
 }
 
@@ -56,31 +55,31 @@ void JuzgarArchivo(const Expectativa& e, Sujeto sujeto, const char* que,
     const bool conservado = std::any_of(e.conservados.begin(), e.conservados.end(),
                                         [&](const std::string& c) { return MismaCarpeta(c, ruta); });
     if (conservado && sistema.ExisteArchivo(ruta))
-      juicio.Bien(Unir({"el archivo de datos ", ruta, " existe y se conservó."}));
+      juicio.Bien(TextoArchivoConservadoEsta(ruta));
     else if (conservado)
-      juicio.Problema(sujeto, ruta, Unir({"El archivo de datos ", ruta, " no está."}));
+      juicio.Problema(sujeto, ruta, TextoArchivoConservadoNoEsta(ruta));
     else if (sistema.ExisteArchivo(ruta))
-      juicio.Bien(Unir({que, " ", ruta, " está."}));
+      juicio.Bien(TextoArchivoEsta(que, ruta));
     else
-      juicio.Problema(sujeto, ruta, Unir({que, " ", ruta, " no está."}));
+      juicio.Problema(sujeto, ruta, TextoArchivoNoEsta(que, ruta));
     return;
   }
   // Where it was copied to, as the copy named it.
   const std::string& destino = copia->destino;
   switch (sistema.CompararArchivos(copia->origen, destino)) {
     case ComparacionArchivos::Iguales:
-      juicio.Bien(Unir({que, " ", destino, " es igual a su origen ", copia->origen, "."}));
+      juicio.Bien(TextoArchivoIgual(que, destino, copia->origen));
       return;
     case ComparacionArchivos::Distintos:
       juicio.Problema(sujeto, destino,
-                      Unir({que, " ", destino, " no es igual a su origen ", copia->origen, "."}));
+                      TextoArchivoDistinto(que, destino, copia->origen));
       return;
     case ComparacionArchivos::SinDestino:
-      juicio.Problema(sujeto, destino, Unir({que, " ", destino, " no está."}));
+      juicio.Problema(sujeto, destino, TextoArchivoNoEsta(que, destino));
       return;
     case ComparacionArchivos::SinOrigen:
       juicio.Problema(sujeto, destino,
-                      Unir({"No se encontró ", copia->origen, " para comparar ", destino, "."}));
+                      TextoOrigenNoEncontrado(copia->origen, destino));
       return;
   }
 }
@@ -91,23 +90,22 @@ void JuzgarArchivos(const Expectativa& e, const LecturaModulo& m,
   // The data folder and its file, where "Archivos" says (when it keeps its rule).
   if (!m.archivos.empty() && !juicio.Informado(Sujeto::CarpetaDatos, m.archivos)) {
     if (sistema.ExisteCarpeta(m.archivos)) {
-      juicio.Bien("carpeta de datos " + m.archivos + ".");
-      JuzgarArchivo(e, Sujeto::ArchivoDatos, "El archivo inicial",
+      juicio.Bien(TextoCarpetaDatosEsta(m.archivos));
+      JuzgarArchivo(e, Sujeto::ArchivoDatos, kArchivoInicial,
                     m.archivos + "\\" + kArchivoDatos, sistema, juicio);
     } else {
       juicio.Problema(Sujeto::CarpetaDatos, m.archivos,
-                      "La carpeta de datos " + m.archivos + " no existe.");
+                      TextoCarpetaDatosNoExiste(m.archivos));
     }
   }
   // The server files of the registered instance, before any login: a login writes to the
   // security database.
   const bool registrado = firebird.FirebirdInstalado(sistema.EsWindows64());
-  juicio.Log().Anotar(registrado ? "Firebird está registrado en este equipo."
-                                 : "Firebird no está registrado en este equipo.");
+  juicio.Log().Anotar(TextoFirebirdRegistrado(registrado));
   const std::vector<std::string> carpetas = firebird.CarpetasInstancia();
   if (!registrado || carpetas.empty()) return;
   for (const ArchivoServidor& a : kArchivosServidor)
-    JuzgarArchivo(e, Sujeto::ArchivoServidor, "El archivo del servidor",
+    JuzgarArchivo(e, Sujeto::ArchivoServidor, kArchivoDelServidor,
                   carpetas.front() + a.destino, sistema, juicio);
 }
 
@@ -117,43 +115,36 @@ void JuzgarClaveServidor(const Expectativa& e, const LecturaModulo& m,
   Bitacora& log = juicio.Log();
   // The module's password goes only to a registered server.
   if (firebird.Instancias().empty()) {
-    log.Anotar("No hay ninguna instancia de Firebird registrada: no se comprobará la clave "
-               "SYSDBA en el servidor local.");
+    log.Anotar(kSinInstanciaNoSeComprueba);
     return;
   }
-  const std::string noSePudo =
-      "No se pudo comprobar la clave SYSDBA en el servidor Firebird local: ";
   // Who listens now, not before the files were copied.
   const EstadoPuerto puerto = MirarPuerto(firebird, entorno.red);
   if (!puerto.Atiende()) {
-    log.Anotar("Comprobación: ningún servidor Firebird local atiende; no se comprobó la clave "
-               "SYSDBA.");
+    log.Anotar(kNadieAtiendeNoSeComprueba);
     return;
   }
-  if (puerto.quien == EstadoPuerto::Quien::SinDueno) log.Anotar("Comprobación: " + puerto.detalle);
+  if (puerto.quien == EstadoPuerto::Quien::SinDueno)
+    log.Anotar(TextoLineaComprobacion(puerto.detalle));
   // Another program holds the port: the module will not reach its server either.
   if (!puerto.AdmiteClave()) {
-    juicio.Problema(Sujeto::ClaveServidor, "", noSePudo + puerto.detalle);
+    juicio.Problema(Sujeto::ClaveServidor, "", TextoClaveServidorNoComprobada(puerto.detalle));
     return;
   }
   try {
     (void)entorno.servicios.Consultar(kServidorLocal, kUsuarioSysDba, *m.claveSysDba,
                                       {fb::isc_info_svc_server_version});
-    juicio.Bien("el servidor Firebird local acepta la clave SYSDBA del aplicativo.");
+    juicio.Bien(kServidorAceptaClave);
   } catch (const std::exception& error) {
     const auto* firebirdError = dynamic_cast<const ErrorFirebird*>(&error);
     if (!firebirdError || !EsFalloLogin(*firebirdError))
       // Something listens: a check that could not be made is a problem, whatever stopped it.
-      juicio.Problema(Sujeto::ClaveServidor, "", noSePudo + error.what());
+      juicio.Problema(Sujeto::ClaveServidor, "", TextoClaveServidorNoComprobada(error.what()));
     else if (!e.escritos)
       juicio.Problema(Sujeto::ClaveServidor, "", kServidorRechazaClaveModulo);
     else
       juicio.Problema(Sujeto::ClaveServidor, "",
-                      "El servidor Firebird local no acepta la clave SYSDBA del aplicativo " +
-                          e.tituloAplicativo +
-                          ": Tributa 2023 no podrá conectarse a sus bases de datos. Iguale la "
-                          "clave SYSDBA del servidor con la de ese aplicativo y ejecute "
-                          "nuevamente la instalación.");
+                      TextoServidorRechazaClaveAplicativo(e.tituloAplicativo));
   }
 }
 
@@ -163,15 +154,14 @@ Veredicto JuzgarInstalacion(const Expectativa& e, const InstalacionFirebird& fir
                             Entorno& entorno, Bitacora& bitacora) {
   Veredicto v;
   Juicio juicio(bitacora, e.yaInformados);
-  bitacora.Anotar("Comprobación de lo instalado.");
+  bitacora.Anotar(kComprobacionInstalado);
   std::optional<LecturaModulo> m = RegistroModulo(entorno.registro)
                                        .Verificar(entorno.cifrado, e.escritos, e.claveEsperada,
                                                   e.tituloAplicativo, juicio);
   v.registro = m.has_value();
   if (!m) {
     if (e.escritos)
-      juicio.Problema(Sujeto::Registro, "",
-                      "No se encontró la clave " + RegistroModulo::Nombre() + " al comprobarla.");
+      juicio.Problema(Sujeto::Registro, "", TextoRegistroNoEncontrado(RegistroModulo::Nombre()));
     v.hallazgos = std::move(juicio).Hallazgos();
     return v;
   }
@@ -180,7 +170,7 @@ Veredicto JuzgarInstalacion(const Expectativa& e, const InstalacionFirebird& fir
     JuzgarArchivos(e, *m, firebird, entorno, juicio);
   } catch (const std::exception& error) {
     juicio.Problema(Sujeto::ArchivoServidor, "",
-                    Unir({"No se pudieron comprobar los archivos: ", error.what()}));
+                    TextoArchivosNoComprobados(error.what()));
   }
   JuzgarClaveServidor(e, *m, firebird, entorno, juicio);
   v.hallazgos = std::move(juicio).Hallazgos();

@@ -193,6 +193,27 @@ class Instalacion : public PruebaE2E {
     EXPECT_EQ(*codigo, esperado);
   }
 
+  // A run as a user makes it: starts the installer, waits for its window, picks the choice
+  // (none: the one preselected), presses "Continuar", answers every dialog with "Aceptar"
+  // (each captured first with `capturar`) and waits for the end with that exit code. The
+  // dialogs seen, in order; none when the window never showed or the choice failed (the
+  // failure is recorded and the test stops there).
+  std::optional<std::vector<Dialogo>> CorrerHastaElFin(const Lanzamiento& l, DWORD codigo,
+                                                       const std::string& opcion = {},
+                                                       bool capturar = false) {
+    std::optional<std::vector<Dialogo>> vistos;
+    [&] {
+      Instalador& i = Lanzar(l);
+      HWND ventana = i.EsperarVentana();
+      ASSERT_NE(ventana, nullptr) << "the main window never showed";
+      ElegirYContinuar(ventana, opcion);
+      if (HasFatalFailure()) return;
+      vistos = ResponderHastaElFin(i, "&Aceptar", capturar ? NombreCaptura("") : "");
+      EsperarFinConCodigo(i, codigo);
+    }();
+    return vistos;
+  }
+
   std::string Modulo(const char* valor) const {
     return LeerTexto(Vista::V32, kClaveModulo, valor).value_or("<falta>");
   }
@@ -244,13 +265,9 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   RegistrarServidor(c.firebird);
   ServidorLocal();
   const fs::path exe = Preparar();
-  Instalador& i = Lanzar(ConCopiasPlantadas(exe));
-  HWND ventana = i.EsperarVentana();
-  ASSERT_NE(ventana, nullptr) << "the main window never showed";
-  ElegirYContinuar(ventana, c.opcion);
-  if (HasFatalFailure()) return;
-  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
-  EsperarFinConCodigo(i, 0);
+  const auto corrida = CorrerHastaElFin(ConCopiasPlantadas(exe), 0, c.opcion, true);
+  if (!corrida) return;
+  const std::vector<Dialogo>& vistos = *corrida;
 
   const bool instala = c.firebird == Firebird::NoRegistrado || c.firebird == Firebird::InstanciaVacia;
   std::vector<Esperado> esperados;
@@ -375,13 +392,9 @@ TEST_F(Instalacion, UnaSegundaCorridaParteDeLoQueDejoLaPrimera) {
        {std::tuple{kOpcionInmobiliario, "4", datosInmobiliario_},
         std::tuple{kOpcionContable, "2", datosContable_}}) {
     SCOPED_TRACE(opcion);
-    Instalador& i = Lanzar(ConCopiasPlantadas(exe));
-    HWND ventana = i.EsperarVentana();
-    ASSERT_NE(ventana, nullptr);
-    ElegirYContinuar(ventana, opcion);
-    if (HasFatalFailure()) return;
-    CompararDialogos(ResponderHastaElFin(i), {{"Información", kExito}});
-    EsperarFinConCodigo(i, 0);
+    const auto vistos = CorrerHastaElFin(ConCopiasPlantadas(exe), 0, opcion);
+    if (!vistos) return;
+    CompararDialogos(*vistos, {{"Información", kExito}});
     EXPECT_EQ(Modulo("Version Qx"), version);
     EXPECT_EQ(Modulo("Servidor"), "SRVPREVIO");
     EXPECT_EQ(Modulo("Archivos"), DatosDelModulo(datos));
@@ -443,13 +456,9 @@ TEST_F(Instalacion, UnFalloEnLaCorridaMuestraQueFalloYCierra) {
   Sembrar(Hosts::Contable, "S");
   EscribirDword(Vista::V64, kClaveFirebird, "DefaultInstance", 1);
   ServidorLocal();
-  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
-  HWND ventana = i.EsperarVentana();
-  ASSERT_NE(ventana, nullptr);
-  ElegirYContinuar(ventana);
-  if (HasFatalFailure()) return;
-  const std::vector<Dialogo> vistos = ResponderHastaElFin(i);
-  EsperarFinConCodigo(i, 2);
+  const auto corrida = CorrerHastaElFin(ConCopiasPlantadas(Preparar()), 2);
+  if (!corrida) return;
+  const std::vector<Dialogo>& vistos = *corrida;
   CompararDialogos(vistos, {{"Error", kNoCompletada}});
   if (!vistos.empty()) {
     EXPECT_NE(vistos[0].texto.find("DefaultInstance"), std::string::npos)
@@ -483,13 +492,10 @@ TEST_P(CorridaParcial, SigueYTerminaListandoLoQueNoFunciono) {
   if (!p.semillaPresente) DeleteFileW((programa_ / L"vantraxx.mqx").c_str());
   if (p.carpetaDatosBloqueada)
     EscribirArchivo(datosContable_.parent_path() / L"Ravozo QX", "un archivo, no una carpeta");
-  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar(p.setupPresente), p.salidaSetup));
-  HWND ventana = i.EsperarVentana();
-  ASSERT_NE(ventana, nullptr);
-  ElegirYContinuar(ventana);
-  if (HasFatalFailure()) return;
-  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
-  EsperarFinConCodigo(i, 1);
+  const auto corrida =
+      CorrerHastaElFin(ConCopiasPlantadas(Preparar(p.setupPresente), p.salidaSetup), 1, {}, true);
+  if (!corrida) return;
+  const std::vector<Dialogo>& vistos = *corrida;
   CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
   if (vistos.size() == 2) {
     // One line per problem, then the line that names the run's log.
@@ -678,13 +684,9 @@ TEST_P(ConexionQueFalla, LaListaDeProblemasSeLeeYLaVentanaSeCierra) {
   InstalarGds32({.ubicacion = Texto(firebird_) + "/",
                  .claves = {kSysdbaContable},
                  .red = f.errorSocket});
-  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
-  HWND ventana = i.EsperarVentana();
-  ASSERT_NE(ventana, nullptr);
-  ElegirYContinuar(ventana);
-  if (HasFatalFailure()) return;
-  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
-  EsperarFinConCodigo(i, 1);
+  const auto corrida = CorrerHastaElFin(ConCopiasPlantadas(Preparar()), 1, {}, true);
+  if (!corrida) return;
+  const std::vector<Dialogo>& vistos = *corrida;
   CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
   if (vistos.size() == 2) {
     // The client's texts reach the user as they were meant, accents included, one per line.
@@ -714,14 +716,9 @@ TEST_F(Instalacion, CarpetaBaseConLetrasNoAsciiRecibeLosArchivos) {
   firebird_ = Carpeta() / L"Archivos de programa" / L"Compañía Ñandú" / L"Firebird_2_5";
   Sembrar(Hosts::Contable, "S");
   ServidorLocal();
-  Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
-  HWND ventana = i.EsperarVentana();
-  ASSERT_NE(ventana, nullptr);
-  ElegirYContinuar(ventana);
-  if (HasFatalFailure()) return;
-  CompararDialogos(ResponderHastaElFin(i), {{"Información", kSinFirebird},
-                                            {"Información", kExito}});
-  EsperarFinConCodigo(i, 0);
+  const auto vistos = CorrerHastaElFin(ConCopiasPlantadas(Preparar()), 0);
+  if (!vistos) return;
+  CompararDialogos(*vistos, {{"Información", kSinFirebird}, {"Información", kExito}});
   EXPECT_EQ(LeerTexto(Vista::V64, kClaveFirebird, "DefaultInstance"), Texto(firebird_) + "\\");
   VerificarArchivosServidor(true);
 }
@@ -745,13 +742,9 @@ TEST_P(CarpetaBaseRechazada, NoSeCopiaNadaYSeListaElProblema) {
   Sembrar(Hosts::Contable, "S");
   InstalarGds32({.ubicacion = informada, .claves = {kSysdbaContable}});
   Lanzamiento l = ConCopiasPlantadas(Preparar(), b.salidaSetup);
-  Instalador& i = Lanzar(l);
-  HWND ventana = i.EsperarVentana();
-  ASSERT_NE(ventana, nullptr);
-  ElegirYContinuar(ventana);
-  if (HasFatalFailure()) return;
-  const std::vector<Dialogo> vistos = ResponderHastaElFin(i, "&Aceptar", NombreCaptura(""));
-  EsperarFinConCodigo(i, 1);
+  const auto corrida = CorrerHastaElFin(l, 1, {}, true);
+  if (!corrida) return;
+  const std::vector<Dialogo>& vistos = *corrida;
   CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
   if (vistos.size() == 2) {
     const std::string& texto = vistos[1].texto;
