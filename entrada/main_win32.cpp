@@ -74,6 +74,9 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     sinCargaSegura = e.what();
   }
   const bool silencioso = opciones.silencioso;
+  // A fault nobody handles (inside the cipher library, say) ends the run with 2, noted in the
+  // log once there is one; an unattended run never shows the system's crash dialog.
+  vqx::PrepararFinAnormal(silencioso || opciones.pasivo);
 
   // The ends that come before the log: the usage, a command line not understood, a /LOG that
   // cannot be used. With a silent switch nothing is shown: a new log in %TEMP% gets the text
@@ -97,9 +100,19 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
                        *opciones.error + "\n\n" + vqx::kTextoUso, MB_ICONERROR,
                        CodigoSalida::LineaComandos);
 
-  // The command line is sound: now the log. A /LOG that cannot be used stops the run, as an
-  // explicit log that silently did not exist would leave the administrator with nothing.
-  // Without /LOG every run writes a new one in %TEMP%: support can ask any user for it.
+  // The command line is sound: now the lock, before the log. A second run with the same /LOG
+  // must say "another run" (6, which a deployment tool retries), not stumble on the file the
+  // first one holds open. Its note goes where a run without /LOG would write it.
+  const vqx::CandadoInstalador candado(vqx::FuncionesDelSistema());
+  if (candado.Estado() != vqx::EstadoCandado::Tomado)
+    return antesDelLog(
+        candado.EnEspacioPrivado() ? vqx::kOtraEjecucion
+                                   : std::string(vqx::kCandadoGlobal) + "\n" + vqx::kOtraEjecucion,
+        vqx::kOtraEjecucion, MB_ICONWARNING, CodigoSalida::OtraEjecucion);
+
+  // Now the log. A /LOG that cannot be used stops the run, as an explicit log that silently did
+  // not exist would leave the administrator with nothing. Without /LOG every run writes a new
+  // one in %TEMP%: support can ask any user for it.
   std::unique_ptr<vqx::BitacoraArchivo> archivo;
   try {
     if (opciones.log)
@@ -120,6 +133,14 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     log.Anotar(vqx::LineaCodigoSalida(codigo, opciones.desinstalar));
     return static_cast<int>(codigo);
   };
+  // An abnormal end says why in the log, and how it ended; no longer once the log is gone.
+  vqx::FijarNotaFinAnormal([&log](const std::string& texto) {
+    log.Anotar("Error: " + texto);
+    log.Anotar(vqx::LineaCodigoSalida(CodigoSalida::NoCompletado));
+  });
+  struct SinNota {
+    ~SinNota() { vqx::FijarNotaFinAnormal(nullptr); }
+  } sinNota;
 
   // An error that stops the run before anything was done: told, then code 2.
   const auto fallar = [&](const std::string& texto) {
@@ -130,24 +151,25 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
 
   if (sinCargaSegura) return fallar(*sinCargaSegura);
 
-  const vqx::CandadoInstalador candado(vqx::FuncionesDelSistema());
   if (!candado.EnEspacioPrivado()) log.Anotar(vqx::kCandadoGlobal);
-  if (candado.Estado() != vqx::EstadoCandado::Tomado) {
-    log.Anotar(vqx::kOtraEjecucion);
-    if (!silencioso) Caja(vqx::kOtraEjecucion, MB_ICONWARNING);
-    return terminar(CodigoSalida::OtraEjecucion);
-  }
 
   // The maker's cipher library, before anything is read or written: without it the installer
   // can neither read a host's password nor store the module's.
-  const vqx::PaginaAnsiSistema paginaAnsi;
-  std::optional<vqx::CifradoBiblioteca> cifrado;
+  // Outlives a cipher worker stuck past its deadline.
+  static const vqx::PaginaAnsiSistema paginaAnsi;
+  std::optional<vqx::CifradoConPlazo> cifrado;
   try {
     const vqx::BibliotecaCifrado biblioteca =
         vqx::CargarBibliotecaCifrado(vqx::SistemaWin32().CarpetaInstalador(),
                                      vqx::CarpetaSistema());
     log.Anotar(vqx::TextoBibliotecaCifrado(biblioteca.ruta));
-    cifrado.emplace(biblioteca.encriptar, biblioteca.desencriptar, paginaAnsi);
+    // A library that never answers ends the run with 2 at the deadline, nothing written after.
+    cifrado.emplace(std::make_shared<vqx::CifradoBiblioteca>(biblioteca.encriptar,
+                                                             biblioteca.desencriptar, paginaAnsi),
+                    [silencioso](const std::string& texto) {
+                      if (!silencioso) Caja(texto, MB_ICONERROR);
+                      vqx::TerminarAnormal(texto);
+                    });
   } catch (const std::exception& e) {
     return fallar(e.what());
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "installer/textos.hpp"
+#include "platform/bitacora.hpp"
 #include "platform/texto.hpp"
 #include "version_producto.hpp"
 
@@ -16,8 +17,8 @@ inline constexpr char kOtraEjecucion[] =
 
 // The first lines of the log.
 inline std::string TextoVersionInstalador(std::string_view bits, std::string_view windows) {
-  return Unir({"Instalador de Tributa 2023, versión " VQX_VERSION ", ", bits, " bits, en ",
-               windows, "."});
+  // The log's first line: what tells a log of ours from any other file (kEncabezadoBitacora).
+  return Unir({kEncabezadoBitacora, VQX_VERSION ", ", bits, " bits, en ", windows, "."});
 }
 // `argumentos`: the command line as given, quoted where needed; empty when there was none.
 inline std::string TextoArgumentos(std::string_view argumentos) {

@@ -68,8 +68,10 @@ EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
   try {
     escuchas = red.Escuchas();
   } catch (const std::exception& e) {
-    // As before the owners were looked at: the services call finds out for itself.
-    return {Quien::SinDueno, TextoSinTablaTcp(firebird.puerto, e.what())};
+    // Whatever listens there is unseen: it may be anyone's program.
+    return {Quien::Ajeno, "No se pudo saber qué programa atiende el puerto " +
+                              std::to_string(firebird.puerto) + " de " + kServidorLocal + ": " +
+                              e.what() + " No se envió ninguna clave."};
   }
   const std::vector<std::string> carpetas = firebird.CarpetasServidor();
   bool alguno = false, sinDueno = false;
@@ -90,6 +92,18 @@ EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
       return {Quien::Ajeno, Ajeno(firebird.puerto, TextoProcesoNoAbierto(e.proceso))};
     if (!EsServidorRegistrado(*imagen, carpetas))
       return {Quien::Ajeno, Ajeno(firebird.puerto, TextoImagenAjena(*imagen))};
+    // A registered folder is not enough: a stale registration's folder may be re-created by
+    // anyone. The server runs as a service (or was started by one, as by the Guardian).
+    const std::optional<TokenProceso> token = red.TokenDeProceso(e.proceso);
+    if (!token)
+      return {Quien::Ajeno, Ajeno(firebird.puerto, *imagen + " (proceso " +
+                                                       std::to_string(e.proceso) +
+                                                       "), cuya cuenta no se pudo saber")};
+    if (!CorreComoServicio(*token))
+      return {Quien::Ajeno, Ajeno(firebird.puerto, *imagen + " (proceso " +
+                                                       std::to_string(e.proceso) +
+                                                       "), que no se ejecuta como un servicio "
+                                                       "de Windows")};
   }
   if (!alguno) return {};
   if (sinDueno)

@@ -58,7 +58,8 @@ struct EstadoPuerto {
     Nadie,     // nothing listens
     Firebird,  // every listener is a registered server program
     SinDueno,  // a listener's owner cannot be told (the table names none): asked as before
-    Ajeno,     // a listener is another program, or a process that cannot be opened
+    Ajeno,     // a listener is another program, a registered server that does not run as a
+               // service, a process that cannot be opened, or the tables cannot be read
   };
   Quien quien = Quien::Nadie;
   // SinDueno: why the owner could not be told. Ajeno: who holds the port (a sentence).
@@ -69,7 +70,8 @@ struct EstadoPuerto {
   bool AdmiteClave() const { return quien == Quien::Firebird || quien == Quien::SinDueno; }
 };
 
-// One reading of the TCP tables, and the image of each local listener's owner.
+// One reading of the TCP tables, and the image and token of each local listener's owner: a
+// password may go to a registered server program that runs under a service's logon.
 EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red);
 
 // Looks every `paso` for up to `limite` (a server just installed may need a moment), reporting

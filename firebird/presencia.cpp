@@ -61,12 +61,22 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
   return resultado;
 }
 
-std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema) {
-  const std::vector<ProcesoEnCurso> procesos = sistema.ProcesosConImagen(kProgramaFirebird);
+std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema, Bitacora& bitacora) {
+  std::string procesos;
+  for (const ProcesoEnCurso& p : sistema.ProcesosConImagen(kProgramaFirebird)) {
+    const std::string cual =
+        Unir({"proceso ", std::to_string(p.pid), p.imagen.empty() ? "" : ", ", p.imagen});
+    if (p.token && CorrePrivilegiado(*p.token)) {
+      procesos += Unir({" (", cual, ")"});
+      continue;
+    }
+    bitacora.Anotar(Unir({"Hay un programa llamado ", kProgramaFirebird, " en curso (", cual,
+                          p.token ? ") que no se ejecuta como administrador ni como SYSTEM"
+                                  : ") del que no se pudo saber con qué permisos se ejecuta",
+                          ": no se lo toma por el programa de instalación de Firebird."}));
+  }
   if (procesos.empty()) return std::nullopt;
-  std::string cuales;
-  for (const ProcesoEnCurso& p : procesos) cuales += TextoProcesoEnCurso(p.pid, p.imagen);
-  return TextoSetupEnCurso(cuales);
+  return TextoSetupEnCurso(procesos);
 }
 
 }  // namespace vqx

@@ -9,6 +9,7 @@
 
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/textos.hpp"
+#include "platform/bitacora.hpp"
 #include "platform/sistema.hpp"
 
 namespace vqx {
@@ -46,7 +47,10 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
                                 std::chrono::milliseconds plazo, const std::string& bitacora = {});
 
 // A Firebird setup program still running, whichever folder it was started from: it changes the
-// server's registration and files while it runs. The text that says so, or nothing.
-std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema);
+// server's registration and files while it runs. The text that says so, or nothing. Only a
+// process that runs elevated or as SYSTEM counts (a setup that a run of the installer started
+// runs so): any user can start a program under that name, and none may block every install.
+// A process of that name that does not count is noted in `bitacora`.
+std::optional<std::string> SetupFirebirdEnCurso(Sistema& sistema, Bitacora& bitacora);
 
 }  // namespace vqx

@@ -108,7 +108,10 @@ void DerivarCarpetas(Corrida& c) {
 void PrepararCarpetaDatos(Corrida& c) {
   c.AntesDeEscribir();
   const std::string& carpeta = c.cfg.FArchivos;
-  if (c.entorno.sistema.CrearCarpetas(carpeta)) {
+  // Below the host's folder every level is the run's own: a link there is refused (code 2).
+  const std::string modulo = std::string(kSubcarpetaModulo) + kEdicion;
+  const std::string carpetaHost = carpeta.substr(0, carpeta.size() - modulo.size());
+  if (c.entorno.sistema.CrearCarpetasSinVinculos(carpetaHost, modulo)) {
     c.informe.Anotar(TextoCarpetaDatos(carpeta));
     c.r.carpetas.push_back(carpeta);
   } else {
@@ -124,7 +127,8 @@ void PrepararCarpetaDatos(Corrida& c) {
     // The module's own data once it has run: never replaced by the blank seed.
     c.informe.Anotar(TextoArchivoDatosConservado(destino));
     c.esperada.conservados.push_back(destino);
-  } else if (c.entorno.sistema.CopiarArchivo(origen, destino)) {
+  } else if (c.entorno.sistema.CopiarArchivoNuevo(origen, carpetaHost,
+                                                    modulo + "\\" + kArchivoDatos)) {
     c.informe.Anotar(TextoArchivoInicialCopiado(origen, destino));
     c.r.archivos.push_back({origen, destino});
     c.esperada.copiados.push_back({origen, destino});
@@ -228,7 +232,7 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
   };
   try {
     // A setup left running by an earlier run still changes the server: wait for it.
-    if (std::optional<std::string> enCurso = SetupFirebirdEnCurso(entorno.sistema)) {
+    if (std::optional<std::string> enCurso = SetupFirebirdEnCurso(entorno.sistema, informe)) {
       informe.Anotar(*enCurso);
       conservar();
       c.r.codigo = CodigoSalida::OtraEjecucion;

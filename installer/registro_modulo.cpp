@@ -60,7 +60,7 @@ class Restitucion {
   // Keeps the value as it is now; call before changing it.
   void Guardar(const std::string& nombre) {
     previos_.emplace_back(nombre,
-                          registro_.LeerValor(RegistroModulo::Ruta(), kLecturaEscritura32, nombre));
+                          registro_.LeerCrudo(RegistroModulo::Ruta(), kLecturaEscritura32, nombre));
   }
   // Puts every kept value back: rewritten, or deleted when it was not there.
   void Restituir() {
@@ -68,7 +68,7 @@ class Restitucion {
       const auto& [nombre, previo] = *it;
       try {
         if (previo)
-          registro_.EscribirValor(RegistroModulo::Ruta(), kLecturaEscritura32, nombre, *previo);
+          registro_.EscribirCrudo(RegistroModulo::Ruta(), kLecturaEscritura32, nombre, *previo);
         else
           registro_.BorrarValor(RegistroModulo::Ruta(), kLecturaEscritura32, nombre);
       } catch (const std::exception& otro) {
@@ -80,7 +80,8 @@ class Restitucion {
  private:
   AccesoRegistro& registro_;
   Bitacora& bitacora_;
-  std::vector<std::pair<std::string, std::optional<ValorRegistro>>> previos_;
+  // Each value as it was, byte for byte: a text's NULs and unpaired surrogates included.
+  std::vector<std::pair<std::string, std::optional<ValorCrudo>>> previos_;
 };
 
 // "Clave SysDba": it must decrypt and, when a password is expected, be that one. The password

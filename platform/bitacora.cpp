@@ -64,4 +64,35 @@ std::optional<std::string> RechazoArchivoBitacora(const std::string& ruta, unsig
   return std::nullopt;
 }
 
+bool EsBitacoraDelInstalador(std::string_view inicio) {
+  // "AAAA-MM-DD hh:mm:ss.mmm  ": digits where the pattern has 9.
+  constexpr std::string_view kSello = "9999-99-99 99:99:99.999  ";
+  const std::string_view marca = kMarcaUtf8;
+  if (inicio.substr(0, marca.size()) != marca) return false;
+  inicio.remove_prefix(marca.size());
+  if (inicio.size() < kSello.size()) return false;
+  for (std::size_t i = 0; i < kSello.size(); ++i) {
+    const char c = inicio[i];
+    if (kSello[i] == '9' ? (c < '0' || c > '9') : c != kSello[i]) return false;
+  }
+  inicio.remove_prefix(kSello.size());
+  return inicio.substr(0, std::string_view(kEncabezadoBitacora).size()) == kEncabezadoBitacora;
+}
+
+std::optional<std::string> RechazoContenidoBitacora(const std::string& ruta,
+                                                    std::string_view inicio) {
+  if (inicio.empty() || EsBitacoraDelInstalador(inicio)) return std::nullopt;
+  return "El archivo de bitácora \"" + ruta +
+         "\" ya existe y no es una bitácora de este instalador: no se escribe en él, para no "
+         "cambiar otro archivo.";
+}
+
+std::optional<std::string> RechazoRutaFinalBitacora(const std::string& ruta,
+                                                    const std::string& final) {
+  if (IgualesSinMayusculas(ruta, final)) return std::nullopt;
+  return "El archivo de bitácora \"" + ruta + "\" es en realidad \"" + final +
+         "\": una carpeta de la ruta es un vínculo simbólico o un punto de unión. No se escribe "
+         "en él.";
+}
+
 }  // namespace vqx

@@ -33,10 +33,29 @@ inline constexpr char kMarcaUtf8[] = "\xEF\xBB\xBF";
 // later ones indented under the first; bytes that are not UTF-8 become "?".
 std::string LineasBitacora(const MarcaTiempo& cuando, std::string_view texto);
 
+// How the first line of every log file of the installer starts, after its time stamp.
+inline constexpr char kEncabezadoBitacora[] = "Instalador de Tributa 2023, versión ";
+
+// Whether `inicio` (the first bytes of a file) is the start of a log this installer wrote: the
+// byte-order mark, then a time stamp and kEncabezadoBitacora.
+bool EsBitacoraDelInstalador(std::string_view inicio);
+
 // Why the file opened at `ruta` for the administrator's log must be left as it is: it has more
 // than one name (a hard link: writing it would change the other file) or it is a reparse point
 // (a symbolic link or a junction). Nothing when it may be emptied and written.
 std::optional<std::string> RechazoArchivoBitacora(const std::string& ruta, unsigned long nombres,
                                                   bool puntoDeReanalisis);
+
+// Why an existing file at `ruta` whose first bytes are `inicio` must not be emptied: it holds
+// something and is not one of the installer's logs (it could be a library of the package, or
+// anyone's document). Nothing when it is empty or such a log.
+std::optional<std::string> RechazoContenidoBitacora(const std::string& ruta,
+                                                    std::string_view inicio);
+
+// Why the file opened for `ruta` must be left as it is when the system says it is at `final`
+// (the handle's final path): a folder on the way is a link to elsewhere. Nothing when the two
+// name the same file, compared as Windows compares names (without case).
+std::optional<std::string> RechazoRutaFinalBitacora(const std::string& ruta,
+                                                    const std::string& final);
 
 }  // namespace vqx

@@ -19,33 +19,98 @@ HandleArchivo Crear(const std::wstring& ruta, DWORD disposicion) {
 
 }  // namespace
 
+std::optional<std::wstring> RutaFinal(void* archivo) {
+  std::wstring r(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(static_cast<HANDLE>(archivo), r.data(),
+                                              static_cast<DWORD>(r.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return std::nullopt;
+    if (n < r.size()) {
+      r.resize(n);
+      break;
+    }
+    r.resize(n + 1);
+  }
+  // "\\?\C:\..." and "\\?\UNC\servidor\..." as the rest of the system writes them.
+  if (r.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + r.substr(8);
+  if (r.rfind(L"\\\\?\\", 0) == 0) return r.substr(4);
+  return r;
+}
+
+std::wstring RutaLarga(const std::wstring& ruta) {
+  std::wstring r(ruta.size() + MAX_PATH, L'\0');
+  const DWORD n = GetLongPathNameW(ruta.c_str(), r.data(), static_cast<DWORD>(r.size()));
+  if (n == 0 || n >= r.size()) return ruta;
+  r.resize(n);
+  return r;
+}
+
 BitacoraArchivo::BitacoraArchivo(HandleArchivo archivo, std::string ruta)
     : archivo_(std::move(archivo)), ruta_(std::move(ruta)) {
   Escribir(kMarcaUtf8);
 }
 
 std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta) {
-  const std::optional<std::string> resuelta = RutaCompleta(ruta);
-  if (!resuelta)
-    throw ErrorInstalador("No se pudo resolver la ruta del archivo de bitácora \"" + ruta +
-                          "\" (" + TextoErrorSistema(GetLastError()) + ").");
-  const std::string& texto = *resuelta;
-  const std::wstring completa = Amplio(texto);
-  const auto fallo = [&texto](const char* que) {
+  const std::wstring dada = Amplio(ruta);
+  std::wstring completa(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(dada.c_str(), static_cast<DWORD>(completa.size()),
+                                     completa.data(), nullptr);
+    if (n == 0) {
+      const DWORD error = GetLastError();
+      throw ErrorInstalador("No se pudo resolver la ruta del archivo de bitácora \"" + ruta +
+                                "\" (" + TextoErrorSistema(error) + ").",
+                            "GetFullPathNameW", static_cast<long>(error));
+    }
+    if (n < completa.size()) {
+      completa.resize(n);
+      break;
+    }
+    completa.resize(n);
+  }
+  const std::string texto = Estrecho(completa);
+  const auto fallo = [&texto](const char* que, const char* operacion) {
     const DWORD error = GetLastError();
     return ErrorInstalador(std::string(que) + " el archivo de bitácora \"" + texto + "\" (" +
-                           TextoErrorSistema(error) + ").");
+                               TextoErrorSistema(error) + ").",
+                           operacion, static_cast<long>(error));
   };
-  // Opened as it is, never truncated by the opening itself.
-  HandleArchivo h = Crear(completa, OPEN_ALWAYS);
-  if (!h) throw fallo("No se pudo crear");
+  // Opened as it is, never truncated by the opening itself; readable, to see what it holds, and
+  // deletable, to take back a new file that turns out to lie elsewhere.
+  HandleArchivo h(CreateFileW(completa.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                              FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!h) throw fallo("No se pudo crear", "CreateFileW");
+  const bool nuevo = GetLastError() != ERROR_ALREADY_EXISTS;
+  // What is refused is left as it was found: a file this opening created goes again.
+  const auto rechazar = [&](const std::string& porque) {
+    if (nuevo) {
+      FILE_DISPOSITION_INFO borrar{TRUE};
+      SetFileInformationByHandle(h.get(), FileDispositionInfo, &borrar, sizeof borrar);
+    }
+    return ErrorInstalador(porque);
+  };
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h.get(), &info)) throw fallo("No se pudo examinar");
+  if (!GetFileInformationByHandle(h.get(), &info)) throw fallo("No se pudo examinar", "GetFileInformationByHandle");
   if (auto rechazo = RechazoArchivoBitacora(
           texto, info.nNumberOfLinks, (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0))
-    throw ErrorInstalador(*rechazo);
-  // The handle points at the start: everything after it goes.
-  if (!SetEndOfFile(h.get())) throw fallo("No se pudo vaciar");
+    throw rechazar(*rechazo);
+  // The last component may be a plain file while a folder on the way is a link (a junction any
+  // user may make in C:\): the handle says where the file really is.
+  const std::optional<std::wstring> final = RutaFinal(h.get());
+  if (!final) throw fallo("No se pudo examinar", "GetFinalPathNameByHandleW");
+  if (auto rechazo = RechazoRutaFinalBitacora(Estrecho(RutaLarga(completa)), Estrecho(*final)))
+    throw rechazar(*rechazo);
+  char inicio[3 + 25 + sizeof kEncabezadoBitacora] = {};
+  DWORD leidos = 0;
+  if (!ReadFile(h.get(), inicio, sizeof inicio, &leidos, nullptr)) throw fallo("No se pudo leer", "ReadFile");
+  if (auto rechazo = RechazoContenidoBitacora(texto, std::string_view(inicio, leidos)))
+    throw rechazar(*rechazo);
+  // Back to the start: everything after it goes.
+  LARGE_INTEGER cero{};
+  if (!SetFilePointerEx(h.get(), cero, nullptr, FILE_BEGIN) || !SetEndOfFile(h.get()))
+    throw fallo("No se pudo vaciar", "SetEndOfFile");
   return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), texto));
 }
 

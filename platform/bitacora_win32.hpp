@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/bitacora.hpp"
@@ -7,14 +8,23 @@
 
 namespace vqx {
 
+// Where the open file `archivo` (a HANDLE) really is, as a plain path ("C:\\...", "\\\\servidor\\...")
+// with every link on the way resolved; nullopt when the system does not say.
+std::optional<std::wstring> RutaFinal(void* archivo);
+// The path with each short (8.3) name of an existing part written in full; as it is otherwise.
+std::wstring RutaLarga(const std::wstring& ruta);
+
 // The log file: UTF-8 with a byte-order mark, CRLF, each line with the local time. A note that
 // cannot be written is lost; the run goes on.
 class BitacoraArchivo final : public Bitacora {
  public:
   // The file the administrator named, resolved to a full path (its folder must exist: it is not
-  // created). An existing file is opened as it is, refused when it has other names or is a
-  // reparse point (RechazoArchivoBitacora), and only then emptied: checking the path before
-  // opening it would leave a race. Throws ErrorInstalador with the reason; nothing was written.
+  // created). The file is opened as it is and judged by its handle, never by its name before
+  // (that would leave a race): refused when it has other names or is a reparse point
+  // (RechazoArchivoBitacora), when a folder on the way leads elsewhere (RechazoRutaFinalBitacora)
+  // or when it holds something that is not a log of the installer (RechazoContenidoBitacora);
+  // only then emptied. Throws ErrorInstalador with the reason; nothing was written, and a file
+  // that the opening created is gone again.
   static std::unique_ptr<BitacoraArchivo> Abrir(const std::string& ruta);
   // A new file %TEMP%\InstalarTributa-<fecha>-<hora>-<proceso>.log. The temporary folder of a
   // run as SYSTEM is shared, so the file is always created new, never opened through a file or

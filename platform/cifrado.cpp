@@ -1,37 +1,67 @@
 #include "platform/cifrado.hpp"
 
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/error.hpp"
 #include "platform/secreto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 namespace {
 
 constexpr std::int32_t kReferenciaConstante = -1;
+constexpr std::int32_t kReferenciaUnica = 1;
+constexpr std::uintptr_t kMenorDireccionValida = 0x10000;
 constexpr std::uint16_t kTamanioElemento = 1;
 
-// The result's characters, by its count, in UTF-8. A decrypted result is a password in the
-// clear: its characters are overwritten once copied, unless it is a constant (reference count
-// -1), which may lie in read-only memory.
+// The result's characters, by its count, in UTF-8. A library that answers badly must not make
+// the installer read outside the text: a null result for a non-empty input, an address in the
+// first 64 KiB (never mapped on Windows) or a count beyond any password is an error, never a
+// read. A decrypted result is a password in the clear: its characters are overwritten once
+// copied when the installer holds the only reference (count 1); a text the library still holds
+// (more references) or a constant (-1, maybe in read-only memory) is left alone.
 //
 // The result is not released. Its heap belongs to the library's own memory manager, which the
 // package does not name, so the installer has no release call that is sure to match it; the two
 // or three short texts of a run go when the process ends.
-std::string LeerResultado(char* resultado, const char* funcion, bool borrar,
+// No result for a non-empty input: the library failing, unless the input is the library's own
+// form of the empty text (a deterministic cipher may give the empty text a form).
+class ResultadoNulo final : public ErrorInstalador {
+ public:
+  using ErrorInstalador::ErrorInstalador;
+};
+
+std::string LeerResultado(char* resultado, const char* funcion, bool entradaVacia, bool borrar,
                           const PaginaAnsi& pagina) {
-  if (!resultado) return {};
+  const auto error = [funcion](const std::string& que) {
+    return ErrorInstalador(std::string(kBibliotecaCifrado) + " devolvió de " + funcion + " " + que);
+  };
+  if (!resultado) {
+    if (entradaVacia) return {};
+    throw ResultadoNulo(error("un resultado nulo para un texto no vacío.").what());
+  }
+  if (reinterpret_cast<std::uintptr_t>(resultado) < kMenorDireccionValida)
+    throw error("un texto en una dirección no válida (" +
+                Hexadecimal(reinterpret_cast<std::uintptr_t>(resultado)) + ").");
   std::int32_t cuenta = 0;
   std::int32_t referencias = 0;
   std::memcpy(&cuenta, resultado - 4, sizeof cuenta);
   std::memcpy(&referencias, resultado - 8, sizeof referencias);
   if (cuenta < 0)
-    throw ErrorInstalador(std::string(kBibliotecaCifrado) + " devolvió de " + funcion +
-                          " un texto de longitud negativa (" + std::to_string(cuenta) + ").");
+    throw error("un texto de longitud negativa (" + std::to_string(cuenta) + ").");
+  if (cuenta > kLargoMaximoResultado)
+    throw error("un texto de " + std::to_string(cuenta) + " bytes, más de los " +
+                std::to_string(kLargoMaximoResultado) + " que admite una clave.");
   std::string ansi(resultado, static_cast<std::size_t>(cuenta));
   const BorrarAlSalir<std::string> borrarAnsi(ansi);
-  if (borrar && referencias != kReferenciaConstante) BorrarMemoria(resultado, ansi.size());
+  if (borrar && referencias == kReferenciaUnica) BorrarMemoria(resultado, ansi.size());
   return pagina.AUtf8(ansi);
 }
 
@@ -42,7 +72,7 @@ std::string Llamar(FuncionCadena f, const char* funcion, std::string_view utf8, 
   const TextoConstante entrada(ansi, pagina.Numero());
   char* resultado = nullptr;
   f(&resultado, entrada.Puntero());
-  return LeerResultado(resultado, funcion, borrar, pagina);
+  return LeerResultado(resultado, funcion, ansi.empty(), borrar, pagina);
 }
 
 }  // namespace
@@ -78,7 +108,80 @@ std::string CifradoBiblioteca::EncriptarCadena(std::string_view texto) {
 }
 
 std::string CifradoBiblioteca::DesEncriptarCadena(std::string_view texto) {
-  return Llamar(desencriptar_, "DesEncriptarCadena", texto, true, pagina_);
+  try {
+    return Llamar(desencriptar_, "DesEncriptarCadena", texto, true, pagina_);
+  } catch (const ResultadoNulo&) {
+    // A host whose password is empty holds the empty text's form: that decrypts to nothing.
+    if (EncriptarCadena("") == texto) return {};
+    throw;
+  }
+}
+
+namespace {
+
+// What the worker hands back; shared, so that a worker left behind still has it.
+struct LlamadaCifrado {
+  std::mutex mutex;
+  std::condition_variable listo;
+  bool terminado = false;
+  std::string resultado;  // wiped when it goes: it may be a password in the clear
+  std::exception_ptr error;
+  ~LlamadaCifrado() { BorrarSecreto(resultado); }
+};
+
+}  // namespace
+
+std::string CifradoConPlazo::EncriptarCadena(std::string_view texto) { return Llamar(true, texto); }
+
+std::string CifradoConPlazo::DesEncriptarCadena(std::string_view texto) {
+  return Llamar(false, texto);
+}
+
+std::string CifradoConPlazo::Llamar(bool encriptar, std::string_view texto) {
+  if (vencido_) throw ErrorInstalador(*vencido_);
+  auto llamada = std::make_shared<LlamadaCifrado>();
+  // The worker's copy of the input (a password when encrypting) is wiped when the worker ends.
+  std::thread trabajador([llamada, interno = interno_, encriptar,
+                          entrada = std::make_unique<Secreto>(std::string(texto))] {
+    std::string resultado;
+    std::exception_ptr error;
+    try {
+      resultado = encriptar ? interno->EncriptarCadena(entrada->Texto())
+                            : interno->DesEncriptarCadena(entrada->Texto());
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> cierre(llamada->mutex);
+    llamada->resultado = std::move(resultado);
+    BorrarSecreto(resultado);
+    llamada->error = error;
+    llamada->terminado = true;
+    llamada->listo.notify_one();
+  });
+  bool aTiempo = false;
+  {
+    std::unique_lock<std::mutex> cierre(llamada->mutex);
+    aTiempo = llamada->listo.wait_for(cierre, plazo_, [&] { return llamada->terminado; });
+  }
+  if (!aTiempo) {
+    trabajador.detach();
+    // Never freed: the stuck worker may still be inside the library.
+    static auto* retenidos = new std::vector<std::shared_ptr<Cifrado>>();
+    retenidos->push_back(interno_);
+    const auto segundos = (plazo_.count() + 999) / 1000;
+    vencido_ = std::string("La biblioteca de cifrado ") + kBibliotecaCifrado +
+               " no respondió en " + std::to_string(segundos) +
+               (segundos == 1 ? " segundo" : " segundos") + " a la llamada " +
+               (encriptar ? "EncriptarCadena" : "DesEncriptarCadena") +
+               ": la instalación se detiene sin escribir nada más.";
+    if (alVencer_) alVencer_(*vencido_);
+    throw ErrorInstalador(*vencido_);
+  }
+  trabajador.join();
+  if (llamada->error) std::rethrow_exception(llamada->error);
+  std::string r = std::move(llamada->resultado);
+  BorrarSecreto(llamada->resultado);
+  return r;
 }
 
 }  // namespace vqx

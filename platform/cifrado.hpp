@@ -2,8 +2,11 @@
 // The string cipher of the maker's applications: the host passwords in the registry are in its
 // form, and the module reads ours with it. Only the maker's library (VqxEncripta.dll) makes and
 // reads that form; the core asks for it through this interface, as it asks for the registry.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +31,10 @@ class Cifrado {
 using FuncionCadena = void(VQX_CIFRADO_API*)(char** resultado, const char* texto);
 
 inline constexpr char kBibliotecaCifrado[] = "VqxEncripta.dll";
+// No password comes near it: a longer result is the library answering badly.
+inline constexpr std::int32_t kLargoMaximoResultado = 4096;
+// How long one call into the library may take.
+inline constexpr std::chrono::seconds kPlazoCifrado{5};
 
 // The 8-bit code page the library's texts are in (the system's ANSI code page on Windows).
 class PaginaAnsi {
@@ -72,6 +79,29 @@ class CifradoBiblioteca final : public Cifrado {
   FuncionCadena encriptar_;
   FuncionCadena desencriptar_;
   const PaginaAnsi& pagina_;
+};
+
+// Runs each call of `interno` on a worker thread with a deadline. A library that never answers
+// must not hold the run (and the machine-wide lock) forever: at the deadline `alVencer` is told,
+// with the error that names the library and the function; in the program it ends the process,
+// and the worker stuck inside the library goes with it. Should `alVencer` return, the call and
+// every later one throw that error, and `interno` is kept for the worker that may still use it.
+class CifradoConPlazo final : public Cifrado {
+ public:
+  using AlVencer = std::function<void(const std::string& error)>;
+  CifradoConPlazo(std::shared_ptr<Cifrado> interno, AlVencer alVencer,
+                  std::chrono::milliseconds plazo = kPlazoCifrado)
+      : interno_(std::move(interno)), alVencer_(std::move(alVencer)), plazo_(plazo) {}
+  std::string EncriptarCadena(std::string_view texto) override;
+  std::string DesEncriptarCadena(std::string_view texto) override;
+
+ private:
+  std::string Llamar(bool encriptar, std::string_view texto);
+
+  std::shared_ptr<Cifrado> interno_;
+  AlVencer alVencer_;
+  std::chrono::milliseconds plazo_;
+  std::optional<std::string> vencido_;  // the error of the call that missed its deadline
 };
 
 }  // namespace vqx

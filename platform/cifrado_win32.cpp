@@ -56,10 +56,11 @@ std::string PaginaAnsiSistema::AUtf8(std::string_view ansi) const { return Desde
 BibliotecaCifrado CargarBibliotecaCifrado(const std::string& carpetaInstalador,
                                           const std::string& carpetaSistema) {
   // What failed, where the library was looked for and what the system said.
-  const auto fallo = [&](const std::string& que, DWORD codigo) {
+  const auto fallo = [&](const std::string& que, const char* operacion, DWORD codigo) {
     return ErrorInstalador(que + " Se buscó en la carpeta del instalador (" + carpetaInstalador +
-                           ") y en la carpeta del sistema (" + carpetaSistema +
-                           "). Error del sistema: " + TextoErrorSistema(codigo));
+                               ") y en la carpeta del sistema (" + carpetaSistema +
+                               "). Error del sistema: " + TextoErrorSistema(codigo),
+                           operacion, static_cast<long>(codigo));
   };
   const auto sinCargar = [](const std::string& nombre) {
     return "No se pudo cargar la biblioteca de cifrado " + nombre +
@@ -78,9 +79,9 @@ BibliotecaCifrado CargarBibliotecaCifrado(const std::string& carpetaInstalador,
     error = GetLastError();
     // A copy that is there but does not load (a library of its own is missing, or it is not
     // a library for this process) is the error: the next folder is not asked.
-    if (ExisteArchivo(amplia)) throw fallo(sinCargar(ruta), error);
+    if (ExisteArchivo(amplia)) throw fallo(sinCargar(ruta), "LoadLibraryExW", error);
   }
-  if (!modulo) throw fallo(sinCargar(kBibliotecaCifrado), error);
+  if (!modulo) throw fallo(sinCargar(kBibliotecaCifrado), "LoadLibraryExW", error);
   // Never released: its entry points are used until the process ends.
   BibliotecaCifrado b{ruta, Funcion(modulo, "EncriptarCadena"),
                       Funcion(modulo, "DesEncriptarCadena")};
@@ -88,7 +89,7 @@ BibliotecaCifrado CargarBibliotecaCifrado(const std::string& carpetaInstalador,
     const DWORD codigo = GetLastError();
     throw fallo("La biblioteca de cifrado " + ruta + " no tiene la función " +
                     (b.encriptar ? "DesEncriptarCadena" : "EncriptarCadena") + ".",
-                codigo);
+                "GetProcAddress", codigo);
   }
   return b;
 }

@@ -4,8 +4,10 @@
 
 #include <sddl.h>
 
+#include <atomic>
 #include <cstdlib>
 
+#include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
@@ -33,7 +35,116 @@ struct DescriptorLocal {
   }
 };
 
+std::function<void(const std::string&)>& NotaFinAnormal() {
+  static auto* nota = new std::function<void(const std::string&)>();  // outlives every static
+  return *nota;
+}
+
+// The program where the fault happened, for support: the installer, the cipher library...
+std::string ModuloDe(void* direccion) {
+  HMODULE modulo = nullptr;
+  wchar_t ruta[MAX_PATH];
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCWSTR>(direccion), &modulo))
+    return "fuera de todo módulo";
+  const DWORD n = GetModuleFileNameW(modulo, ruta, MAX_PATH);
+  return n == 0 || n >= MAX_PATH ? "un módulo sin nombre" : Estrecho(std::wstring(ruta, n));
+}
+
+LONG WINAPI FiltroFinAnormal(EXCEPTION_POINTERS* excepcion) {
+  const EXCEPTION_RECORD* r = excepcion ? excepcion->ExceptionRecord : nullptr;
+  TerminarAnormal(
+      r ? "El instalador se detuvo por un fallo (excepción " + Hexadecimal(r->ExceptionCode) +
+              " en " + ModuloDe(r->ExceptionAddress) + ", dirección " +
+              Hexadecimal(reinterpret_cast<std::uintptr_t>(r->ExceptionAddress)) + ")."
+        : std::string("El instalador se detuvo por un fallo."));
+}
+
 }  // namespace
+
+void PrepararFinAnormal(bool desatendida) {
+  if (desatendida) SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  SetUnhandledExceptionFilter(FiltroFinAnormal);
+}
+
+void FijarNotaFinAnormal(std::function<void(const std::string& texto)> anotar) {
+  NotaFinAnormal() = std::move(anotar);
+}
+
+void TerminarAnormal(const std::string& texto) {
+  static std::atomic<bool> anotado{false};
+  if (!anotado.exchange(true) && NotaFinAnormal()) {
+    try {
+      NotaFinAnormal()(texto);
+    } catch (...) {
+      // the end comes all the same
+    }
+  }
+  TerminateProcess(GetCurrentProcess(), kCodigoFinAnormal);
+  ExitProcess(kCodigoFinAnormal);  // never reached: TerminateProcess on itself does not return
+}
+
+PrivilegioDepuracion::PrivilegioDepuracion() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+    return;
+  token_.reset(token);
+  TOKEN_PRIVILEGES pedido{};
+  pedido.PrivilegeCount = 1;
+  pedido.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &pedido.Privileges[0].Luid)) return;
+  DWORD tamano = sizeof(anterior_);
+  // Success with ERROR_NOT_ALL_ASSIGNED means the token lacks it: nothing to put back.
+  if (AdjustTokenPrivileges(token_.get(), FALSE, &pedido, sizeof(anterior_), &anterior_,
+                            &tamano) &&
+      GetLastError() == ERROR_SUCCESS)
+    ajustado_ = true;
+}
+
+PrivilegioDepuracion::~PrivilegioDepuracion() {
+  if (ajustado_) AdjustTokenPrivileges(token_.get(), FALSE, &anterior_, 0, nullptr, nullptr);
+}
+
+std::optional<TokenProceso> LeerTokenProceso(std::uint32_t pid) {
+  const PrivilegioDepuracion privilegio;
+  const HandleSistema proceso(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  HANDLE t = nullptr;
+  if (!proceso || !OpenProcessToken(proceso.get(), TOKEN_QUERY, &t)) return std::nullopt;
+  const HandleSistema token(t);
+  TokenProceso r;
+  DWORD n = 0;
+  TOKEN_ELEVATION elevacion{};
+  if (!GetTokenInformation(token.get(), TokenElevation, &elevacion, sizeof elevacion, &n))
+    return std::nullopt;
+  r.elevado = elevacion.TokenIsElevated != 0;
+  alignas(TOKEN_MANDATORY_LABEL) BYTE etiqueta[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
+  if (!GetTokenInformation(token.get(), TokenIntegrityLevel, etiqueta, sizeof etiqueta, &n))
+    return std::nullopt;
+  PSID nivel = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(etiqueta)->Label.Sid;
+  if (const UCHAR partes = *GetSidSubAuthorityCount(nivel))
+    r.integridad = *GetSidSubAuthority(nivel, partes - 1u);
+  alignas(TOKEN_USER) BYTE usuario[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  if (!GetTokenInformation(token.get(), TokenUser, usuario, sizeof usuario, &n))
+    return std::nullopt;
+  PSID sid = reinterpret_cast<TOKEN_USER*>(usuario)->User.Sid;
+  r.usuario = IsWellKnownSid(sid, WinLocalSystemSid)    ? TokenProceso::Usuario::Sistema
+              : IsWellKnownSid(sid, WinLocalServiceSid) ? TokenProceso::Usuario::ServicioLocal
+              : IsWellKnownSid(sid, WinNetworkServiceSid) ? TokenProceso::Usuario::ServicioRed
+                                                          : TokenProceso::Usuario::Otro;
+  DWORD tamano = 0;
+  GetTokenInformation(token.get(), TokenGroups, nullptr, 0, &tamano);
+  if (tamano == 0) return std::nullopt;
+  std::vector<BYTE> grupos(tamano);
+  if (!GetTokenInformation(token.get(), TokenGroups, grupos.data(), tamano, &tamano))
+    return std::nullopt;
+  const auto* lista = reinterpret_cast<const TOKEN_GROUPS*>(grupos.data());
+  for (DWORD i = 0; i < lista->GroupCount; ++i)
+    if ((lista->Groups[i].Attributes & SE_GROUP_ENABLED) &&
+        IsWellKnownSid(lista->Groups[i].Sid, WinServiceSid))
+      r.grupoServicio = true;
+  return r;
+}
 
 std::vector<std::string> ArgumentosDelProceso() {
   // The C runtime split the command line before the program started (no wildcards expanded);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/proceso.hpp"
+
 namespace vqx {
 
 // One listening TCP socket of the system's tables.
@@ -29,8 +31,8 @@ bool AtiendeLocal(const std::vector<EscuchaTcp>& escuchas, std::uint16_t puerto)
 class Red {
  public:
   virtual ~Red() = default;
-  // Every listening TCP socket, IPv4 and IPv6. Throws ErrorInstalador when the system's tables
-  // cannot be read at all.
+  // Every listening TCP socket, IPv4 and IPv6. Throws ErrorInstalador when a table that the
+  // system has cannot be read: its listeners would go unseen.
   virtual std::vector<EscuchaTcp> Escuchas() = 0;
   // Lets about `tiempo` pass with the window painted and its input off.
   virtual void Pausa(std::chrono::milliseconds tiempo) = 0;
@@ -40,6 +42,8 @@ class Red {
   virtual std::string RutaBaseServicios() = 0;
   // The full path of the program a process runs; nullopt when the process cannot be opened.
   virtual std::optional<std::string> ImagenProceso(std::uint32_t proceso) = 0;
+  // What the process's token says; nullopt when it cannot be read.
+  virtual std::optional<TokenProceso> TokenDeProceso(std::uint32_t proceso) = 0;
 };
 
 }  // namespace vqx

@@ -10,6 +10,7 @@
 #include "platform/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
+#include "platform/proceso_win32.hpp"
 #include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
 
@@ -76,39 +77,6 @@ bool LeerTabla(FnGetExtendedTcpTable fn, ULONG familia, std::vector<EscuchaTcp>&
   return false;
 }
 
-// SeDebugPrivilege enabled on the process's token while the object lives, then put back as it
-// was. Administrators and SYSTEM hold it; with it a process's own access list does not keep it
-// from being asked which program it runs. Without it (a standard user) nothing changes.
-class PrivilegioDepuracion {
- public:
-  PrivilegioDepuracion() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
-      return;
-    token_.reset(token);
-    TOKEN_PRIVILEGES pedido{};
-    pedido.PrivilegeCount = 1;
-    pedido.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &pedido.Privileges[0].Luid)) return;
-    DWORD tamano = sizeof(anterior_);
-    // Success with ERROR_NOT_ALL_ASSIGNED means the token lacks it: nothing to put back.
-    if (AdjustTokenPrivileges(token_.get(), FALSE, &pedido, sizeof(anterior_), &anterior_,
-                              &tamano) &&
-        GetLastError() == ERROR_SUCCESS)
-      ajustado_ = true;
-  }
-  ~PrivilegioDepuracion() {
-    if (ajustado_) AdjustTokenPrivileges(token_.get(), FALSE, &anterior_, 0, nullptr, nullptr);
-  }
-  PrivilegioDepuracion(const PrivilegioDepuracion&) = delete;
-  PrivilegioDepuracion& operator=(const PrivilegioDepuracion&) = delete;
-
- private:
-  HandleSistema token_;
-  TOKEN_PRIVILEGES anterior_{};
-  bool ajustado_ = false;
-};
-
 }  // namespace
 
 std::optional<std::string> ImagenDeProceso(std::uint32_t proceso) {
@@ -126,16 +94,22 @@ std::optional<std::string> RedWin32::ImagenProceso(std::uint32_t proceso) {
   return ImagenDeProceso(proceso);
 }
 
+std::optional<TokenProceso> RedWin32::TokenDeProceso(std::uint32_t proceso) {
+  return LeerTokenProceso(proceso);
+}
+
 std::vector<EscuchaTcp> RedWin32::Escuchas() {
   const FnGetExtendedTcpTable fn = CargarIphlpapi().tabla;
   std::vector<EscuchaTcp> escuchas;
   DWORD error4 = 0, error6 = 0;
-  const bool v4 = LeerTabla(fn, AF_INET, escuchas, error4);
-  // A machine without IPv6 has no such table; its IPv4 table is the whole answer.
-  const bool v6 = LeerTabla(fn, AF_INET6, escuchas, error6);
-  if (!v4 && !v6)
-    throw ErrorSistema("No se pudo leer la tabla de conexiones TCP del sistema",
+  // A table that cannot be read hides its listeners: no answer then. A system without IPv6
+  // has no such table, and nothing listens there.
+  if (!LeerTabla(fn, AF_INET, escuchas, error4))
+    throw ErrorSistema("No se pudo leer la tabla de conexiones TCP (IPv4) del sistema",
                        "GetExtendedTcpTable", error4);
+  if (!LeerTabla(fn, AF_INET6, escuchas, error6) && error6 != ERROR_NOT_SUPPORTED)
+    throw ErrorSistema("No se pudo leer la tabla de conexiones TCP (IPv6) del sistema",
+                       "GetExtendedTcpTable", error6);
   return escuchas;
 }
 

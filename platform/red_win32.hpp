@@ -19,6 +19,7 @@ class RedWin32 final : public Red {
   std::optional<std::string> LeerArchivo(const std::string& ruta) override;
   std::string RutaBaseServicios() override;
   std::optional<std::string> ImagenProceso(std::uint32_t proceso) override;
+  std::optional<TokenProceso> TokenDeProceso(std::uint32_t proceso) override;
 
  private:
   void* hwnd_ = nullptr;

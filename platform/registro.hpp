@@ -39,6 +39,14 @@ struct ValorRegistro {
   std::string datos;  // UTF-8 text for REG_SZ / REG_EXPAND_SZ, raw bytes otherwise
 };
 
+// A value exactly as the registry stores it: its type and its bytes (a text in UTF-16, NULs and
+// unpaired surrogates kept), for putting it back as it was.
+struct ValorCrudo {
+  std::uint32_t tipo = kRegSz;
+  std::string bytes;
+  friend bool operator==(const ValorCrudo&, const ValorCrudo&) = default;
+};
+
 // The machine's registry below HKEY_LOCAL_MACHINE, addressed by full key path. Every call
 // opens what it needs and closes it before returning.
 class AccesoRegistro {
@@ -59,6 +67,15 @@ class AccesoRegistro {
   // creating the key when missing; throws ErrorInstalador on failure.
   virtual void EscribirValor(const std::string& ruta, std::uint32_t mascara,
                              const std::string& nombre, const ValorRegistro& valor) = 0;
+  // The value's type and stored bytes, or nullopt when the key or the value is missing; throws
+  // ErrorInstalador when it cannot be read.
+  [[nodiscard]] virtual std::optional<ValorCrudo> LeerCrudo(const std::string& ruta,
+                                                            std::uint32_t mascara,
+                                                            const std::string& nombre) = 0;
+  // Writes the value back exactly as LeerCrudo read it, creating the key when missing; throws
+  // ErrorInstalador on failure.
+  virtual void EscribirCrudo(const std::string& ruta, std::uint32_t mascara,
+                             const std::string& nombre, const ValorCrudo& valor) = 0;
   // Deletes the value; a missing key or value is no error. Throws ErrorInstalador on failure.
   virtual void BorrarValor(const std::string& ruta, std::uint32_t mascara,
                            const std::string& nombre) = 0;

@@ -39,9 +39,9 @@ EstadoRegistro RegistroWin32::AbrirClave(const std::string& ruta, std::uint32_t 
   return r;
 }
 
-std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
-                                                      std::uint32_t mascara,
-                                                      const std::string& nombre) {
+std::optional<ValorCrudo> RegistroWin32::LeerCrudo(const std::string& ruta,
+                                                   std::uint32_t mascara,
+                                                   const std::string& nombre) {
   ClaveRegistro clave;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, MascaraConVista(mascara),
                     clave.put()) != ERROR_SUCCESS)
@@ -61,17 +61,25 @@ std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
     throw ErrorInstalador("No se pudo leer el valor \"" + nombre + "\" de " + Nombre(ruta) +
                               " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
                           "RegQueryValueExW", r);
+  return ValorCrudo{tipo, std::string(datos.begin(), datos.end())};
+}
+
+std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
+                                                      std::uint32_t mascara,
+                                                      const std::string& nombre) {
+  std::optional<ValorCrudo> crudo = LeerCrudo(ruta, mascara, nombre);
+  if (!crudo) return std::nullopt;
   ValorRegistro valor;
-  valor.tipo = tipo;
-  if (tipo == REG_SZ || tipo == REG_EXPAND_SZ) {
+  valor.tipo = crudo->tipo;
+  if (crudo->tipo == REG_SZ || crudo->tipo == REG_EXPAND_SZ) {
     // The stored text may or may not carry its terminating NUL: take up to the first one.
-    std::wstring texto(datos.size() / sizeof(wchar_t), L'\0');
-    if (!texto.empty()) memcpy(texto.data(), datos.data(), texto.size() * sizeof(wchar_t));
+    std::wstring texto(crudo->bytes.size() / sizeof(wchar_t), L'\0');
+    if (!texto.empty()) memcpy(texto.data(), crudo->bytes.data(), texto.size() * sizeof(wchar_t));
     const auto fin = texto.find(L'\0');
     if (fin != std::wstring::npos) texto.resize(fin);
     valor.datos = Estrecho(texto);
   } else {
-    valor.datos.assign(datos.begin(), datos.end());
+    valor.datos = std::move(crudo->bytes);
   }
   return valor;
 }
@@ -83,6 +91,16 @@ void RegistroWin32::EscribirTexto(const std::string& ruta, std::uint32_t mascara
 
 void RegistroWin32::EscribirValor(const std::string& ruta, std::uint32_t mascara,
                                   const std::string& nombre, const ValorRegistro& valor) {
+  const bool texto = valor.tipo == REG_SZ || valor.tipo == REG_EXPAND_SZ;
+  if (!texto) return EscribirCrudo(ruta, mascara, nombre, ValorCrudo{valor.tipo, valor.datos});
+  const std::wstring w = Amplio(valor.datos);
+  EscribirCrudo(ruta, mascara, nombre,
+                ValorCrudo{valor.tipo, std::string(reinterpret_cast<const char*>(w.c_str()),
+                                                   (w.size() + 1) * sizeof(wchar_t))});
+}
+
+void RegistroWin32::EscribirCrudo(const std::string& ruta, std::uint32_t mascara,
+                                  const std::string& nombre, const ValorCrudo& valor) {
   ClaveRegistro clave;
   LSTATUS r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, nullptr,
                               REG_OPTION_NON_VOLATILE, MascaraConVista(mascara), nullptr,
@@ -91,13 +109,9 @@ void RegistroWin32::EscribirValor(const std::string& ruta, std::uint32_t mascara
     throw ErrorInstalador(Unir({"No se pudo crear la clave ", Nombre(ruta), " (",
                                 TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
                           "RegCreateKeyExW", r);
-  const bool texto = valor.tipo == REG_SZ || valor.tipo == REG_EXPAND_SZ;
-  const std::wstring w = texto ? Amplio(valor.datos) : std::wstring();
-  const BYTE* datos = texto ? reinterpret_cast<const BYTE*>(w.c_str())
-                            : reinterpret_cast<const BYTE*>(valor.datos.data());
-  const DWORD bytes = texto ? static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t))
-                            : static_cast<DWORD>(valor.datos.size());
-  r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, valor.tipo, datos, bytes);
+  r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, valor.tipo,
+                     reinterpret_cast<const BYTE*>(valor.bytes.data()),
+                     static_cast<DWORD>(valor.bytes.size()));
   if (r != ERROR_SUCCESS)
     throw ErrorInstalador(Unir({"No se pudo escribir el valor \"", nombre, "\" en ", Nombre(ruta),
                                 " (", TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),

@@ -14,6 +14,10 @@ class RegistroWin32 final : public AccesoRegistro {
                      const std::string& valor) override;
   void EscribirValor(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const ValorRegistro& valor) override;
+  std::optional<ValorCrudo> LeerCrudo(const std::string& ruta, std::uint32_t mascara,
+                                      const std::string& nombre) override;
+  void EscribirCrudo(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
+                     const ValorCrudo& valor) override;
   void BorrarValor(const std::string& ruta, std::uint32_t mascara,
                    const std::string& nombre) override;
 };

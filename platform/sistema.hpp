@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/proceso.hpp"
+
 namespace vqx {
 
 // Where a long step reports what it waits for (empty text: it is over). The core reports;
@@ -23,11 +25,22 @@ struct ResultadoProceso {
   std::uint32_t pid = 0;        // the process's id, once started
 };
 
-// A running process: its id and the full path of its image (empty when it cannot be read).
+// A running process: its id, the full path of its image (empty when it cannot be read) and what
+// its token says (nothing when it cannot be read).
 struct ProcesoEnCurso {
   std::uint32_t pid = 0;
   std::string imagen;
+  std::optional<TokenProceso> token;
 };
+
+// Why the run does not write below `ruta`: it is a link (a junction any user can make) that may
+// lead anywhere, the system's folders included.
+inline std::string TextoVinculoEnRuta(const std::string& ruta) {
+  return "La carpeta " + ruta +
+         " es un vínculo simbólico o un punto de unión, o lleva a otra carpeta: la instalación no "
+         "escribe a través de ella. Reemplácela por una carpeta común y ejecute nuevamente la "
+         "instalación.";
+}
 
 enum class ComparacionArchivos { Iguales, Distintos, SinOrigen, SinDestino };
 
@@ -37,6 +50,17 @@ class Sistema {
   virtual ~Sistema() = default;
   // Creates the folder with every missing level; true when it exists afterwards.
   virtual bool CrearCarpetas(const std::string& ruta) = 0;
+  // Creates `debajo` ("\\Ravozo QX\\2023") below `base` (the host's folder, created with every
+  // missing level when missing). Each level of `debajo` must be a real folder: one that is a
+  // symbolic link or a junction, or leads elsewhere, throws ErrorInstalador with
+  // TextoVinculoEnRuta, and nothing is created below it. True when the folder exists afterwards.
+  virtual bool CrearCarpetasSinVinculos(const std::string& base, const std::string& debajo) = 0;
+  // Copies `origen` to a new file `base` + `debajo` (...\\2023\\vantraxx.mqx), created only where
+  // no file of that name is, through its handle: a level below `base` that is a link, or a new
+  // file whose final path leads elsewhere, throws ErrorInstalador (the new file is deleted
+  // again). True when copied.
+  virtual bool CopiarArchivoNuevo(const std::string& origen, const std::string& base,
+                                  const std::string& debajo) = 0;
   // Plain file copy that replaces an existing target; true on success.
   virtual bool CopiarArchivo(const std::string& origen, const std::string& destino) = 0;
   // The shell's copy operation (FO_COPY, silent, no confirmation, undo kept); its result code.

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/biblioteca_dinamica.hpp"
+#include "platform/bitacora_win32.hpp"
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
+#include "platform/proceso_win32.hpp"
 #include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 
@@ -152,6 +154,140 @@ bool SistemaWin32::CrearCarpetas(const std::string& ruta) {
   return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+namespace {
+
+std::vector<std::wstring> Niveles(const std::string& debajo) {
+  std::vector<std::wstring> r;
+  const std::wstring w = Amplio(debajo);
+  std::size_t i = 0;
+  while (i < w.size()) {
+    const std::size_t fin = w.find(L'\\', i);
+    const std::wstring parte = w.substr(i, fin == std::wstring::npos ? std::wstring::npos : fin - i);
+    if (!parte.empty()) r.push_back(parte);
+    if (fin == std::wstring::npos) break;
+    i = fin + 1;
+  }
+  return r;
+}
+
+bool MismaRuta(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// A name below a folder; a root ("C:\\") already ends in its separator.
+std::wstring Unido(const std::wstring& carpeta, const std::wstring& nombre) {
+  return carpeta + (!carpeta.empty() && carpeta.back() == L'\\' ? L"" : L"\\") + nombre;
+}
+
+// The levels below the host's folder, each opened and held until the run is done with them: no
+// one can rename, delete or replace a folder while it is open without sharing its deletion.
+class CadenaSinVinculos {
+ public:
+  // Opens `base` (links above it are the machine's own business) and takes its final path.
+  explicit CadenaSinVinculos(const std::string& base) : ruta_(Amplio(base)) {
+    // A drive alone ("D:") names that drive's current folder: its root is meant.
+    if (!ruta_.empty() && ruta_.back() == L':') ruta_ += L'\\';
+    HandleArchivo h(CreateFileW(ruta_.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return;
+    if (auto f = RutaFinal(h.get())) final_ = *f;
+    abiertos_.push_back(std::move(h));
+  }
+  bool Abierta() const { return !final_.empty(); }
+  std::wstring Debajo(const std::wstring& nombre) const { return Unido(ruta_, nombre); }
+
+  // Goes one level down: false when it cannot be opened; throws when it is a link.
+  bool Bajar(const std::wstring& nombre) {
+    const std::wstring ruta = Debajo(nombre);
+    HandleArchivo h(CreateFileW(ruta.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const std::optional<std::wstring> final = RutaFinal(h.get());
+    if (!GetFileInformationByHandle(h.get(), &info) || !final) return false;
+    Comprobar(ruta, *final, (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+    ruta_ = ruta;
+    final_ = *final;
+    abiertos_.push_back(std::move(h));
+    return true;
+  }
+  // A level is what its name says when it is no reparse point and its final path is its
+  // parent's with its own name after it.
+  void Comprobar(const std::wstring& ruta, const std::wstring& final, bool reanalisis) const {
+    const std::wstring nombre = ruta.substr(ruta.find_last_of(L'\\') + 1);
+    if (reanalisis || !MismaRuta(final, Unido(final_, nombre)))
+      throw ErrorInstalador(TextoVinculoEnRuta(Estrecho(ruta)));
+  }
+
+ private:
+  std::wstring ruta_;
+  std::wstring final_;
+  std::vector<HandleArchivo> abiertos_;
+};
+
+}  // namespace
+
+bool SistemaWin32::CrearCarpetasSinVinculos(const std::string& base, const std::string& debajo) {
+  if (!CrearCarpetas(base)) return false;
+  CadenaSinVinculos cadena(base);
+  if (!cadena.Abierta()) return false;
+  // Each level is made inside the one just checked and held, then checked itself.
+  for (const std::wstring& nivel : Niveles(debajo)) {
+    CreateDirectoryW(cadena.Debajo(nivel).c_str(), nullptr);
+    if (!cadena.Bajar(nivel)) return false;
+  }
+  return true;
+}
+
+bool SistemaWin32::CopiarArchivoNuevo(const std::string& origen, const std::string& base,
+                                      const std::string& debajo) {
+  std::vector<std::wstring> niveles = Niveles(debajo);
+  if (niveles.empty()) return false;
+  const std::wstring nombre = niveles.back();
+  niveles.pop_back();
+  CadenaSinVinculos cadena(base);
+  if (!cadena.Abierta()) return false;
+  for (const std::wstring& nivel : niveles)
+    if (!cadena.Bajar(nivel)) return false;
+  HandleArchivo de(CreateFileW(Amplio(origen).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!de) return false;
+  // Only where nothing of that name is: never through a link planted there.
+  const std::wstring ruta = cadena.Debajo(nombre);
+  HandleArchivo a(CreateFileW(ruta.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!a) return false;
+  const auto borrar = [&a] {
+    FILE_DISPOSITION_INFO si{TRUE};
+    SetFileInformationByHandle(a.get(), FileDispositionInfo, &si, sizeof si);
+  };
+  try {
+    const std::optional<std::wstring> final = RutaFinal(a.get());
+    if (!final) {
+      borrar();
+      return false;
+    }
+    cadena.Comprobar(ruta, *final, false);
+  } catch (...) {
+    borrar();
+    throw;
+  }
+  std::vector<char> bloque(1 << 16);
+  for (;;) {
+    DWORD leidos = 0, escritos = 0;
+    if (!ReadFile(de.get(), bloque.data(), static_cast<DWORD>(bloque.size()), &leidos, nullptr) ||
+        (leidos && (!WriteFile(a.get(), bloque.data(), leidos, &escritos, nullptr) ||
+                    escritos != leidos))) {
+      borrar();
+      return false;
+    }
+    if (leidos == 0) return true;
+  }
+}
+
 bool SistemaWin32::CopiarArchivo(const std::string& origen, const std::string& destino) {
   return CopyFileW(Amplio(origen).c_str(), Amplio(destino).c_str(), FALSE) != 0;
 }
@@ -249,7 +385,8 @@ std::vector<ProcesoEnCurso> SistemaWin32::ProcesosConImagen(const std::string& n
     // The entry's name is the image's file name alone; compared without case, as Windows does
     // (ASCII is enough for the one name asked for).
     if (!IgualesSinMayusculas(Estrecho(entrada.szExeFile), nombre)) continue;
-    procesos.push_back({entrada.th32ProcessID, RutaImagen(entrada.th32ProcessID)});
+    procesos.push_back({entrada.th32ProcessID, RutaImagen(entrada.th32ProcessID),
+                        LeerTokenProceso(entrada.th32ProcessID)});
   }
   return procesos;
 }

@@ -53,6 +53,9 @@ class SistemaWin32 final : public Sistema {
   void FijarVentana(void* hwnd) { hwnd_ = hwnd; }
 
   bool CrearCarpetas(const std::string& ruta) override;
+  bool CrearCarpetasSinVinculos(const std::string& base, const std::string& debajo) override;
+  bool CopiarArchivoNuevo(const std::string& origen, const std::string& base,
+                          const std::string& debajo) override;
   bool CopiarArchivo(const std::string& origen, const std::string& destino) override;
   int CopiarArchivoShell(const std::string& origen, const std::string& destino) override;
   using Sistema::EjecutarYEsperar;

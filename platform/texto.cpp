@@ -37,6 +37,16 @@ std::string CortarCaracteres(std::string_view texto, std::size_t capacidad) {
   return std::string(texto);
 }
 
+std::string Hexadecimal(unsigned long long valor) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string r;
+  do {
+    r.insert(r.begin(), kHex[valor & 15]);
+    valor >>= 4;
+  } while (valor);
+  return "0x" + r;
+}
+
 std::size_t ContarCaracteres(std::string_view texto) {
   std::size_t caracteres = 0;
   for (char c : texto)

@@ -19,6 +19,9 @@ std::string CortarCaracteres(std::string_view texto, std::size_t capacidad);
 // into the exe.
 std::string Digitos(unsigned long long valor, std::size_t ancho = 1);
 
+// "0x" and the upper-case hexadecimal digits of `valor` (an address, a system's status code).
+std::string Hexadecimal(unsigned long long valor);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t ContarCaracteres(std::string_view texto);
 

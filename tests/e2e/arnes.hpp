@@ -62,6 +62,9 @@ fs::path RutaGds32Falsa();
 // DesEncriptarCadena (VQX_E2E_CIFRADO / VQX_E2E_CIFRADO_INCOMPLETO).
 fs::path RutaCifradoFalso();
 fs::path RutaCifradoIncompleto();
+// Its broken variant: VQX_CIFRADO_MALO in the installer's environment says how DesEncriptarCadena
+// fails (VQX_E2E_CIFRADO_MALO).
+fs::path RutaCifradoMalo();
 // The stand-in, loaded in this process and called through the installer's own binding (its
 // layout checks run here too): how the fixtures write the host passwords. It is the harness's
 // own build's copy, of the harness's width: the one beside the installer may be 32-bit.
@@ -118,6 +121,13 @@ void EscribirArchivo(const fs::path& p, const std::string& contenido);
 std::optional<std::string> LeerArchivo(const fs::path& p);
 void Copiar(const fs::path& origen, const fs::path& destino);  // creates the target's folders
 void BorrarArbol(const fs::path& p);
+// Makes `vinculo` a link to the folder `destino`, as a junction any user may make. Under Wine,
+// which makes neither junctions nor symbolic links, it is a Unix symbolic link, which Wine shows
+// as a reparse point and resolves in a handle's final path. False when it could not be made.
+bool VincularCarpeta(const fs::path& vinculo, const fs::path& destino);
+// Removes such a link (not what it leads to). What a test leaves is removed when it ends, before
+// its folder: the folder's removal would follow the link.
+bool QuitarVinculo(const fs::path& vinculo);
 // A Windows path from a UTF-8 text (e.g. a registry value).
 fs::path Ruta(const std::string& utf8);
 std::string Texto(const fs::path& p);

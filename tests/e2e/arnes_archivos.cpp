@@ -25,6 +25,9 @@
 #ifndef VQX_E2E_CIFRADO_INCOMPLETO_DEF
 #define VQX_E2E_CIFRADO_INCOMPLETO_DEF ""
 #endif
+#ifndef VQX_E2E_CIFRADO_MALO_DEF
+#define VQX_E2E_CIFRADO_MALO_DEF ""
+#endif
 #ifndef VQX_E2E_CAPTURAS_DEF
 #define VQX_E2E_CAPTURAS_DEF ""
 #endif
@@ -75,6 +78,10 @@ fs::path RutaGds32Falsa() { return RutaDeLaConstruccion("VQX_E2E_GDS32", VQX_E2E
 fs::path RutaCifradoFalso() { return RutaDeLaConstruccion("VQX_E2E_CIFRADO", VQX_E2E_CIFRADO_DEF); }
 fs::path RutaCifradoIncompleto() {
   return RutaDeLaConstruccion("VQX_E2E_CIFRADO_INCOMPLETO", VQX_E2E_CIFRADO_INCOMPLETO_DEF);
+}
+
+fs::path RutaCifradoMalo() {
+  return RutaDeLaConstruccion("VQX_E2E_CIFRADO_MALO", VQX_E2E_CIFRADO_MALO_DEF);
 }
 
 Cifrado& CifradoDePrueba() {
@@ -168,6 +175,72 @@ void BorrarArbol(const fs::path& p) {
   fs::remove_all(p, e);
 }
 
+namespace {
+
+// The Unix name Wine gives a Windows path (Wine's own kernel32 export); empty when there is none.
+std::string NombreUnix(const fs::path& p) {
+  using Funcion = char*(__cdecl*)(const wchar_t*);
+  const auto f = reinterpret_cast<Funcion>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* nombre = f ? f(p.c_str()) : nullptr;
+  if (!nombre) return {};
+  std::string r = nombre;
+  HeapFree(GetProcessHeap(), 0, nombre);
+  return r;
+}
+
+}  // namespace
+
+namespace {
+
+// Starts a Unix program (Wine takes it from its Unix path on drive Z:) and waits until `hecho`
+// holds: Wine cannot wait for a Unix process.
+template <typename F>
+bool EjecutarUnix(std::wstring linea, F hecho) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return EsperarQue(hecho);
+}
+
+// The links made and not yet removed: removed when the test ends, before its folder goes.
+std::vector<fs::path>& Vinculos() {
+  static std::vector<fs::path> vinculos;
+  return vinculos;
+}
+
+}  // namespace
+
+bool VincularCarpeta(const fs::path& vinculo, const fs::path& destino) {
+  if (!EsWine()) return false;
+  const std::string de = NombreUnix(destino);
+  const std::string padre = NombreUnix(vinculo.parent_path());
+  if (de.empty() || padre.empty()) return false;
+  const std::string a = padre + "/" + Texto(vinculo.filename());
+  Vinculos().push_back(vinculo);
+  return EjecutarUnix(L"Z:\\bin\\ln -sfn \"" + Amplio(de) + L"\" \"" + Amplio(a) + L"\"", [&] {
+    const DWORD atributos = GetFileAttributesW(vinculo.c_str());
+    return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT);
+  });
+}
+
+bool QuitarVinculo(const fs::path& vinculo) {
+  auto& v = Vinculos();
+  v.erase(std::remove(v.begin(), v.end(), vinculo), v.end());
+  // The link's own name: Wine would give the Unix name of where it leads.
+  const std::string padre = NombreUnix(vinculo.parent_path());
+  if (padre.empty()) return false;
+  const std::string nombre = padre + "/" + Texto(vinculo.filename());
+  return EjecutarUnix(L"Z:\\bin\\rm -f \"" + Amplio(nombre) + L"\"", [&] {
+    return GetFileAttributesW(vinculo.c_str()) == INVALID_FILE_ATTRIBUTES;
+  });
+}
+
 fs::path Ruta(const std::string& utf8) { return fs::path(Amplio(utf8)); }
 std::string Texto(const fs::path& p) { return Estrecho(p.wstring()); }
 
@@ -259,6 +332,10 @@ void PruebaE2E::TearDown() {
   Gds32Falsa::Quitar();
   puerto_.reset();
   LimpiarRegistro();
+  while (!Vinculos().empty()) {
+    const fs::path vinculo = Vinculos().back();  // a copy: removing it ends the entry
+    QuitarVinculo(vinculo);
+  }
   // A failed test keeps its folder to look at.
   if (!HasFailure() && !carpeta_.empty()) BorrarArbol(carpeta_);
 }

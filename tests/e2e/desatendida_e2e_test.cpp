@@ -707,7 +707,9 @@ TEST_F(Desatendida, UnLogRelativoSeResuelveYSeAnotanRutaYCuenta) {
   carpetaActual_ = Carpeta() / L"donde se lanza";
   fs::create_directories(carpetaActual_ / L"registros");
   const fs::path esperado = carpetaActual_ / L"registros" / L"tributa ñ.log";
-  EscribirArchivo(esperado, "una corrida anterior, más larga que una línea");
+  // An earlier run's log: the only kind of existing file that is emptied.
+  EscribirArchivo(esperado, "\xEF\xBB\xBF" "2001-02-03 04:05:06.789  Instalador de Tributa 2023, "
+                            "versión 0.9, 32 bits.\r\nuna corrida anterior, más larga\r\n");
   Instalador& i = Correr({"/S", "\"/LOG=registros\\tributa ñ.log\""});
   EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
   const std::vector<std::string> log = LeerLog(esperado);
@@ -716,6 +718,7 @@ TEST_F(Desatendida, UnLogRelativoSeResuelveYSeAnotanRutaYCuenta) {
   EXPECT_TRUE(std::regex_match(log[3], std::regex(R"(Cuenta: .+, (elevada|sin elevar)\.)")))
       << log[3];
   EXPECT_FALSE(Contiene(log, "una corrida anterior")) << "the old log was not emptied";
+  EXPECT_FALSE(Contiene(log, "2001-02-03")) << "the old log was not emptied";
   EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
   EXPECT_TRUE(LogsTemporales().empty());
   carpetaActual_.clear();
@@ -1231,6 +1234,146 @@ TEST_F(Desatendida, ComprobarConPasivoEsCinco) {
   ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &porque)) << porque;
   EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(5));
   EXPECT_TRUE(NadaEscrito());
+}
+
+// A library that answers badly, hangs or crashes: the run ends with 2, says why in the log, shows
+// no window (no crash dialog either) and leaves the module's working password as it was.
+TEST_F(Desatendida, UnaBibliotecaDeCifradoRotaTerminaConDosSinTocarLaClave) {
+  struct Caso {
+    const char* modo;
+    std::string enElLog;
+  };
+  const Caso casos[] = {
+      {"cuenta", "Error: VqxEncripta.dll devolvió de DesEncriptarCadena un texto de 2147483632 "
+                 "bytes, más de los 4096 que admite una clave."},
+      {"puntero", "Error: VqxEncripta.dll devolvió de DesEncriptarCadena un texto en una "
+                  "dirección no válida (0x10)."},
+      {"nulo", "Error: VqxEncripta.dll devolvió de DesEncriptarCadena un resultado nulo para un "
+               "texto no vacío."},
+      {"cuelga", "Error: La biblioteca de cifrado VqxEncripta.dll no respondió en 5 segundos a la "
+                 "llamada DesEncriptarCadena: la instalación se detiene sin escribir nada más."},
+      // An access violation on Windows; Wine's 32-bit loader under qemu reports the same fault
+      // as an illegal instruction: the code is the system's.
+      {"choque", "Error: El instalador se detuvo por un fallo (excepción 0xC000"},
+  };
+  const std::string claveModulo = CifradoDePrueba().EncriptarCadena("otra clave");
+  cifradoJunto_ = RutaCifradoMalo();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.modo);
+    MaquinaNueva();
+    EscribirTexto(Vista::V32, kClaveModulo, "Clave SysDba", claveModulo);
+    entornoSetup_["VQX_CIFRADO_MALO"] = c.modo;
+    Instalador& i = Correr({"/S"});
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(2));
+    EXPECT_TRUE(NadaEscrito());
+    EXPECT_EQ(LeerTexto(Vista::V32, kClaveModulo, "Clave SysDba"), claveModulo);
+    const std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, c.enElLog)) << Unir(log);
+    if (std::string(c.modo) == "choque") {
+      EXPECT_TRUE(Contiene(log, "\\VqxEncripta.dll, dirección 0x")) << Unir(log);
+    }
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("Código de salida: 2 (", 0), 0u) << log.back();
+  }
+  entornoSetup_.erase("VQX_CIFRADO_MALO");
+  cifradoJunto_.reset();
+}
+
+// /LOG empties only a log of the installer's own, and only where its path really leads.
+TEST_F(Desatendida, UnLogQueLlevaAOtroArchivoSeRechazaSinTocarlo) {
+  const fs::path otros = Carpeta() / L"otros";
+  const fs::path registros = Carpeta() / L"Registros";
+  EscribirArchivo(otros / L"tributa.log", "contenido ajeno");
+  ASSERT_TRUE(VincularCarpeta(registros, otros)) << "no link could be made";
+  MaquinaNueva();
+  EXPECT_EQ(FinSinVentanas(Correr({"/?", "/S"})), std::optional<DWORD>(0));  // the folder, ready
+  const fs::path app = exe_.parent_path();
+  const std::string biblioteca = LeerArchivo(app / L"VqxEncripta.dll").value_or("");
+  ASSERT_FALSE(biblioteca.empty());
+  struct Caso {
+    std::string log;       // as given on the command line
+    std::string porque;    // in the %TEMP% log
+  };
+  const Caso casos[] = {
+      // Through a folder that is a link: the file it leads to, and a new one there.
+      {Texto(registros / L"tributa.log"),
+       "\" es en realidad \"" + Texto(otros / L"tributa.log") + "\""},
+      {Texto(registros / L"nuevo.log"),
+       "\" es en realidad \"" + Texto(otros / L"nuevo.log") + "\""},
+      // From the installer's folder: its cipher library is no log.
+      {"VqxEncripta.dll", "\" ya existe y no es una bitácora de este instalador"},
+  };
+  carpetaActual_ = app;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.log);
+    MaquinaNueva();
+    Instalador& i = Correr({"/S", "\"/LOG=" + c.log + "\""});
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(5));
+    EXPECT_TRUE(NadaEscrito());
+    EXPECT_EQ(LeerArchivo(otros / L"tributa.log"), "contenido ajeno");
+    EXPECT_FALSE(ExisteArchivo(otros / L"nuevo.log"));
+    EXPECT_EQ(LeerArchivo(app / L"VqxEncripta.dll"), biblioteca);
+    const std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, c.porque)) << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("Código de salida: 5 (", 0), 0u) << log.back();
+  }
+  carpetaActual_.clear();
+}
+
+// The second run with the same /LOG is "another run" (6), which a deployment tool retries.
+TEST_F(Desatendida, DosCorridasConElMismoLogLaSegundaEsSeis) {
+  Contable("S");
+  const fs::path ruta = Carpeta() / L"tributa.log";
+  Instalador& primera = Correr({"\"/LOG=" + Texto(ruta) + "\""});
+  HWND ventana = primera.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  Instalador& segunda = Correr({"/S", "\"/LOG=" + Texto(ruta) + "\""});
+  EXPECT_EQ(FinSinVentanas(segunda), std::optional<DWORD>(6));
+  const std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "La instalación de Tributa 2023 ya se está ejecutando en este "
+                            "equipo.")) << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 6 (ya hay otra instalación en curso).");
+  std::string porque;
+  ASSERT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
+  EXPECT_EQ(primera.EsperarFin(), std::optional<DWORD>(7));
+  const std::vector<std::string> suyo = LeerLog(ruta);
+  EXPECT_FALSE(Contiene(suyo, "ya se está ejecutando")) << Unir(suyo);
+  EXPECT_EQ(suyo.back().rfind("Código de salida: 7 (", 0), 0u) << suyo.back();
+}
+
+// The data folder below the host's folder is never reached through a link: a user who can write
+// the host's folder could otherwise steer the run's writes anywhere.
+TEST_F(Desatendida, UnVinculoEnLaCarpetaDeDatosTerminaConDosSinEscribir) {
+  const fs::path host = datosContable_.parent_path();
+  const fs::path spool = Carpeta() / L"spool";
+  struct Caso {
+    fs::path vinculo;  // made a link to `spool`
+    fs::path real;     // a real folder made first, if any
+  };
+  const Caso casos[] = {{host / L"Ravozo QX", {}},
+                        {host / L"Ravozo QX" / L"2023", host / L"Ravozo QX"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(Texto(c.vinculo));
+    MaquinaNueva();
+    BorrarArbol(spool);
+    fs::create_directories(spool);
+    if (!c.real.empty()) fs::create_directories(c.real);
+    fs::create_directories(host);
+    ASSERT_TRUE(VincularCarpeta(c.vinculo, spool)) << "no link could be made";
+    Instalador& i = Correr({"/S"});
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(2));
+    EXPECT_FALSE(ExisteCarpeta(spool / L"2023"));
+    EXPECT_FALSE(ExisteArchivo(spool / L"vantraxx.mqx"));
+    EXPECT_FALSE(ExisteArchivo(spool / L"2023" / L"vantraxx.mqx"));
+    EXPECT_FALSE(LeerTexto(Vista::V32, kClaveModulo, "Archivos")) << "the record was written";
+    const std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, "La carpeta " + Texto(c.vinculo) +
+                                  " es un vínculo simbólico o un punto de unión")) << Unir(log);
+    EXPECT_EQ(log.back().rfind("Código de salida: 2 (", 0), 0u) << log.back();
+    EXPECT_TRUE(QuitarVinculo(c.vinculo));
+    BorrarArbol(host);
+  }
 }
 
 }  // namespace

@@ -200,10 +200,12 @@ class Instalacion : public PruebaE2E {
   // failure is recorded and the test stops there).
   std::optional<std::vector<Dialogo>> CorrerHastaElFin(const Lanzamiento& l, DWORD codigo,
                                                        const std::string& opcion = {},
-                                                       bool capturar = false) {
+                                                       bool capturar = false,
+                                                       DWORD* proceso = nullptr) {
     std::optional<std::vector<Dialogo>> vistos;
     [&] {
       Instalador& i = Lanzar(l);
+      if (proceso) *proceso = i.Pid();
       HWND ventana = i.EsperarVentana();
       ASSERT_NE(ventana, nullptr) << "the main window never showed";
       ElegirYContinuar(ventana, opcion);
@@ -265,7 +267,8 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   RegistrarServidor(c.firebird);
   ServidorLocal();
   const fs::path exe = Preparar();
-  const auto corrida = CorrerHastaElFin(ConCopiasPlantadas(exe), 0, c.opcion, true);
+  DWORD proceso = 0;
+  const auto corrida = CorrerHastaElFin(ConCopiasPlantadas(exe), 0, c.opcion, true, &proceso);
   if (!corrida) return;
   const std::vector<Dialogo>& vistos = *corrida;
 
@@ -313,7 +316,7 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
         "\"" + beside + "\" /silent /NORESTART /RESTARTEXITCODE=3010 /LOG=\"";
     EXPECT_EQ(linea.rfind(inicio, 0), 0u) << linea;
     EXPECT_TRUE(std::regex_search(linea, std::regex(R"(\\InstalarTributa-\d{8}-\d{6}-)" +
-                                                    std::to_string(i.Pid()) +
+                                                    std::to_string(proceso) +
                                                     R"(-firebird\.log"$)")))
         << linea;
     EXPECT_EQ(LeerTexto(Vista::V64, kClaveFirebird, "DefaultInstance"), Texto(firebird_) + "\\");

@@ -59,4 +59,49 @@ TEST(Bitacora, ElArchivoDelAdministradorSeRechazaConOtrosNombresOComoPuntoDeRean
 }
 
 }  // namespace
+// An existing /LOG file is emptied only when it is empty or one of the installer's own logs.
+TEST(Bitacora, SoloSeVaciaUnaBitacoraDelInstalador) {
+  const std::string ruta = "C:\\Registros\\tributa.log";
+  const std::string propia = std::string(kMarcaUtf8) + "2023-05-06 07:08:09.010  " +
+                             kEncabezadoBitacora + "2023.1, 32 bits.\r\n";
+  struct Caso {
+    const char* nombre;
+    std::string inicio;
+    bool admitido;
+  };
+  const Caso casos[] = {
+      {"vacío", "", true},
+      {"una bitácora del instalador", propia, true},
+      {"solo su comienzo", propia.substr(0, 3 + 25 + sizeof kEncabezadoBitacora - 1), true},
+      {"una biblioteca", std::string("MZ\x90\0\3\0\0\0", 8), false},
+      {"texto sin la marca", propia.substr(3), false},
+      {"la marca y otro texto", std::string(kMarcaUtf8) + "hola", false},
+      {"un sello sin dígitos", std::string(kMarcaUtf8) + "2023-05-06 07:08:09.0x0  " +
+                                   kEncabezadoBitacora, false},
+      {"otra cabecera", std::string(kMarcaUtf8) + "2023-05-06 07:08:09.010  Otro programa", false},
+      {"cortado antes de la cabecera", propia.substr(0, 20), false},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(EsBitacoraDelInstalador(c.inicio), c.admitido && !c.inicio.empty()) << c.nombre;
+    const auto rechazo = RechazoContenidoBitacora(ruta, c.inicio);
+    EXPECT_EQ(!rechazo, c.admitido) << c.nombre;
+    if (rechazo) {
+      EXPECT_EQ(*rechazo, "El archivo de bitácora \"" + ruta +
+                              "\" ya existe y no es una bitácora de este instalador: no se escribe "
+                              "en él, para no cambiar otro archivo.");
+    }
+  }
+}
+
+// The file the handle really is against the path given, names compared as Windows does.
+TEST(Bitacora, LaRutaFinalDebeSerLaDada) {
+  const std::string ruta = "C:\\Registros\\Tributa Ñ.log";
+  EXPECT_EQ(RechazoRutaFinalBitacora(ruta, ruta), std::nullopt);
+  EXPECT_EQ(RechazoRutaFinalBitacora(ruta, "c:\\REGISTROS\\tributa ñ.LOG"), std::nullopt);
+  EXPECT_EQ(RechazoRutaFinalBitacora(ruta, "C:\\Otros\\Tributa Ñ.log"),
+            "El archivo de bitácora \"" + ruta +
+                "\" es en realidad \"C:\\Otros\\Tributa Ñ.log\": una carpeta de la ruta es un "
+                "vínculo simbólico o un punto de unión. No se escribe en él.");
+}
+
 }  // namespace vqx

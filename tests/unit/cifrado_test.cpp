@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -206,6 +210,152 @@ TEST_F(Marshalling, UnaCuentaNegativaEsUnError) {
   const std::int32_t negativa = -3;
   std::memcpy(g_resultado.buffer.data() + 4, &negativa, 4);
   EXPECT_THROW((void)cifrado.DesEncriptarCadena("x"), ErrorInstalador);
+}
+
+// A library that answers badly is refused before anything outside its text is read: a count
+// beyond any password (the buffer behind it is short: reading it would fail under ASan), an
+// address in the never-mapped first 64 KiB, no result for a non-empty input.
+TEST_F(Marshalling, UnResultadoImposibleEsUnErrorSinLeerlo) {
+  struct Caso {
+    const char* nombre;
+    std::int32_t cuenta;         // written over the result's count; 0: left
+    bool direccion10;            // the result's address is 0x10 instead of the text's
+    bool nulo;                   // no result at all
+    std::string_view entrada;
+    const char* error;           // empty: no error
+  };
+  const Caso casos[] = {
+      {"la cuenta más larga admitida", 0, false, false, "x", ""},
+      {"una cuenta de 4097", 4097, false, false, "x", "un texto de 4097 bytes, más de los 4096"},
+      {"una cuenta enorme", 0x7FFFFFF0, false, false, "x", "un texto de 2147483632 bytes"},
+      {"la dirección 0x10", 0, true, false, "x", "un texto en una dirección no válida (0x10)."},
+      {"nulo para un texto", 0, false, true, "x", "un resultado nulo para un texto no vacío."},
+      {"nulo para el texto vacío", 0, false, true, "", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const bool descifrar : {false, true}) {
+      g_resultado = c.nulo ? Resultado{} : Texto(std::string(4096, 'a'), 1);
+      if (c.cuenta) std::memcpy(g_resultado.buffer.data() + 4, &c.cuenta, 4);
+      if (c.cuenta > 4096) g_resultado.buffer.resize(8 + 8);  // nothing behind the count
+      std::string error;
+      try {
+        if (c.direccion10) {
+          // The entry point hands back the bare address.
+          struct Puntero {
+            static void VQX_CIFRADO_API Entrada10(char** r, const char*) {
+              *r = reinterpret_cast<char*>(static_cast<std::uintptr_t>(0x10));
+            }
+          };
+          CifradoBiblioteca malo{Puntero::Entrada10, Puntero::Entrada10, pagina};
+          (void)(descifrar ? malo.DesEncriptarCadena(c.entrada) : malo.EncriptarCadena(c.entrada));
+        } else {
+          const std::string r = descifrar ? cifrado.DesEncriptarCadena(c.entrada)
+                                          : cifrado.EncriptarCadena(c.entrada);
+          EXPECT_EQ(r.size(), c.nulo ? 0u : 4096u);
+        }
+      } catch (const ErrorInstalador& e) {
+        error = e.what();
+      }
+      if (*c.error) {
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("VqxEncripta.dll devolvió de ", 0), 0u) << error;
+        EXPECT_NE(error.find(descifrar ? "DesEncriptarCadena" : "EncriptarCadena"),
+                  std::string::npos) << error;
+      } else {
+        EXPECT_EQ(error, "");
+      }
+    }
+  }
+}
+
+// The empty password has a form of its own in a library that gives the empty text one: that form
+// decrypts to the empty text (no result), and only that form may.
+void VQX_CIFRADO_API EncriptarConFormaDelVacio(char** resultado, const char* texto) {
+  static Resultado forma;
+  forma = Texto(texto ? "F:" + std::string(texto) : "F:", 1);
+  *resultado = forma.Puntero();
+}
+void VQX_CIFRADO_API DesencriptarANulo(char** resultado, const char*) { *resultado = nullptr; }
+
+TEST(MarshallingVacio, SoloLaFormaDelTextoVacioDescifraANulo) {
+  Pagina1252 pagina;
+  CifradoBiblioteca cifrado{EncriptarConFormaDelVacio, DesencriptarANulo, pagina};
+  EXPECT_EQ(cifrado.DesEncriptarCadena("F:"), "");
+  EXPECT_THROW((void)cifrado.DesEncriptarCadena("F:clave"), ErrorInstalador);
+}
+
+// A decrypted result is wiped only when the installer holds the only reference to it.
+TEST_F(Marshalling, SoloSeBorraUnResultadoConUnaSolaReferencia) {
+  for (const std::int32_t referencias : {1, 2, 7}) {
+    SCOPED_TRACE(referencias);
+    g_resultado = Texto("clave", referencias);
+    EXPECT_EQ(cifrado.DesEncriptarCadena("x"), "clave");
+    EXPECT_EQ(std::string(g_resultado.buffer.data() + 8, 5),
+              referencias == 1 ? std::string(5, '\0') : std::string("clave"));
+  }
+}
+
+// Stands for a library call that answers when let go (never, unless the test lets it).
+class CifradoRetenido final : public Cifrado {
+ public:
+  std::string EncriptarCadena(std::string_view t) override { return Esperar("E:", t); }
+  std::string DesEncriptarCadena(std::string_view t) override {
+    if (t == "falla") throw ErrorInstalador("la biblioteca no reconoce el texto");
+    return Esperar("D:", t);
+  }
+  void Soltar() {
+    const std::lock_guard<std::mutex> cierre(mutex_);
+    suelto_ = true;
+    cambio_.notify_all();
+  }
+  bool retener = false;
+  std::atomic<int> llamadas{0};
+
+ private:
+  std::string Esperar(const char* que, std::string_view t) {
+    ++llamadas;
+    std::unique_lock<std::mutex> cierre(mutex_);
+    if (retener) cambio_.wait(cierre, [this] { return suelto_; });
+    return que + std::string(t);
+  }
+  std::mutex mutex_;
+  std::condition_variable cambio_;
+  bool suelto_ = false;
+};
+
+TEST(CifradoConPlazo, PasaLoQueLaBibliotecaDiceYSuError) {
+  auto interno = std::make_shared<CifradoRetenido>();
+  int vencidos = 0;
+  CifradoConPlazo cifrado(interno, [&vencidos](const std::string&) { ++vencidos; });
+  EXPECT_EQ(cifrado.EncriptarCadena("clave"), "E:clave");
+  EXPECT_EQ(cifrado.DesEncriptarCadena("forma"), "D:forma");
+  EXPECT_THROW((void)cifrado.DesEncriptarCadena("falla"), ErrorInstalador);
+  EXPECT_EQ(vencidos, 0);
+}
+
+TEST(CifradoConPlazo, UnaLlamadaQueNoVuelveAvisaNombrandoBibliotecaYFuncion) {
+  auto interno = std::make_shared<CifradoRetenido>();
+  interno->retener = true;
+  std::vector<std::string> avisos;
+  CifradoConPlazo cifrado(interno, [&avisos](const std::string& t) { avisos.push_back(t); },
+                          std::chrono::milliseconds(20));
+  std::string error;
+  try {
+    (void)cifrado.DesEncriptarCadena("forma");
+  } catch (const ErrorInstalador& e) {
+    error = e.what();
+  }
+  const std::string texto =
+      "La biblioteca de cifrado VqxEncripta.dll no respondió en 1 segundo a la llamada "
+      "DesEncriptarCadena: la instalación se detiene sin escribir nada más.";
+  EXPECT_EQ(avisos, std::vector<std::string>{texto});
+  EXPECT_EQ(error, texto);
+  // Nothing reaches the library again: it is stuck.
+  EXPECT_THROW((void)cifrado.EncriptarCadena("otra"), ErrorInstalador);
+  EXPECT_EQ(interno->llamadas, 1);
+  EXPECT_EQ(avisos.size(), 1u);
+  interno->Soltar();
 }
 
 TEST(TextoConstante, CabeceraCaracteresYNul) {

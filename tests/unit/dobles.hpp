@@ -76,6 +76,15 @@ class VentanaFalsa final : public Ventana, public GrupoOpciones {
   }
 };
 
+// Tokens as Windows gives them: an administrator's elevated program, a standard user's program,
+// and a service's process (a server started by its service, as an installation leaves it).
+inline constexpr TokenProceso kTokenElevado{true, kIntegridadAlta, TokenProceso::Usuario::Otro,
+                                            false};
+inline constexpr TokenProceso kTokenUsuario{false, kIntegridadMedia, TokenProceso::Usuario::Otro,
+                                            false};
+inline constexpr TokenProceso kTokenServicio{false, kIntegridadSistema,
+                                             TokenProceso::Usuario::ServicioLocal, true};
+
 class SistemaFalso final : public Sistema {
  public:
   std::string carpetaInstalador = "C:\\Descargas";
@@ -91,11 +100,32 @@ class SistemaFalso final : public Sistema {
   std::function<void()> alEjecutar;  // what the program does while it runs
   std::vector<std::optional<std::chrono::milliseconds>> plazos;  // each run's limit
   bool noTermina = false;                // the program runs on past any limit
-  std::vector<ProcesoEnCurso> enCurso;   // the running processes (pid, image path)
+  std::vector<ProcesoEnCurso> enCurso;   // the running processes (pid, image path, token)
 
   bool CrearCarpetas(const std::string& r) override {
     carpetas.push_back(r);
     return !fallarCarpetas;
+  }
+  // Folders that are links (junctions): nothing is created or copied through them.
+  std::vector<std::string> vinculos;
+  void SinVinculos(const std::string& base, const std::string& debajo) const {
+    std::string ruta = base;
+    for (std::size_t i = 1; i <= debajo.size(); ++i)
+      if (i == debajo.size() || debajo[i] == '\\') {
+        ruta = base + debajo.substr(0, i);
+        if (std::find(vinculos.begin(), vinculos.end(), ruta) != vinculos.end())
+          throw ErrorInstalador(TextoVinculoEnRuta(ruta));
+      }
+  }
+  bool CrearCarpetasSinVinculos(const std::string& base, const std::string& debajo) override {
+    SinVinculos(base, debajo);
+    return CrearCarpetas(base + debajo);
+  }
+  bool CopiarArchivoNuevo(const std::string& o, const std::string& base,
+                          const std::string& debajo) override {
+    SinVinculos(base, debajo);
+    if (archivos.count(base + debajo)) return false;
+    return CopiarArchivo(o, base + debajo);
   }
   bool CopiarArchivo(const std::string& o, const std::string& d) override {
     copias.emplace_back(o, d);
@@ -120,7 +150,8 @@ class SistemaFalso final : public Sistema {
     // is then among the running processes.
     if (noTermina) {
       if (!plazo) throw std::logic_error("a wait without a limit for a program that never ends");
-      enCurso.push_back({resultadoProceso.pid, p});
+      // It has the installer's own token: elevated.
+      enCurso.push_back({resultadoProceso.pid, p, kTokenElevado});
       ResultadoProceso r = resultadoProceso;
       r.sigueCorriendo = true;
       return r;
@@ -247,6 +278,14 @@ class RedFalsa final : public Red {
     auto it = imagenes.find(proceso);
     if (it == imagenes.end()) return std::nullopt;
     return it->second;
+  }
+  // Each process's token; a process with an image but none listed runs as a service (as an
+  // installed server does), one without an image cannot be asked.
+  std::map<std::uint32_t, std::optional<TokenProceso>> tokens;
+  std::optional<TokenProceso> TokenDeProceso(std::uint32_t proceso) override {
+    if (auto it = tokens.find(proceso); it != tokens.end()) return it->second;
+    if (imagenes.count(proceso)) return kTokenServicio;
+    return std::nullopt;
   }
 };
 

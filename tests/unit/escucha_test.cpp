@@ -145,11 +145,18 @@ TEST_F(Escucha, SinNadaEscuchandoLaPuertaNoLlamaAlServidor) {
   EXPECT_EQ(servicios.llamadas.size(), 2u) << "listening: asked, login refused, asked again";
 }
 
-TEST_F(Escucha, TablasIlegiblesDejanPreguntarAlServidor) {
+// A table that cannot be read hides whoever listens: no password goes out.
+TEST_F(Escucha, TablasIlegiblesNoDejanEnviarNingunaClave) {
+  RegistrarFirebird(V::V32, "C:\\FB");
   red.tablasIlegibles = true;
   frm.FormCreate();
   frm.FormShow();
-  EXPECT_FALSE(servicios.llamadas.empty());
+  EXPECT_TRUE(servicios.llamadas.empty());
+  const EstadoPuerto e = MirarPuerto(LeerInstalacionFirebird(registro, red), red);
+  EXPECT_EQ(e.quien, EstadoPuerto::Quien::Ajeno);
+  EXPECT_FALSE(e.AdmiteClave());
+  EXPECT_EQ(e.detalle, "No se pudo saber qué programa atiende el puerto 3051 de LocalHost: "
+                       "tablas ilegibles No se envió ninguna clave.");
 }
 
 TEST_F(Escucha, LaEsperaTerminaCuandoElServidorEscucha) {
@@ -237,7 +244,40 @@ TEST_F(Escucha, LaClaveSoloVaAUnServidorRegistrado) {
       {"un RootDirectory no registra otra carpeta",
        raiz("SOFTWARE\\Borland\\InterBase\\CurrentVersion", ib), {Dueno(3051, 10)}, Q::Ajeno, ""},
   };
-  for (const Caso& c : casos) {
+  const auto tokenDe10 = [instancia](std::optional<TokenProceso> token) {
+    return [instancia, token](EntornoPrueba& t) {
+      instancia(t);
+      t.red.tokens[10] = token;
+    };
+  };
+  using U = TokenProceso::Usuario;
+  const Caso porCuenta[] = {
+      // A registered folder is not enough: who runs the program counts too.
+      {"servidor registrado como programa de un usuario", tokenDe10(prueba::kTokenUsuario),
+       {Dueno(3051, 10)}, Q::Ajeno,
+       "El puerto 3051 de LocalHost lo atiende " + fb + "\\fbserver.exe (proceso 10), que no se "
+       "ejecuta como un servicio de Windows; no se le envió ninguna clave."},
+      {"servidor registrado elevado pero no servicio",
+       tokenDe10(TokenProceso{true, kIntegridadAlta, U::Otro, false}), {Dueno(3051, 10)},
+       Q::Ajeno, ""},
+      {"servidor cuya cuenta no se puede leer", tokenDe10(std::nullopt), {Dueno(3051, 10)},
+       Q::Ajeno,
+       "El puerto 3051 de LocalHost lo atiende " + fb + "\\fbserver.exe (proceso 10), cuya "
+       "cuenta no se pudo saber; no se le envió ninguna clave."},
+      // With the Guardian the server is the guardian's child: it holds the service's group.
+      {"servidor que arrancó el Guardian", tokenDe10(TokenProceso{false, kIntegridadAlta,
+                                                                 U::Otro, true}),
+       {Dueno(3051, 10)}, Q::Firebird, ""},
+      {"servidor como SYSTEM", tokenDe10(TokenProceso{false, kIntegridadSistema, U::Sistema,
+                                                     false}),
+       {Dueno(3051, 10)}, Q::Firebird, ""},
+      {"servidor como NETWORK SERVICE", tokenDe10(TokenProceso{false, kIntegridadSistema,
+                                                              U::ServicioRed, false}),
+       {Dueno(3051, 10)}, Q::Firebird, ""},
+  };
+  std::vector<Caso> todos(std::begin(casos), std::end(casos));
+  todos.insert(todos.end(), std::begin(porCuenta), std::end(porCuenta));
+  for (const Caso& c : todos) {
     EntornoPrueba t;
     t.red.archivos[kServicios] = "gds_db 3051/tcp\n";
     c.preparar(t);

@@ -234,7 +234,8 @@ TEST(Motor, UnSetupQueNoTerminaSeDejaCorriendoYDetieneLasCorridasSiguientes) {
                              "D:\\Otra descarga\\INSTALAR_FIREBIRD_2.5.EXE"}) {
     SCOPED_TRACE(imagen);
     Corrida d;
-    d.sistema.enCurso = {{17, "C:\\Windows\\notepad.exe"}, {4242, imagen}};
+    d.sistema.enCurso = {{17, "C:\\Windows\\notepad.exe", kTokenUsuario},
+                         {4242, imagen, kTokenElevado}};
     const Resultado otra = EjecutarInstalacion(pedido, d.entorno, d.informe);
     const std::string texto =
         "Hay un programa de instalación de Firebird en curso (proceso 4242, " +
@@ -248,8 +249,69 @@ TEST(Motor, UnSetupQueNoTerminaSeDejaCorriendoYDetieneLasCorridasSiguientes) {
   }
   // Another program of the same family is not the setup.
   Corrida e;
-  e.sistema.enCurso = {{99, "C:\\Descargas\\Instalar_Firebird_3.0.exe"}};
+  e.sistema.enCurso = {{99, "C:\\Descargas\\Instalar_Firebird_3.0.exe", kTokenElevado}};
   EXPECT_EQ(EjecutarInstalacion(pedido, e.entorno, e.informe).codigo, CodigoSalida::Instalado);
+}
+
+// Any user can start a program under the setup's name; only one that runs elevated or as SYSTEM
+// holds the run back. The others are noted.
+TEST(Motor, SoloUnSetupConPrivilegiosDetieneLaCorrida) {
+  using U = TokenProceso::Usuario;
+  const std::string imagen = "C:\\Users\\Publico\\Instalar_Firebird_2.5.exe";
+  struct Caso {
+    const char* nombre;
+    std::optional<TokenProceso> token;
+    bool detiene;
+  };
+  const Caso casos[] = {
+      {"elevado", kTokenElevado, true},
+      {"como SYSTEM", TokenProceso{false, kIntegridadSistema, U::Sistema, false}, true},
+      {"con integridad alta", TokenProceso{false, kIntegridadAlta, U::Otro, false}, true},
+      {"con integridad de sistema", TokenProceso{false, kIntegridadSistema, U::Otro, false}, true},
+      {"un usuario estándar", kTokenUsuario, false},
+      {"de permisos desconocidos", std::nullopt, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Corrida d;
+    d.PlantarHost("Almendra 2", kContable);
+    d.sistema.enCurso = {{31, imagen, c.token}};
+    const Resultado r = EjecutarInstalacion(PedidoDesatendido(std::chrono::minutes(1)), d.entorno,
+                                            d.informe);
+    EXPECT_EQ(r.codigo == CodigoSalida::OtraEjecucion, c.detiene);
+    EXPECT_EQ(d.Modulo("Archivos").has_value(), !c.detiene);
+    const std::string nota =
+        "Hay un programa llamado Instalar_Firebird_2.5.exe en curso (proceso 31, " + imagen +
+        (c.token ? ") que no se ejecuta como administrador ni como SYSTEM"
+                 : ") del que no se pudo saber con qué permisos se ejecuta") +
+        ": no se lo toma por el programa de instalación de Firebird.";
+    EXPECT_EQ(Anotado(d.informe, nota), !c.detiene);
+  }
+}
+
+// Below the host's folder nothing is written through a link: the run stops with 2 before the
+// record is written.
+TEST(Motor, UnVinculoBajoLaCarpetaDelAplicativoDetieneLaCorrida) {
+  for (const char* vinculo : {"D:\\Conta\\Ravozo QX", "D:\\Conta\\Ravozo QX\\2023"}) {
+    SCOPED_TRACE(vinculo);
+    Corrida c;
+    c.PlantarHost("Almendra 2", kContable);
+    c.sistema.vinculos = {vinculo};
+    const Resultado r = EjecutarInstalacion(PedidoDesatendido(std::chrono::minutes(1)), c.entorno,
+                                            c.informe);
+    EXPECT_EQ(r.codigo, CodigoSalida::NoCompletado);
+    EXPECT_EQ(r.error, TextoVinculoEnRuta(vinculo));
+    EXPECT_TRUE(c.sistema.carpetas.empty() && c.sistema.copias.empty());
+    EXPECT_FALSE(c.Modulo("Archivos")) << "the record was written";
+  }
+  // The host's own folder may be a link: the machine's business, not the run's.
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.sistema.vinculos = {"D:\\Conta"};
+  EXPECT_NE(EjecutarInstalacion(PedidoDesatendido(std::chrono::minutes(1)), c.entorno, c.informe)
+                .codigo,
+            CodigoSalida::NoCompletado);
+  EXPECT_TRUE(c.Modulo("Archivos"));
 }
 
 TEST(Motor, ElCodigoDelSetupDecideElFinal) {

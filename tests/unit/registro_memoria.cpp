@@ -64,6 +64,19 @@ void RegistroMemoria::EscribirValor(const std::string& ruta, std::uint32_t masca
   Plantar(VistaDe(mascara), ruta, nombre, valor);
 }
 
+std::optional<ValorCrudo> RegistroMemoria::LeerCrudo(const std::string& ruta,
+                                                     std::uint32_t mascara,
+                                                     const std::string& nombre) {
+  std::optional<ValorRegistro> v = LeerValor(ruta, mascara, nombre);
+  if (!v) return std::nullopt;
+  return ValorCrudo{v->tipo, std::move(v->datos)};
+}
+
+void RegistroMemoria::EscribirCrudo(const std::string& ruta, std::uint32_t mascara,
+                                    const std::string& nombre, const ValorCrudo& valor) {
+  EscribirValor(ruta, mascara, nombre, ValorRegistro{valor.tipo, valor.bytes});
+}
+
 void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara,
                                   const std::string& nombre) {
   if (Denegada(ruta))

@@ -27,11 +27,16 @@ class RegistroMemoria final : public AccesoRegistro {
                      const std::string& valor) override;
   void EscribirValor(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const ValorRegistro& valor) override;
+  // The stored form here is the value itself: its text in UTF-8.
+  std::optional<ValorCrudo> LeerCrudo(const std::string& ruta, std::uint32_t mascara,
+                                      const std::string& nombre) override;
+  void EscribirCrudo(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
+                     const ValorCrudo& valor) override;
   void BorrarValor(const std::string& ruta, std::uint32_t mascara,
                    const std::string& nombre) override;
 
   // Test helpers.
-  // The write through EscribirTexto or EscribirValor with this number (1: the first) fails,
+  // The write through EscribirTexto, EscribirValor or EscribirCrudo with this number (1: the first) fails,
   // as a full or refusing registry would; 0: none does.
   int fallarEscritura = 0;
   // The same for the deletions through BorrarValor.

@@ -110,7 +110,10 @@ std::string Rechazo(const fs::path& ruta) {
 TEST(BitacoraArchivo, RutaDelAdministradorSeVaciaYSinCarpetaSeRechaza) {
   Temporal t;
   const fs::path ruta = t.carpeta / L"con espacio ñ.log";
-  std::ofstream(ruta, std::ios::binary) << "anterior, más largo que lo nuevo";
+  // An earlier run's log, longer than the new one.
+  std::ofstream(ruta, std::ios::binary)
+      << kMarcaUtf8 << "2001-02-03 04:05:06.789  " << kEncabezadoBitacora
+      << "0.9, 32 bits.\r\nanterior, más largo que lo nuevo\r\n";
   {
     auto log = BitacoraArchivo::Abrir(Estrecho(ruta.wstring()));
     ASSERT_TRUE(log);
@@ -120,6 +123,7 @@ TEST(BitacoraArchivo, RutaDelAdministradorSeVaciaYSinCarpetaSeRechaza) {
   const std::string bytes = Leer(ruta);
   EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
   EXPECT_EQ(bytes.find("anterior"), std::string::npos);
+  EXPECT_EQ(bytes.find("2001-02-03"), std::string::npos);
   EXPECT_EQ(bytes.find("largo"), std::string::npos) << "the old tail is left: " << bytes;
   EXPECT_NE(bytes.find("nuevo"), std::string::npos);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "installer/controlador.hpp"
+#include "installer/motor.hpp"
+#include "platform/producto.hpp"
 #include "platform/error.hpp"
 #include "platform/registro_win32.hpp"
 #include "platform/texto_win32.hpp"
@@ -178,6 +180,129 @@ TEST_F(RegistroReal, TiposYTextoSinNulo) {
     EXPECT_NE(texto.find("VqxPruebasRegistro\\S"), std::string::npos) << texto;
   }
   EXPECT_THROW((void)reg.ReadInteger("S", "Dword", 0), ErrorInstalador);
+}
+
+// A text exactly as stored: an embedded NUL and an unpaired surrogate, which no UTF-8 form holds.
+const wchar_t kTextoRaro[] = {L'S', L'R', L'V', 0, L'X', static_cast<wchar_t>(0xD800), 0};
+
+TEST_F(RegistroReal, LosBytesCrudosVuelvenTalCual) {
+  Plantar(KEY_WOW64_32KEY, L"C", L"Raro", REG_SZ, kTextoRaro, sizeof kTextoRaro);
+  Plantar(KEY_WOW64_32KEY, L"C", L"SinNul", REG_EXPAND_SZ, L"ab", 4);
+  const std::string ruta = std::string(kRaizPrueba) + "\\C";
+  for (const char* nombre : {"Raro", "SinNul"}) {
+    SCOPED_TRACE(nombre);
+    const std::optional<ValorCrudo> antes = acceso.LeerCrudo(ruta, kLectura32, nombre);
+    ASSERT_TRUE(antes);
+    acceso.EscribirTexto(ruta, kLecturaEscritura32, nombre, "otro");
+    acceso.EscribirCrudo(ruta, kLecturaEscritura32, nombre, *antes);
+    const std::optional<ValorCrudo> despues = acceso.LeerCrudo(ruta, kLectura32, nombre);
+    ASSERT_TRUE(despues);
+    EXPECT_EQ(despues->tipo, antes->tipo);
+    EXPECT_EQ(despues->bytes, antes->bytes);
+  }
+  EXPECT_EQ(acceso.LeerCrudo(ruta, kLectura32, "Raro")->bytes,
+            std::string(reinterpret_cast<const char*>(kTextoRaro), sizeof kTextoRaro));
+  EXPECT_EQ(acceso.LeerCrudo(ruta, kLectura32, "Falta"), std::nullopt);
+}
+
+// The real registry, refusing the n-th write as a full or refusing one would.
+class RegistroQueFalla final : public AccesoRegistro {
+ public:
+  explicit RegistroQueFalla(int fallar) : fallar_(fallar) {}
+  EstadoRegistro AbrirClave(const std::string& r, std::uint32_t m, bool c) override {
+    return real_.AbrirClave(r, m, c);
+  }
+  std::optional<ValorRegistro> LeerValor(const std::string& r, std::uint32_t m,
+                                         const std::string& n) override {
+    return real_.LeerValor(r, m, n);
+  }
+  void EscribirTexto(const std::string& r, std::uint32_t m, const std::string& n,
+                     const std::string& v) override {
+    Contar(n);
+    real_.EscribirTexto(r, m, n, v);
+  }
+  void EscribirValor(const std::string& r, std::uint32_t m, const std::string& n,
+                     const ValorRegistro& v) override {
+    Contar(n);
+    real_.EscribirValor(r, m, n, v);
+  }
+  std::optional<ValorCrudo> LeerCrudo(const std::string& r, std::uint32_t m,
+                                      const std::string& n) override {
+    return real_.LeerCrudo(r, m, n);
+  }
+  void EscribirCrudo(const std::string& r, std::uint32_t m, const std::string& n,
+                     const ValorCrudo& v) override {
+    real_.EscribirCrudo(r, m, n, v);
+  }
+  void BorrarValor(const std::string& r, std::uint32_t m, const std::string& n) override {
+    real_.BorrarValor(r, m, n);
+  }
+  bool BorrarClaveVacia(const std::string& r, std::uint32_t m) override {
+    return real_.BorrarClaveVacia(r, m);
+  }
+
+ private:
+  void Contar(const std::string& n) {
+    if (++escrituras_ == fallar_) throw ErrorInstalador("No se pudo escribir \"" + n + "\".");
+  }
+  RegistroWin32 real_;
+  int fallar_;
+  int escrituras_ = 0;
+};
+
+class CifradoIdentidad final : public Cifrado {
+ public:
+  std::string EncriptarCadena(std::string_view t) override { return std::string(t); }
+  std::string DesEncriptarCadena(std::string_view t) override { return std::string(t); }
+};
+
+class BitacoraMuda final : public Bitacora {
+ public:
+  void Anotar(std::string_view) override {}
+};
+
+// A save that fails part way puts back the values it wrote with the bytes they had, those that
+// no UTF-8 text can carry included, and deletes those that were not there.
+TEST(GuardadoFallido, RestituyeLosValoresAnterioresByteAByte) {
+  const std::wstring modulo = L"Software\\Vantra\\Ravozo Qx 2023";
+  const auto limpiar = [] {
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &h) ==
+        ERROR_SUCCESS) {
+      RegDeleteTreeW(h, L"Vantra");
+      RegCloseKey(h);
+    }
+  };
+  limpiar();
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, modulo.c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(h, L"Servidor", 0, REG_SZ, reinterpret_cast<const BYTE*>(kTextoRaro),
+                           sizeof kTextoRaro),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(h, L"Tipo", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(L"C"), 2),
+            ERROR_SUCCESS);
+  RegCloseKey(h);
+  const std::string ruta = std::string(kClaveVantra) + "\\" + kSubclaveModulo;
+  RegistroWin32 real;
+  const std::optional<ValorCrudo> servidor = real.LeerCrudo(ruta, kLectura32, "Servidor");
+  const std::optional<ValorCrudo> tipo = real.LeerCrudo(ruta, kLectura32, "Tipo");
+
+  // The sixth write ("Version Qx") fails: the five before it are put back.
+  RegistroQueFalla falla(6);
+  CifradoIdentidad cifrado;
+  BitacoraMuda bitacora;
+  ConfiguracionModulo c;
+  c.FArchivos = "D:\\Conta\\Ravozo QX\\2023";
+  c.FServidor = "SRV02";
+  c.FTipo = "S";
+  EXPECT_THROW(GuardarConfiguracion(falla, cifrado, c, 2, bitacora), ErrorInstalador);
+  EXPECT_EQ(real.LeerCrudo(ruta, kLectura32, "Servidor"), servidor);
+  EXPECT_EQ(real.LeerCrudo(ruta, kLectura32, "Tipo"), tipo);
+  EXPECT_EQ(real.LeerCrudo(ruta, kLectura32, "Archivos"), std::nullopt);
+  EXPECT_EQ(real.LeerCrudo(ruta, kLectura32, "Version Qx"), std::nullopt);
+  limpiar();
 }
 
 }  // namespace

@@ -18,6 +18,12 @@
 // form with one that starts with "ERROR-FORMA: ", so that no test can take either for a password.
 // Results come from a heap of this library, with reference count 1, and are never released: the
 // caller does not release them either.
+//
+// Built with VQX_MALA (VqxEncripta_mala.dll) it stands for a broken library instead: its
+// DesEncriptarCadena answers as the environment variable VQX_CIFRADO_MALO says, for a non-empty
+// input: "cuenta" a result whose count says 0x7FFFFFF0, "puntero" the result address 0x10,
+// "nulo" no result at all, "cuelga" never returns, "choque" writes to an address that is
+// never mapped (an access violation inside the library). Unset, it answers as the stand-in does.
 #include <windows.h>
 
 #include <cstdint>
@@ -119,7 +125,36 @@ void __stdcall EncriptarCadena(char** resultado, const char* texto) {
   Llamada(resultado, texto, Encriptar);
 }
 
-#if !defined(VQX_SIN_DESENCRIPTAR)
+#if defined(VQX_MALA)
+void __stdcall DesEncriptarCadena(char** resultado, const char* texto) {
+  char modo[16] = {};
+  if (texto && resultado &&
+      GetEnvironmentVariableA("VQX_CIFRADO_MALO", modo, sizeof modo) < sizeof modo) {
+    const std::string m = modo;
+    if (m == "cuenta") {
+      *resultado = Resultado("abc");
+      const std::int32_t enorme = 0x7FFFFFF0;
+      std::memcpy(*resultado - 4, &enorme, 4);
+      return;
+    }
+    if (m == "puntero") {
+      *resultado = reinterpret_cast<char*>(static_cast<std::uintptr_t>(0x10));
+      return;
+    }
+    if (m == "nulo") return;
+    if (m == "cuelga") {
+      for (;;) Sleep(INFINITE);
+    }
+    if (m == "choque") {
+      // Address 0x10 rather than null: a compiler may turn a write through null into a trap.
+      const volatile std::uintptr_t nunca = 0x10;
+      *reinterpret_cast<volatile int*>(nunca) = 1;
+      return;
+    }
+  }
+  Llamada(resultado, texto, Desencriptar);
+}
+#elif !defined(VQX_SIN_DESENCRIPTAR)
 void __stdcall DesEncriptarCadena(char** resultado, const char* texto) {
   Llamada(resultado, texto, Desencriptar);
 }
