@@ -15,13 +15,16 @@ set(VQX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/ajustes_secretos.hpp.in
   ${VQX_GENERATED_DIR}/ajustes_secretos.hpp @ONLY)
 
-# The version, from project VERSION alone: the log, the usage and the exe's version resource.
-# The resource's fixed part takes four numbers; the missing ones are 0.
-string(REPLACE "." ";" _numeros "${PROJECT_VERSION}.0.0.0")
-list(SUBLIST _numeros 0 4 _numeros)
-list(GET _numeros 0 VQX_VERSION_MAYOR)
-list(GET _numeros 1 VQX_VERSION_MENOR)
-list(GET _numeros 2 VQX_VERSION_PARCHE)
-list(GET _numeros 3 VQX_VERSION_REVISION)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/version_producto.hpp.in
-  ${VQX_GENERATED_DIR}/version_producto.hpp @ONLY)
+# The version: project VERSION and the build number (cmake/GenerarVersion.cmake), for the log,
+# the usage, the exe's version resource and its manifest. Generated now, and again at every
+# build (the target vqx_version, which whatever includes the files depends on).
+set(VQX_FUENTE ${CMAKE_SOURCE_DIR})
+set(VQX_DESTINO ${VQX_GENERATED_DIR})
+set(VQX_VERSION_BASE ${PROJECT_VERSION})
+include(${CMAKE_SOURCE_DIR}/cmake/GenerarVersion.cmake)
+message(STATUS "Versión ${VQX_VERSION}")
+add_custom_target(vqx_version
+  COMMAND ${CMAKE_COMMAND} -DVQX_FUENTE=${CMAKE_SOURCE_DIR} -DVQX_DESTINO=${VQX_GENERATED_DIR}
+          -DVQX_VERSION_BASE=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/GenerarVersion.cmake
+  BYPRODUCTS ${VQX_GENERATED_DIR}/version_producto.hpp ${VQX_GENERATED_DIR}/manifiesto.xml
+  VERBATIM)

@@ -61,7 +61,11 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   // the message of a system without the safe library search.
   const std::vector<std::string> args = vqx::ArgumentosDelProceso();
   vqx::DesactivarMetodoDeEntrada();
-  const vqx::OpcionesLinea opciones = vqx::AnalizarLineaComandos(args);
+  // Two /LOG spellings of one file are one log: compared as full paths, as Windows does.
+  const vqx::OpcionesLinea opciones =
+      vqx::AnalizarLineaComandos(args, [](const std::string& ruta) {
+        return vqx::RutaCompleta(ruta).value_or(ruta);
+      });
   // Before anything can load a library; without the safe search the installer ends here.
   std::optional<std::string> sinCargaSegura;
   try {
@@ -107,12 +111,13 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
         vqx::kOtraEjecucion, MB_ICONWARNING, CodigoSalida::OtraEjecucion);
 
   // Now the log. A /LOG that cannot be used stops the run, as an explicit log that silently did
-  // not exist would leave the administrator with nothing.
+  // not exist would leave the administrator with nothing. Without /LOG every run writes a new
+  // one in %TEMP%: support can ask any user for it.
   std::unique_ptr<vqx::BitacoraArchivo> archivo;
   try {
     if (opciones.log)
       archivo = vqx::BitacoraArchivo::Abrir(*opciones.log);
-    else if (silencioso)
+    else
       archivo = vqx::BitacoraArchivo::CrearEnTemporal();
   } catch (const std::exception& e) {
     return antesDelLog(vqx::TextoLineaError(e.what()), e.what(), MB_ICONERROR,
@@ -122,8 +127,10 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   vqx::Bitacora& log = archivo ? static_cast<vqx::Bitacora&>(*archivo) : sinArchivo;
   // Asked only when written: who the account is may take a call to the system's authority.
   if (archivo) Encabezado(*archivo, args);
-  const auto terminar = [&log](CodigoSalida codigo) {
-    log.Anotar(vqx::LineaCodigoSalida(codigo));
+  // Named by every message that reports problems or an error.
+  const std::string rutaLog = archivo ? archivo->Ruta() : std::string();
+  const auto terminar = [&log, &opciones](CodigoSalida codigo) {
+    log.Anotar(vqx::LineaCodigoSalida(codigo, opciones.desinstalar));
     return static_cast<int>(codigo);
   };
   // An abnormal end says why in the log, and how it ended; no longer once the log is gone.
@@ -138,7 +145,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   // An error that stops the run before anything was done: told, then code 2.
   const auto fallar = [&](const std::string& texto) {
     log.Anotar(vqx::TextoLineaError(texto));
-    if (!silencioso) Caja(texto, MB_ICONERROR);
+    if (!silencioso) Caja(vqx::ConBitacora(texto, rutaLog), MB_ICONERROR);
     return terminar(CodigoSalida::NoCompletado);
   };
 
@@ -180,23 +187,33 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
       return vqx::CandidatasBibliotecaCliente(lector.Ultima(), vqx::CarpetaSistema());
     }));
     vqx::Entorno entorno{registro, *cifrado, sistema, servicios, red, lector};
+    // The check and the uninstall show only the message dialog, and nothing when silent.
+    vqx::MostrarDialogo dialogo;
+    if (!silencioso)
+      dialogo = [](const std::string& texto, vqx::TipoDialogo tipo, vqx::Botones botones) {
+        const vqx::ConControlesComunes temaComun;
+        return vqx::MostrarMensaje(nullptr, texto, tipo, botones, 0);
+      };
     // Only a check: its findings in the log, and in the message dialog unless silent.
     if (opciones.comprobar) {
       const vqx::Resultado r = vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo);
       const vqx::MensajeFinal m = vqx::MensajeDeLaComprobacion(r);
       log.Anotar(vqx::LineaMensaje(m.texto, m.tipo));
-      if (!silencioso) {
-        const vqx::ConControlesComunes temaComun;
-        (void)vqx::MostrarMensaje(nullptr, m.texto, m.tipo,
-                                  static_cast<vqx::Botones>(vqx::Boton::Aceptar), 0);
-      }
+      if (dialogo)
+        (void)dialogo(vqx::MensajeDeLaComprobacion(r, rutaLog).texto, m.tipo,
+                      static_cast<vqx::Botones>(vqx::Boton::Aceptar));
       return terminar(r.codigo);
     }
+    // The uninstall: asked first and told in the message dialog unless silent.
+    if (opciones.desinstalar)
+      return terminar(vqx::EjecutarDesinstalacion(entorno, log, dialogo, rutaLog));
     // No window and no dialog: what the window would show goes to the log.
-    if (silencioso) return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo));
+    if (silencioso)
+      return terminar(vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo, rutaLog));
     vqx::VentanaInstalacion ventana(instancia);
     vqx::TFrmInstalacion frm(ventana, ventana, entorno);
     frm.FijarBitacora(log);
+    frm.FijarRutaBitacora(rutaLog);
     frm.FijarAplicativoPedido(opciones.aplicativo);
     frm.FijarPasivo(opciones.pasivo);
     ventana.Conectar(frm);

@@ -17,7 +17,7 @@ inline constexpr char kOtraEjecucion[] =
 
 // The first lines of the log.
 inline std::string TextoVersionInstalador(std::string_view bits, std::string_view windows) {
-  // Its start is how an earlier log is told from any other file (EsBitacoraDelInstalador).
+  // The log's first line: what tells a log of ours from any other file (kEncabezadoBitacora).
   return Unir({kEncabezadoBitacora, VQX_VERSION ", ", bits, " bits, en ", windows, "."});
 }
 // `argumentos`: the command line as given, quoted where needed; empty when there was none.

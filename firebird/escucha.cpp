@@ -94,8 +94,8 @@ EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
     // anyone. The server runs as a service (or was started by one, as by the Guardian).
     const std::optional<TokenProceso> token = red.TokenDeProceso(e.proceso);
     if (!token || !CorreComoServicio(*token))
-      return {Quien::Ajeno,
-              Ajeno(firebird.puerto, TextoServidorSinServicio(*imagen, e.proceso, token.has_value()))};
+      return {Quien::Ajeno, Ajeno(firebird.puerto, TextoServidorSinServicio(*imagen, e.proceso,
+                                                                            token.has_value()))};
   }
   if (!alguno) return {};
   if (sinDueno)

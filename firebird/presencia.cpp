@@ -4,8 +4,26 @@
 #include "platform/texto.hpp"
 
 namespace vqx {
+
+std::string RutaBitacoraSetup(std::string_view bitacora) {
+  const std::size_t nombre = bitacora.find_last_of("\\/");
+  const std::size_t punto = bitacora.rfind('.');
+  const std::size_t corte =
+      punto != std::string_view::npos && (nombre == std::string_view::npos || punto > nombre)
+          ? punto
+          : bitacora.size();
+  return Unir({bitacora.substr(0, corte), "-firebird", bitacora.substr(corte)});
+}
+
+std::string ArgumentosSetup(bool desatendido, const std::string& bitacora) {
+  const char* modo = desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana;
+  // No file name holds a quote; one that did could not be passed whole.
+  if (bitacora.empty() || bitacora.find('"') != std::string::npos) return modo;
+  return Unir({modo, " /LOG=\"", RutaBitacoraSetup(bitacora), "\""});
+}
+
 ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool desatendido,
-                                std::chrono::milliseconds plazo) {
+                                std::chrono::milliseconds plazo, const std::string& bitacora) {
   ResultadoSetup resultado;
   const std::string programa = Unir({sistema.CarpetaInstalador(), "\\", kProgramaFirebird});
   if (!sistema.ExisteArchivo(programa)) {
@@ -13,10 +31,10 @@ ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool des
     return resultado;
   }
   avance(kProgresoFirebird);
-  const char* argumentos = desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana;
-  const ResultadoProceso r =
-      sistema.EjecutarYEsperar(programa, Unir({"\"", programa, "\" ", argumentos}),
-                               desatendido ? std::optional(plazo) : std::nullopt);
+  const std::string linea =
+      Unir({"\"", programa, "\" ", ArgumentosSetup(desatendido, bitacora)});
+  const ResultadoProceso r = sistema.EjecutarYEsperar(
+      programa, linea, desatendido ? std::optional(plazo) : std::nullopt);
   avance("");
   if (!r.iniciado) {
     resultado.problema = TextoSetupNoIniciado(programa, r.error);

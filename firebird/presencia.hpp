@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/textos.hpp"
@@ -20,6 +21,13 @@ inline constexpr char kArgumentosSetupDesatendido[] =
     "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART /RESTARTEXITCODE=3010 /SP-";
 // With the window the user sees its progress, but is never asked to restart while we wait.
 inline constexpr char kArgumentosSetupVentana[] = "/silent /NORESTART /RESTARTEXITCODE=3010";
+// The setup's own log beside the installer's `bitacora`: the same name with "-firebird" before
+// its extension.
+std::string RutaBitacoraSetup(std::string_view bitacora);
+// The setup's switches (unattended or with its progress shown) and, when the run has a log, its
+// own log beside it (/LOG="<RutaBitacoraSetup>"), which keeps the setup's reason for a failure.
+std::string ArgumentosSetup(bool desatendido, const std::string& bitacora);
+
 // The setup's exit codes that are not a plain failure.
 inline constexpr std::uint32_t kSetupReiniciar = 3010;    // installed; Windows must restart
 inline constexpr std::uint32_t kSetupSinReinicio = 8;     // cannot start until Windows restarts
@@ -33,9 +41,10 @@ struct ResultadoSetup {
 
 // Runs the Firebird setup program that ships beside the installer and waits for it, reporting
 // the wait. Only the copy in the installer's own folder is ever run. Unattended: its silent
-// switches, and the wait ends at `plazo`, leaving the setup running.
+// switches, and the wait ends at `plazo`, leaving the setup running. With the run's log
+// `bitacora`, the setup writes its own beside it.
 ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool desatendido,
-                                std::chrono::milliseconds plazo);
+                                std::chrono::milliseconds plazo, const std::string& bitacora = {});
 
 // A Firebird setup program still running, whichever folder it was started from: it changes the
 // server's registration and files while it runs. The text that says so, or nothing. Only a

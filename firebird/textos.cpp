@@ -43,7 +43,8 @@ std::string TextoProcesoEnCurso(std::uint32_t proceso, std::string_view imagen) 
   return Unir({" (proceso ", std::to_string(proceso), imagen.empty() ? "" : ", ", imagen, ")"});
 }
 
-std::string TextoSetupNoContado(std::uint32_t proceso, std::string_view imagen, bool conocido) {
+std::string TextoSetupNoContado(std::uint32_t proceso, std::string_view imagen,
+                                bool conocido) {
   return Unir({"Hay un programa llamado Instalar_Firebird_2.5.exe en curso (proceso ",
                std::to_string(proceso), imagen.empty() ? "" : ", ", imagen,
                conocido ? ") que no se ejecuta como administrador ni como SYSTEM"

@@ -38,7 +38,8 @@ std::string TextoSetupEnCurso(std::string_view procesos);
 std::string TextoProcesoEnCurso(std::uint32_t proceso, std::string_view imagen);
 // A process of the setup's name that does not count: it runs without elevation, or whether it
 // does could not be told (`conocido` false).
-std::string TextoSetupNoContado(std::uint32_t proceso, std::string_view imagen, bool conocido);
+std::string TextoSetupNoContado(std::uint32_t proceso, std::string_view imagen,
+                                bool conocido);
 
 // The server files and the base folder the server reports.
 std::string TextoCopiaFallida(std::string_view origen, std::string_view destino, int codigo);
@@ -59,7 +60,8 @@ std::string TextoImagenAjena(std::string_view imagen);
 std::string TextoSinTablaTcp(std::uint16_t puerto, std::string_view error);
 // A registered server program that may not get a password: not run as a service, or its
 // account could not be told (`conocida` false).
-std::string TextoServidorSinServicio(std::string_view imagen, std::uint32_t proceso, bool conocida);
+std::string TextoServidorSinServicio(std::string_view imagen, std::uint32_t proceso,
+                                     bool conocida);
 std::string TextoPuertoSinDueno(std::uint16_t puerto, std::string_view servidor);
 
 // The version gate's reading.

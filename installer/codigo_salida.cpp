@@ -2,7 +2,13 @@
 
 namespace vqx {
 
-const char* DescripcionCodigo(CodigoSalida codigo) {
+const char* DescripcionCodigo(CodigoSalida codigo, bool desinstalacion) {
+  if (desinstalacion && codigo == CodigoSalida::Instalado)
+    return "desinstalado, o no estaba instalado";
+  if (desinstalacion && codigo == CodigoSalida::NoCompletado)
+    return "no completado: un error detuvo la desinstalación";
+  if (desinstalacion && codigo == CodigoSalida::CerradoPorUsuario)
+    return "el usuario no confirmó la desinstalación";
   switch (codigo) {
     case CodigoSalida::Instalado: return "instalado, nada que informar";
     case CodigoSalida::ConProblemas: return "instalado con problemas";
@@ -22,9 +28,9 @@ const char* DescripcionCodigo(CodigoSalida codigo) {
   return "desconocido";
 }
 
-std::string LineaCodigoSalida(CodigoSalida codigo) {
+std::string LineaCodigoSalida(CodigoSalida codigo, bool desinstalacion) {
   return "Código de salida: " + std::to_string(static_cast<int>(codigo)) + " (" +
-         DescripcionCodigo(codigo) + ").";
+         DescripcionCodigo(codigo, desinstalacion) + ").";
 }
 
 }  // namespace vqx

@@ -18,10 +18,11 @@ enum class CodigoSalida : int {
   ReinicioPendiente = 3010,
 };
 
-// What the code means, in a few words (for the log's last line).
-const char* DescripcionCodigo(CodigoSalida codigo);
+// What the code means, in a few words (for the log's last line); an uninstall's 0 and 2 say
+// what they mean for it.
+const char* DescripcionCodigo(CodigoSalida codigo, bool desinstalacion = false);
 
 // The log's last line: "Código de salida: N (…)."
-std::string LineaCodigoSalida(CodigoSalida codigo);
+std::string LineaCodigoSalida(CodigoSalida codigo, bool desinstalacion = false);
 
 }  // namespace vqx

@@ -59,7 +59,7 @@ void TFrmInstalacion::Mostrar(const std::string& texto, TipoDialogo tipo) {
 void TFrmInstalacion::Terminar(Resultado resultado) {
   resultado_ = std::move(resultado);
   const CerrarAlTerminar cerrar(ventana_, pasivo_);
-  const MensajeFinal mensaje = MensajeDelResultado(*resultado_);
+  const MensajeFinal mensaje = MensajeDelResultado(*resultado_, rutaBitacora_);
   if (!pasivo_) {
     Mostrar(mensaje.texto, mensaje.tipo);
     return;
@@ -132,6 +132,7 @@ void TFrmInstalacion::ContinuarInstalacion() {
   try {
     Pedido& pedido = *decision.pedido;
     pedido.desatendido = pasivo_;
+    pedido.bitacora = rutaBitacora_;
     const BorrarAlSalir<std::string> borrar(pedido.anterior.FClaveSysDba);
     // The password was the run's to save: it leaves memory with it.
     BorrarSecreto(arranque_.configuracion.FClaveSysDba);

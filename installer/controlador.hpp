@@ -42,6 +42,8 @@ class TFrmInstalacion final : private InformeBitacora {
 
   // What the run notes (nothing unless given) and the host the command line asks for.
   void FijarBitacora(Bitacora& bitacora) { InformeBitacora::FijarBitacora(bitacora); }
+  // The log file's full path, named by a message that reports problems or an error.
+  void FijarRutaBitacora(std::string ruta) { rutaBitacora_ = std::move(ruta); }
   void FijarAplicativoPedido(std::optional<AplicativoPedido> a) { aplicativoPedido_ = a; }
   // /PASIVO: the host preselected, "Continuar" pressed by itself once the window shows, no
   // dialog at any point; each end is told in the progress line, which stays kPasivoFinal ms.
@@ -70,6 +72,7 @@ class TFrmInstalacion final : private InformeBitacora {
   Ventana& ventana_;
   GrupoOpciones& cxRdnVersion_;
   Entorno& entorno_;
+  std::string rutaBitacora_;
   std::optional<AplicativoPedido> aplicativoPedido_;
   Arranque arranque_;
   std::optional<Resultado> resultado_;

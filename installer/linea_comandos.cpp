@@ -21,8 +21,11 @@ std::optional<std::string> Valor(std::string_view cuerpo, std::string_view nombr
 // The spellings of /S that deployment tools bring from other installers.
 constexpr std::string_view kSilenciosos[] = {"s", "silencioso", "quiet", "q", "qn", "silent",
                                              "verysilent"};
-// Accepted and ignored: the installer never restarts Windows, and a silent run shows no box.
-constexpr std::string_view kSinEfecto[] = {"norestart", "noreiniciar", "suppressmsgboxes"};
+// Accepted and ignored: the installer never restarts Windows, a silent run shows no box, no
+// run asks before it starts, and none can be cancelled half way.
+constexpr std::string_view kSinEfecto[] = {"norestart", "noreiniciar", "suppressmsgboxes", "sp-",
+                                           "nocancel"};
+constexpr std::string_view kDesinstalar[] = {"desinstalar", "uninstall"};
 
 bool Es(std::string_view nombre, const auto& lista) {
   for (std::string_view n : lista)
@@ -30,44 +33,49 @@ bool Es(std::string_view nombre, const auto& lista) {
   return false;
 }
 
+bool MismoArchivo(const std::string& a, const std::string& b, const ResolverRuta& completa) {
+  if (!completa) return IgualesSinMayusculas(a, b);
+  return IgualesSinMayusculas(completa(a), completa(b));
+}
+
 }  // namespace
 
 const char kTextoUso[] =
     "Instalador de Tributa 2023, versión " VQX_VERSION ".\n"
     "\n"
-    "Uso: InstalarTributa.exe [/S | /PASIVO] [/COMPROBAR] [/APLICATIVO=CONTABLE|INMOBILIARIO] "
-    "[/LOG=<ruta>] [/?]\n"
+    "Uso: InstalarTributa.exe [/S | /PASIVO] [/COMPROBAR] [/DESINSTALAR] "
+    "[/APLICATIVO=CONTABLE|INMOBILIARIO] [/LOG[=<ruta>]] [/?]\n"
     "\n"
     "/S, /SILENCIOSO, /QUIET, /Q, /QN, /SILENT o /VERYSILENT:\n"
-    "instala sin ventana ni mensajes, con el aplicativo indicado o, sin él, con VANTRA Cobalto "
-    "o VANTRA QX si está instalado, si no con el único aplicativo instalado. Con cualquiera de "
-    "ellos tampoco se muestran esta ayuda ni los errores de la línea de comandos: van a un "
-    "archivo nuevo en %TEMP%.\n"
-    "/NORESTART, /NOREINICIAR y /SUPPRESSMSGBOXES se aceptan y no cambian nada: el instalador "
-    "nunca reinicia Windows.\n"
-    "/PASIVO o /PASSIVE: instala con la ventana pero sin preguntar nada: con el aplicativo "
-    "indicado o el que tomaría /S, Continuar se pulsa solo, la ventana muestra el avance y, en "
-    "lugar del mensaje final, el resultado durante 5 segundos; luego se cierra. Ningún mensaje "
-    "espera una respuesta. Con /S, /S manda.\n"
-    "/COMPROBAR: no instala ni escribe nada: comprueba lo que hay en este equipo (el registro "
-    "de Tributa 2023, su carpeta y su archivo de datos, los archivos del servidor Firebird y, en "
-    "una instalación servidor, que el servidor local acepte la clave) y muestra lo que encontró; "
-    "con /S, solo en la bitácora. Con /APLICATIVO comprueba además que la clave guardada sea la "
-    "de ese aplicativo. Termina con 0 si no encontró problemas, 1 si los hay y 4 si Tributa 2023 "
-    "no está instalado.\n"
+    "instala sin ventana ni mensajes, con el aplicativo indicado o, si no, con VANTRA Cobalto o "
+    "VANTRA QX, o con el único instalado. Esta ayuda y los errores de la línea de comandos van "
+    "entonces a un archivo nuevo en %TEMP%.\n"
+    "/NORESTART, /NOREINICIAR, /SUPPRESSMSGBOXES, /SP- y /NOCANCEL se aceptan y no cambian "
+    "nada.\n"
+    "/PASIVO o /PASSIVE: instala con la ventana y sin preguntar nada, con el aplicativo indicado "
+    "o el que tomaría /S: Continuar se pulsa solo y el resultado se muestra 5 segundos en la "
+    "ventana, que luego se cierra. Con /S, /S manda.\n"
+    "/COMPROBAR: no instala ni escribe nada: comprueba el registro de Tributa 2023, su carpeta y "
+    "su archivo de datos, los archivos del servidor Firebird y, en una instalación servidor, que "
+    "el servidor local acepte la clave; con /APLICATIVO, también que sea la de ese aplicativo. "
+    "Muestra lo que encontró (con /S, solo en la bitácora) y termina con 0 si no hay problemas, "
+    "1 si los hay y 4 si Tributa 2023 no está instalado.\n"
+    "/DESINSTALAR o /UNINSTALL: quita Tributa 2023 del registro (conserva \"Programa\", los "
+    "datos y Firebird); en la ventana, tras confirmarlo.\n"
     "/APLICATIVO=CONTABLE: instala para VANTRA Cobalto o VANTRA QX.\n"
     "/APLICATIVO=INMOBILIARIO: instala para Capulin/Aulas.\n"
     "/LOG=<ruta>: escribe la bitácora de la instalación en ese archivo (su carpeta debe "
     "existir; no se acepta un vínculo). "
-    "Sin /LOG, una instalación silenciosa la escribe en un archivo nuevo "
-    "%TEMP%\\InstalarTributa-<fecha>-<hora>-<proceso>.log.\n"
+    "Sin /LOG, o con /LOG solo, cada ejecución la escribe en un archivo nuevo "
+    "%TEMP%\\InstalarTributa-<fecha>-<hora>-<proceso>.log; la del programa de instalación de "
+    "Firebird va al lado, con \"-firebird\".\n"
     "/? o /AYUDA: muestra esta ayuda.\n"
     "Los modificadores se escriben con / o -, en mayúsculas o minúsculas.\n"
     "\n"
     "Códigos de salida:\n"
-    "0: instalado, nada que informar.\n"
+    "0: instalado, nada que informar (con /DESINSTALAR: desinstalado, o no estaba instalado).\n"
     "1: instalado con problemas (la lista está en la bitácora y en el mensaje final).\n"
-    "2: no completado: un error detuvo la instalación.\n"
+    "2: no completado: un error detuvo la instalación o la desinstalación.\n"
     "3: la versión del servidor Firebird local no es compatible.\n"
     "4: no hay un aplicativo compatible instalado, o no está el indicado.\n"
     "5: línea de comandos no reconocida, o el archivo de /LOG no se pudo crear o no se "
@@ -78,8 +86,10 @@ const char kTextoUso[] =
     "3010: instalado, nada que informar; el programa de instalación de Firebird pide "
     "reiniciar Windows (el instalador no lo reinicia).";
 
-OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) {
+OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos,
+                                    const ResolverRuta& completa) {
   OpcionesLinea o;
+  bool logTemporal = false;  // a bare /LOG
   const auto fallar = [&o](std::string texto) {
     if (!o.error) o.error = std::move(texto);  // the first fault is the one worth reading
   };
@@ -98,8 +108,13 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
       o.comprobar = true;
     } else if (nombre == "pasivo" || nombre == "passive") {
       o.pasivo = true;
+    } else if (Es(nombre, kDesinstalar)) {
+      o.desinstalar = true;
     } else if (Es(nombre, kSinEfecto)) {
       // accepted: nothing changes
+    } else if (nombre == "log") {
+      if (o.log) fallar(kDosBitacoras);
+      logTemporal = true;
     } else if (auto v = Valor(cuerpo, "aplicativo")) {
       if (v->empty()) {
         fallar(TextoFaltaValorArgumento(a));
@@ -119,15 +134,19 @@ OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos) 
     } else if (auto ruta = Valor(cuerpo, "log")) {
       if (ruta->empty())
         fallar(TextoFaltaValorArgumento(a));
-      else if (o.log && *o.log != *ruta)
+      else if (logTemporal || (o.log && !MismoArchivo(*o.log, *ruta, completa)))
         fallar(kDosBitacoras);
-      else
-        o.log = std::move(*ruta);
+      else if (!o.log)
+        o.log = std::move(*ruta);  // the first spelling of the file
     } else {
       fallar(TextoArgumentoNoReconocido(a));
     }
   }
   if (o.comprobar && o.pasivo) fallar(kComprobarConPasivo);
+  if (o.desinstalar && (o.comprobar || o.pasivo)) fallar(kDesinstalarConComprobarOPasivo);
+  // The record is removed whichever host it belongs to: a host named here would suggest a
+  // condition that the uninstall does not check.
+  if (o.desinstalar && o.aplicativo) fallar(kDesinstalarConAplicativo);
   return o;
 }
 

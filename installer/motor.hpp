@@ -52,6 +52,8 @@ struct Pedido {
   std::chrono::milliseconds plazoSetup{std::chrono::minutes(30)};
   // Problems of the start-up that the run lists as its own (a detection that failed part way).
   std::vector<Hallazgo> problemasPrevios;
+  // The run's log file, when it has one: the Firebird setup writes its own beside it.
+  std::string bitacora;
 };
 
 // What a run ends with.

@@ -45,15 +45,25 @@ MensajeFinal Mensaje(const Resultado& r, const char* exito, const char* conProbl
 
 }  // namespace
 
-MensajeFinal MensajeDelResultado(const Resultado& r) {
-  return Mensaje(r, kInstalacionExitosa, kInstalacionConProblemas, kInstalacionNoCompletada);
+std::string ConBitacora(std::string texto, const std::string& bitacora) {
+  if (!bitacora.empty()) texto += Utf8Tolerante(kLineaBitacora + bitacora);
+  return texto;
 }
 
-MensajeFinal MensajeDeLaComprobacion(const Resultado& r) {
-  if (r.codigo == CodigoSalida::SinAplicativo && r.error)
-    return {*r.error, TipoDialogo::Advertencia};
-  return Mensaje(r, kComprobacionSinProblemas, kComprobacionConProblemas,
-                 kComprobacionNoCompletada);
+MensajeFinal MensajeDelResultado(const Resultado& r, const std::string& bitacora) {
+  MensajeFinal m =
+      Mensaje(r, kInstalacionExitosa, kInstalacionConProblemas, kInstalacionNoCompletada);
+  if (r.error || !r.problemas.empty()) m.texto = ConBitacora(std::move(m.texto), bitacora);
+  return m;
+}
+
+MensajeFinal MensajeDeLaComprobacion(const Resultado& r, const std::string& bitacora) {
+  MensajeFinal m = r.codigo == CodigoSalida::SinAplicativo && r.error
+                       ? MensajeFinal{*r.error, TipoDialogo::Advertencia}
+                       : Mensaje(r, kComprobacionSinProblemas, kComprobacionConProblemas,
+                                 kComprobacionNoCompletada);
+  if (r.codigo != CodigoSalida::Instalado) m.texto = ConBitacora(std::move(m.texto), bitacora);
+  return m;
 }
 
 std::string LineaMensaje(const std::string& texto, TipoDialogo tipo) {

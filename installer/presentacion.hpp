@@ -17,9 +17,15 @@ struct MensajeFinal {
   std::string texto;
   TipoDialogo tipo;
 };
-MensajeFinal MensajeDelResultado(const Resultado& resultado);
-// The same for the check-only mode: nothing found, the problems, no record, or what stopped it.
-MensajeFinal MensajeDeLaComprobacion(const Resultado& resultado);
+// A message that reports problems or an error ends with a line naming the run's log
+// (`bitacora`, when there is one), so that the user can send it; success reads as it always did.
+MensajeFinal MensajeDelResultado(const Resultado& resultado, const std::string& bitacora = {});
+// The same for the check-only mode: nothing found, the problems, no record, or what stopped it;
+// every finding names the log.
+MensajeFinal MensajeDeLaComprobacion(const Resultado& resultado,
+                                     const std::string& bitacora = {});
+// `texto` and, when there is a log, the line that names it.
+std::string ConBitacora(std::string texto, const std::string& bitacora);
 
 // A message as the log notes it: "Mensaje (Tipo): texto".
 std::string LineaMensaje(const std::string& texto, TipoDialogo tipo);

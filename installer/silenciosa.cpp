@@ -5,10 +5,12 @@
 #include "installer/presentacion.hpp"
 #include "installer/textos.hpp"
 #include "platform/secreto.hpp"
+#include "platform/texto.hpp"
 
 namespace vqx {
 CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
-                                std::optional<AplicativoPedido> aplicativo) {
+                                std::optional<AplicativoPedido> aplicativo,
+                                const std::string& rutaBitacora) {
   InformeBitacora informe(log);
   Arranque arranque = LeerArranque(entorno, informe);
   const BorrarAlSalir<std::string> borrar(arranque.configuracion.FClaveSysDba);
@@ -23,6 +25,7 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   if (!fin) {
     Pedido& pedido = *decision.pedido;
     pedido.desatendido = true;  // nobody to answer the Firebird setup
+    pedido.bitacora = rutaBitacora;
     const BorrarAlSalir<std::string> borrarPedido(pedido.anterior.FClaveSysDba);
     fin = EjecutarInstalacion(pedido, entorno, informe);
   }
@@ -31,6 +34,32 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   if (fin->codigo == CodigoSalida::VersionRechazada) informe.MensajeSimple(mensaje.texto);
   else informe.Mensaje(mensaje.texto, mensaje.tipo);
   return fin->codigo;
+}
+
+CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& log,
+                                    const MostrarDialogo& dialogo,
+                                    const std::string& rutaBitacora) {
+  InformeBitacora informe(log);
+  if (dialogo) {
+    informe.Mensaje(kConfirmarDesinstalacion, TipoDialogo::Confirmacion);
+    if (dialogo(kConfirmarDesinstalacion, TipoDialogo::Confirmacion, Boton::Si | Boton::No) !=
+        ResultadoModal::Si) {
+      informe.Anotar(kDesinstalacionNoConfirmada);
+      return CodigoSalida::CerradoPorUsuario;
+    }
+  }
+  Pedido pedido;
+  pedido.modo = Modo::Desinstalar;
+  const Resultado r = EjecutarInstalacion(pedido, entorno, informe);
+  const MensajeFinal m =
+      r.error ? MensajeFinal{Utf8Tolerante(kDesinstalacionNoCompletada + *r.error),
+                             TipoDialogo::Error}
+              : MensajeFinal{kDesinstalado, TipoDialogo::Informacion};
+  informe.Mensaje(m.texto, m.tipo);
+  if (dialogo)
+    (void)dialogo(ConBitacora(m.texto, r.error ? rutaBitacora : std::string()), m.tipo,
+                  static_cast<Botones>(Boton::Aceptar));
+  return r.codigo;
 }
 
 Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,

@@ -20,6 +20,10 @@ inline constexpr char kInstalacionExitosaReiniciar[] =
 inline constexpr char kReiniciarWindows[] = "\n" VQX_REINICIAR_WINDOWS;
 #undef VQX_REINICIAR_WINDOWS
 
+// The last line of a message that reports problems or an error: where the run's log is, for
+// the user to send to support.
+inline constexpr char kLineaBitacora[] = "\n\nDetalles en la bitácora: ";
+
 // The check-only mode (/COMPROBAR).
 inline constexpr char kComprobacionSinProblemas[] =
     "Tributa 2023 está instalado en este equipo y la comprobación no encontró problemas.";
@@ -33,6 +37,19 @@ inline constexpr char kServidorRechazaClaveModulo[] =
     "El servidor Firebird local no acepta la clave SYSDBA guardada para Tributa 2023 (valor "
     "\"Clave SysDba\"): Tributa 2023 no podrá conectarse a sus bases de datos. Ejecute "
     "nuevamente la instalación con el aplicativo que usa este servidor.";
+
+// The uninstall (/DESINSTALAR).
+inline constexpr char kConfirmarDesinstalacion[] =
+    "¿Desinstalar Tributa 2023 de este equipo?\n\nSe quitan de su registro los valores que "
+    "escribe el instalador. Se conservan la carpeta y el archivo de datos, Firebird y los archivos "
+    "del servidor.";
+inline constexpr char kDesinstalacionNoConfirmada[] =
+    "La desinstalación no se confirmó: no se quitó nada.";
+// Also when there was nothing to remove: a repeated uninstall is no failure.
+inline constexpr char kDesinstalado[] =
+    "Tributa 2023 ya no está instalado en este equipo. Se conservaron la carpeta y el archivo de "
+    "datos, Firebird y los archivos del servidor.";
+inline constexpr char kDesinstalacionNoCompletada[] = "La desinstalación no se completó: ";
 
 // The hosts.
 inline constexpr char kSinAplicativos[] =
@@ -84,6 +101,11 @@ inline constexpr char kDosAplicativos[] = "Se indicaron dos aplicativos distinto
 inline constexpr char kDosBitacoras[] = "Se indicaron dos archivos de bitácora distintos.";
 inline constexpr char kComprobarConPasivo[] =
     "/COMPROBAR y /PASIVO no se combinan: /COMPROBAR no instala.";
+inline constexpr char kDesinstalarConComprobarOPasivo[] =
+    "/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO.";
+inline constexpr char kDesinstalarConAplicativo[] =
+    "/DESINSTALAR no se combina con /APLICATIVO: quita el registro de Tributa 2023 sea cual sea "
+    "su aplicativo.";
 
 // The host's folders, as the run derives the module's from them. `que` names the folder:
 // "datos" or "base de datos".

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/error.hpp"
+#include "platform/sistema_win32.hpp"
 #include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
 

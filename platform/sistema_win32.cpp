@@ -29,6 +29,21 @@ std::string CarpetaSistema() {
   return Estrecho(std::wstring(buffer, n));
 }
 
+std::optional<std::string> RutaCompleta(const std::string& ruta) {
+  const std::wstring dada = Amplio(ruta);
+  std::wstring completa(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(dada.c_str(), static_cast<DWORD>(completa.size()),
+                                     completa.data(), nullptr);
+    if (n == 0) return std::nullopt;
+    if (n < completa.size()) {
+      completa.resize(n);
+      return Estrecho(completa);
+    }
+    completa.resize(n);
+  }
+}
+
 bool AtenderMensajesPendientes(int& codigoSalir) {
   bool salir = false;
   MSG msg;

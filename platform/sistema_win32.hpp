@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/sistema.hpp"
 #include "platform/funciones_sistema.hpp"
@@ -23,6 +25,10 @@ bool AtenderMensajesPendientes(int& codigoSalir);
 // full path (SysWOW64 for a 32-bit process on 64-bit Windows). Throws when the system does not
 // say.
 std::string CarpetaSistema();
+
+// `ruta` made full as the system makes it for a file operation (from the current folder, "."
+// and ".." resolved); nothing, with the system's last error set, when the system cannot.
+std::optional<std::string> RutaCompleta(const std::string& ruta);
 
 // Waits until `objeto` is signalled (none: only for the time) or `milisegundos` pass (INFINITE:
 // no limit) while the thread's windows keep painting: the messages that arrive meanwhile are

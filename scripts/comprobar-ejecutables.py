@@ -17,17 +17,30 @@ ARQ is win32 or win64. For each exe it checks:
   - a version resource with the Spanish (0x0C0A) and neutral blocks, both in Windows-1252 and
     both listed in Translation, each with the product's texts exactly (accents intact, so the
     resource script was read as UTF-8), FileVersion equal to ProductVersion and to the fixed
-    part's numbers.
+    part's numbers;
+  - the build number as the version's fourth part: the environment's VQX_NUMERO_COMPILACION
+    when set (CI's number), otherwise the source tree's commit count, as the build takes it;
+    and the manifest's assembly version equal to the resource's;
+  - that it can be signed: a copy is signed with Authenticode SHA-256 by the build's own signing
+    script (cmake/firmar-exe.sh) with a certificate made for this run (self-signed, for code
+    signing, its password random and never printed), `osslsigncode verify` accepts it, and a
+    copy of the signed exe with one byte changed fails verification.
 --probar-deteccion also checks the checker: a copy of the first exe with one of its imports
 renamed to a library of no system (as a planted DLL would be imported) must fail, on that import
-alone; a copy whose "Instalación" lost its accent must fail on the version resource alone.
+alone; a copy whose "Instalación" lost its accent must fail on the version resource alone; the
+exe checked against another build number must fail on the build number alone.
 Writes a GoogleTest-style XML report (one test case per exe and check) so that the test summary
 counts it, prints each failure and exits non-zero on any.
 """
 import argparse
+import os
 import re
+import secrets
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
@@ -255,8 +268,44 @@ def sin_espacio(etiqueta):
     return etiqueta.split("}")[-1]
 
 
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def numero_de_compilacion():
+    """The build number the build takes (cmake/GenerarVersion.cmake), as text, or None."""
+    numero = os.environ.get("VQX_NUMERO_COMPILACION", "")
+    if numero:
+        return str(int(numero)) if numero.isdigit() else numero
+    r = subprocess.run(["git", "-C", RAIZ, "rev-list", "--count", "HEAD"],
+                       capture_output=True, text=True)
+    return r.stdout.strip() if r.returncode == 0 else None
+
+
+def comprobar_numero(ruta, pe, version_manifiesto):
+    """The failure message of the build number and the manifest's version, or None."""
+    try:
+        version = leer_version(pe)
+    except (ValueError, struct.error, UnicodeDecodeError):
+        version = None
+    texto = ""
+    if version:
+        texto = next(iter(version[2].values()), {}).get("FileVersion", "")
+    partes = texto.split(".")
+    esperado = numero_de_compilacion()
+    malos = []
+    if esperado is None:
+        malos.append("no se pudo saber el número de compilación (ni VQX_NUMERO_COMPILACION ni git)")
+    elif len(partes) != 4 or partes[3] != esperado:
+        malos.append(f"versión {texto!r}: su cuarta parte no es el número de compilación "
+                     f"{esperado}")
+    if version_manifiesto != texto:
+        malos.append(f"el manifiesto dice la versión {version_manifiesto!r}, el recurso {texto!r}")
+    return f"{ruta}: " + "; ".join(malos) if malos else None
+
+
 def leer_manifiesto(pe):
-    """(requested level, oldest declared Windows, declares Common Controls 6) or None."""
+    """(requested level, oldest declared Windows, declares Common Controls 6, assembly version)
+    or None."""
     datos = pe.recurso(24, 1)  # RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID
     if datos is None:
         return None
@@ -264,6 +313,10 @@ def leer_manifiesto(pe):
     nivel = None
     versiones = set()
     controles = False
+    version = None
+    for e in raiz:
+        if sin_espacio(e.tag) == "assemblyIdentity":
+            version = e.get("version")
     for e in raiz.iter():
         etiqueta = sin_espacio(e.tag)
         if etiqueta == "requestedExecutionLevel":
@@ -276,7 +329,7 @@ def leer_manifiesto(pe):
                     ident = ((a.get("name") or "").lower(), (a.get("publicKeyToken") or "").lower())
                     controles |= ident == ENSAMBLADO_CONTROLES
     mas_antigua = next((n for g, n in VERSIONES if g in versiones), VERSIONES[0][1])
-    return nivel, mas_antigua, controles
+    return nivel, mas_antigua, controles, version
 
 
 def protegidas(version):
@@ -310,9 +363,9 @@ def comprobar(arq, ruta):
         casos.append(("ManifiestoAdministrador", f"{ruta}: manifiesto ilegible ({e})"))
     if manifiesto is None:
         casos.append(("ManifiestoAdministrador", f"{ruta}: sin manifiesto incrustado"))
-        nivel, version, controles = None, VERSIONES[0][1], False
+        nivel, version, controles, version_manifiesto = None, VERSIONES[0][1], False, None
     else:
-        nivel, version, controles = manifiesto
+        nivel, version, controles, version_manifiesto = manifiesto
         casos.append(("ManifiestoAdministrador", None if nivel == "requireAdministrator" else
                       f"{ruta}: el manifiesto pide el nivel {nivel!r}, no requireAdministrator"))
     try:
@@ -320,6 +373,7 @@ def comprobar(arq, ruta):
     except (ValueError, struct.error) as e:
         return casos + [("Importaciones", f"{ruta}: tabla de importaciones ilegible ({e})")]
     casos.append(("RecursoDeVersion", comprobar_version(ruta, pe)))
+    casos.append(("NumeroDeCompilacion", comprobar_numero(ruta, pe, version_manifiesto)))
     runtime = [i for i in imports if TIEMPO_DE_EJECUCION.match(i)]
     casos.append(("SinBibliotecasDeTiempoDeEjecucion", None if not runtime else
                   f"{ruta}: depende de {', '.join(runtime)}, que un Windows limpio no tiene"))
@@ -370,9 +424,23 @@ def estropear_version(origen, destino):
 
 
 def probar_deteccion(arq, ruta):
-    import os
-    import tempfile
     resultado = []
+    # The exe as it is, checked against another build number, must fail on that alone.
+    numero = numero_de_compilacion()
+    otro = str((int(numero) + 1) % 65536) if numero and numero.isdigit() else "1"
+    antes = os.environ.get("VQX_NUMERO_COMPILACION")
+    os.environ["VQX_NUMERO_COMPILACION"] = otro
+    try:
+        print(f"(el mismo exe con el número de compilación {otro})")
+        fallidas = [n for n, m in comprobar(arq, ruta) if m]
+    finally:
+        if antes is None:
+            del os.environ["VQX_NUMERO_COMPILACION"]
+        else:
+            os.environ["VQX_NUMERO_COMPILACION"] = antes
+    resultado.append(("DetectaOtroNumeroDeCompilacion", None if fallidas == ["NumeroDeCompilacion"]
+                      else f"{ruta} con otro número de compilación no falló solo en "
+                           f"NumeroDeCompilacion: {fallidas}"))
     for nombre, estropear, debe_fallar in (
             ("DetectaImportacionPlantada", plantar_importacion, "ImportacionesProtegidas"),
             ("DetectaVersionEstropeada", estropear_version, "RecursoDeVersion")):
@@ -392,6 +460,68 @@ def probar_deteccion(arq, ruta):
                           f"una copia estropeada de {ruta} no falló solo en {debe_fallar}: "
                           f"{fallidas}"))
     return resultado
+
+
+def certificado_de_prueba(carpeta, clave):
+    """A self-signed code-signing certificate made for this run: (PKCS#12 file, PEM file)."""
+    llave, pem, p12 = (os.path.join(carpeta, n) for n in ("llave.pem", "cert.pem", "cert.p12"))
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/CN=Comprobacion de ejecutables de Tributa 2023",
+                    "-addext", "extendedKeyUsage=codeSigning",
+                    "-addext", "keyUsage=critical,digitalSignature",
+                    "-keyout", llave, "-out", pem], check=True, capture_output=True)
+    subprocess.run(["openssl", "pkcs12", "-export", "-inkey", llave, "-in", pem, "-out", p12,
+                    "-passout", "env:VQX_CLAVE_CERTIFICADO"], check=True, capture_output=True,
+                   env=dict(os.environ, VQX_CLAVE_CERTIFICADO=clave))
+    return p12, pem
+
+
+def verificar(exe, pem):
+    r = subprocess.run(["osslsigncode", "verify", "-in", exe, "-CAfile", pem],
+                       capture_output=True, text=True)
+    return r.returncode, r.stdout + r.stderr
+
+
+def probar_firma(ruta):
+    """Signs a copy as the build would, verifies it, and checks that a changed copy fails."""
+    casos = []
+    with tempfile.TemporaryDirectory() as carpeta:
+        clave = secrets.token_urlsafe(18)
+        try:
+            p12, pem = certificado_de_prueba(carpeta, clave)
+        except (OSError, subprocess.CalledProcessError) as e:
+            return [("Firma", f"{ruta}: no se pudo hacer el certificado de prueba ({e})")]
+        copia = os.path.join(carpeta, "firmada.exe")
+        shutil.copyfile(ruta, copia)
+        # A build that signed already: the copy is signed again from nothing.
+        subprocess.run(["osslsigncode", "remove-signature", "-in", ruta, "-out", copia],
+                       capture_output=True)
+        if not os.path.exists(copia):
+            shutil.copyfile(ruta, copia)
+        firma = subprocess.run(["bash", os.path.join(RAIZ, "cmake", "firmar-exe.sh"), p12, copia],
+                               capture_output=True, text=True,
+                               env=dict(os.environ, VQX_CLAVE_CERTIFICADO=clave))
+        salida = firma.stdout + firma.stderr
+        if firma.returncode != 0:
+            return [("Firma", f"{ruta}: cmake/firmar-exe.sh falló: {salida.strip()}")]
+        if clave in salida:
+            return [("Firma", f"{ruta}: la firma mostró la clave del certificado")]
+        codigo, texto = verificar(copia, pem)
+        sha256 = re.search(r"Message digest algorithm\s*:\s*SHA256", texto)
+        casos.append(("Firma", None if codigo == 0 and sha256 else
+                      f"{ruta}: osslsigncode verify no acepta la copia firmada"
+                      f"{'' if sha256 else ' con SHA-256'} (código {codigo}): {texto.strip()}"))
+        # One byte of the first section's code changed after the signing.
+        datos = bytearray(open(copia, "rb").read())
+        _, _, rptr = Pe(copia).secciones[0]
+        datos[rptr + 64] ^= 0x01
+        cambiada = os.path.join(carpeta, "cambiada.exe")
+        with open(cambiada, "wb") as f:
+            f.write(datos)
+        codigo, texto = verificar(cambiada, pem)
+        casos.append(("FirmaDetectaUnByteCambiado", None if codigo != 0 else
+                      f"{ruta}: una copia firmada con un byte cambiado pasó la verificación"))
+    return casos
 
 
 def escribir_informe(ruta, resultados):
@@ -422,7 +552,7 @@ def main():
         arq, _, ruta = par.partition("=")
         if arq not in MAQUINAS or not ruta:
             p.error(f"{par}: se esperaba win32=RUTA o win64=RUTA")
-        resultados.append((arq, comprobar(arq, ruta)))
+        resultados.append((arq, comprobar(arq, ruta) + probar_firma(ruta)))
     if args.probar_deteccion:
         arq, _, ruta = args.exes[0].partition("=")
         resultados.append(("comprobacion", probar_deteccion(arq, ruta)))

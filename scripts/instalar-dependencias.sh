@@ -17,6 +17,7 @@ PAQUETES=(
   firebird3.0-server firebird3.0-utils libfbclient2
   xvfb xauth xdotool x11-utils imagemagick
   fonts-roboto-unhinted fonttools
+  git osslsigncode openssl
 )
 
 faltan=()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/producto.hpp"
@@ -77,6 +78,59 @@ SIZE MedirTexto(HDC dc, const std::wstring& texto, int anchoMaximo, UINT formato
   return {r.right - r.left, r.bottom - r.top};
 }
 
+// Ctrl+C or Ctrl+Insert, as the system's message boxes take them.
+bool EsCopiar(const MSG& msg) {
+  return msg.message == WM_KEYDOWN && (msg.wParam == 'C' || msg.wParam == VK_INSERT) &&
+         GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+void PonerEnPortapapeles(HWND dueno, const std::wstring& texto) {
+  if (!OpenClipboard(dueno)) return;
+  EmptyClipboard();
+  const std::size_t bytes = (texto.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL memoria = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    if (void* p = GlobalLock(memoria)) {
+      std::memcpy(p, texto.c_str(), bytes);
+      GlobalUnlock(memoria);
+      // The clipboard owns the memory once it took it.
+      if (!SetClipboardData(CF_UNICODETEXT, memoria)) GlobalFree(memoria);
+    } else {
+      GlobalFree(memoria);
+    }
+  }
+  CloseClipboard();
+}
+
+// The dialog's children as they show now: the message's text and the buttons, left to right.
+struct Contenido {
+  std::wstring texto;
+  std::vector<std::wstring> botones;
+};
+
+Contenido LeerContenido(HWND dialogo) {
+  Contenido c;
+  std::vector<std::pair<LONG, std::wstring>> botones;
+  for (HWND h = GetWindow(dialogo, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    wchar_t clase[16] = {};
+    GetClassNameW(h, clase, 16);
+    const auto es = [&clase](const wchar_t* otra) {
+      return CompareStringOrdinal(clase, -1, otra, -1, TRUE) == CSTR_EQUAL;
+    };
+    if (es(ids::kClaseBotonSistema)) {
+      RECT r{};
+      GetWindowRect(h, &r);
+      botones.emplace_back(r.left, TextoDeVentana(h));
+    } else if (es(ids::kClaseTextoSistema) &&
+               (GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+      c.texto = TextoDeVentana(h);
+    }
+  }
+  std::sort(botones.begin(), botones.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& b : botones) c.botones.push_back(std::move(b.second));
+  return c;
+}
+
 }  // namespace
 
 std::span<const BotonEstandar> BotonesEstandar() { return kBotones; }
@@ -104,6 +158,33 @@ std::optional<Boton> BotonDeCancelar(Botones botones) {
   for (Boton b : {Boton::Cancelar, Boton::No, Boton::Aceptar})
     if (Contiene(botones, b)) return b;
   return std::nullopt;
+}
+
+std::wstring TextoParaCopiar(std::wstring_view titulo, std::wstring_view texto,
+                             const std::vector<std::wstring>& botones) {
+  constexpr std::wstring_view kRaya = L"---------------------------\r\n";
+  std::wstring r(kRaya);
+  r.append(titulo).append(L"\r\n").append(kRaya);
+  // The text's line ends (CR, LF or CR LF) as CR LF, as the clipboard's text expects.
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] == L'\r' || texto[i] == L'\n') {
+      if (texto[i] == L'\r' && i + 1 < texto.size() && texto[i + 1] == L'\n') ++i;
+      r += L"\r\n";
+    } else {
+      r += texto[i];
+    }
+  }
+  r.append(L"\r\n").append(kRaya);
+  for (const std::wstring& boton : botones) {
+    // "&" marks the access key; "&&" is a shown "&".
+    for (std::size_t i = 0; i < boton.size(); ++i) {
+      if (boton[i] == L'&' && ++i == boton.size()) break;
+      r += boton[i];
+    }
+    r += L"   ";
+  }
+  r.append(L"\r\n").append(kRaya);
+  return r;
 }
 
 DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, TipoDialogo tipo,
@@ -212,6 +293,10 @@ ResultadoModal DialogoMensaje::MostrarModal() {
       break;
     }
     if (r < 0) break;
+    if (EsCopiar(msg) && (msg.hwnd == hwnd_.get() || IsChild(hwnd_.get(), msg.hwnd))) {
+      SendMessageW(hwnd_.get(), WM_COPY, 0, 0);
+      continue;
+    }
     if (!IsDialogMessageW(hwnd_.get(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -221,6 +306,13 @@ ResultadoModal DialogoMensaje::MostrarModal() {
   if (deshabilitar) EnableWindow(propietario_, TRUE);
   hwnd_.reset();
   return resultado_;
+}
+
+void DialogoMensaje::Copiar() const {
+  if (!hwnd_) return;
+  const Contenido c = LeerContenido(hwnd_.get());
+  PonerEnPortapapeles(hwnd_.get(),
+                      TextoParaCopiar(TextoDeVentana(hwnd_.get()), c.texto, c.botones));
 }
 
 void DialogoMensaje::Terminar(ResultadoModal resultado) {
@@ -257,6 +349,9 @@ INT_PTR DialogoMensaje::Atender(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
       return TRUE;
     case WM_CLOSE:
       self->Terminar(ResultadoModal::Ninguno);
+      return TRUE;
+    case WM_COPY:
+      self->Copiar();
       return TRUE;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd, DWLP_USER, 0);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "installer/ventana.hpp"
 #include "ui/gdi.hpp"
@@ -29,6 +31,13 @@ Boton BotonPorDefecto(Botones botones);
 // The button Escape presses: Cancel, else No, else OK; none (nullopt) otherwise.
 std::optional<Boton> BotonDeCancelar(Botones botones);
 
+// What Ctrl+C copies of a message, laid out as the system's own message boxes copy theirs
+// (users paste it into e-mails to support): a line of dashes, the caption, dashes, the text,
+// dashes, the buttons' captions without their access-key marks, each followed by three
+// spaces, dashes; every line ends with CR LF, the text's own line ends too.
+std::wstring TextoParaCopiar(std::wstring_view titulo, std::wstring_view texto,
+                             const std::vector<std::wstring>& botones);
+
 class DialogoMensaje {
  public:
   // Builds the dialog, hidden, owned by `propietario` (may be null). At least one button is
@@ -43,7 +52,10 @@ class DialogoMensaje {
   int ContextoAyuda() const { return contextoAyuda_; }
   // Shows the dialog modally (its owner disabled meanwhile) until a button closes it, then
   // destroys it; the button's result, or Ninguno when it was closed otherwise. Once only.
+  // Ctrl+C (or Ctrl+Insert) meanwhile copies the dialog as it shows (TextoParaCopiar).
   ResultadoModal MostrarModal();
+  // Puts the dialog's caption, text and buttons, as they show now, on the clipboard (WM_COPY).
+  void Copiar() const;
 
  private:
   static INT_PTR CALLBACK Procedimiento(HWND, UINT, WPARAM, LPARAM);

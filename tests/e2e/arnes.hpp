@@ -186,6 +186,9 @@ bool EsperarQue(F condicion, Milisegundos limite = kEspera) {
     Sleep(20);
   }
 }
+// Presses Ctrl+C for real on the window (brought to front first) and answers what the clipboard
+// then holds as text; nullopt when the clipboard did not change within the limit.
+std::optional<std::string> CopiarConCtrlC(HWND ventana, Milisegundos limite = Milisegundos(5000));
 // Whether the window's thread answers messages (it is not blocked) within the (scaled) limit.
 bool Responde(HWND h, Milisegundos limite = Milisegundos(3000));
 // Saves what the screen shows of the window as <CarpetaCapturas()>/<nombre>.png.

@@ -198,6 +198,39 @@ void PulsarTecla(WORD vk, HWND ventana) {
   SendInput(2, in, sizeof(INPUT));
 }
 
+std::optional<std::string> CopiarConCtrlC(HWND ventana, Milisegundos limite) {
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  const DWORD antes = GetClipboardSequenceNumber();
+  TraerAlFrente(ventana);
+  INPUT in[4] = {};
+  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
+  in[1].ki.wVk = in[2].ki.wVk = 'C';
+  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, in, sizeof(INPUT));
+  if (!EsperarQue([&] { return GetClipboardSequenceNumber() != antes; }, limite))
+    return std::nullopt;
+  std::optional<std::string> texto;
+  for (int intento = 0; intento < 50 && !texto; ++intento) {
+    if (!OpenClipboard(nullptr)) {
+      Sleep(20);
+      continue;
+    }
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+        texto = Estrecho(p);
+        GlobalUnlock(h);
+      }
+    }
+    CloseClipboard();
+    if (!texto) break;
+  }
+  return texto;
+}
+
 bool Responde(HWND h, Milisegundos limite) {
   DWORD_PTR r = 0;
   return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,

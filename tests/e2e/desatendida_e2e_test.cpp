@@ -1,6 +1,7 @@
 // The installer driven by its command line, as a deployment tool drives it: silent runs, exit
 // codes, the log, the check after the run and one run at a time.
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -190,6 +191,21 @@ class Desatendida : public PruebaE2E {
     Contable("C");
     FirebirdRegistrado(Vista::V32);
   }
+  // The log a run without /LOG left in %TEMP%: its name ends with the run's process id.
+  std::optional<fs::path> LogDe(const Instalador& i) const {
+    for (const fs::path& p : LogsTemporales())
+      if (Texto(p.filename()).ends_with("-" + std::to_string(i.Pid()) + ".log")) return p;
+    return std::nullopt;
+  }
+  // The log's own full path, as its third line names it.
+  static std::string RutaSegunElLog(const std::vector<std::string>& log) {
+    const std::string inicio = "Archivo de bitácora: ";
+    for (const std::string& l : log)
+      if (l.rfind(inicio, 0) == 0 && l.back() == '.')
+        return l.substr(inicio.size(), l.size() - inicio.size() - 1);
+    return "<sin ruta>";
+  }
+
   // The only log in %TEMP%, read; a failure when there is not exactly one.
   std::vector<std::string> LogTemporal() const {
     const std::vector<fs::path> logs = LogsTemporales();
@@ -352,6 +368,19 @@ TEST_F(Desatendida, ElCodigoDelSetupDecideElFinal) {
         << linea;
     EXPECT_EQ(ExisteArchivo(firebird_ / L"security2.fdb"), c.codigo == 3010) << "deployment";
     const std::vector<std::string> log = LogTemporal();
+    // The setup's own log beside the installer's, named in it; the setup's reason is kept there.
+    std::string propio = RutaSegunElLog(log);
+    propio.insert(propio.size() - 4, "-firebird");
+    const std::string argumento = " /LOG=\"" + propio + "\"";
+    EXPECT_NE(linea.find(argumento + "\n"), std::string::npos) << linea;
+    EXPECT_TRUE(Contiene(log, "Programa de instalación de Firebird: " +
+                                  Texto(exe_.parent_path() / Ruta(kSetup)) + " " +
+                                  "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART "
+                                  "/RESTARTEXITCODE=3010 /SP-" + argumento))
+        << Unir(log);
+    EXPECT_EQ(LeerArchivo(Ruta(propio)),
+              "Instalar_Firebird_2.5 (sustituto de pruebas): termina con el codigo " +
+                  std::to_string(c.salida) + ".\r\n");
     EXPECT_TRUE(Contiene(log, c.enElLog)) << Unir(log);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().rfind("Código de salida: " + std::to_string(c.codigo) + " (", 0), 0u)
@@ -575,7 +604,10 @@ TEST_F(Desatendida, AyudaYErrorDeLineaEnLaVentana) {
 TEST_F(Desatendida, CadaSinonimoDeSInstalaSinVentana) {
   const std::vector<std::vector<std::string>> casos = {
       {"/QUIET"}, {"-quiet"}, {"/Q"}, {"-QN"}, {"/silent"}, {"-VerySilent"},
-      {"/verysilent", "/SUPPRESSMSGBOXES", "/NORESTART"}, {"-noreiniciar", "/S"}};
+      {"/verysilent", "/SUPPRESSMSGBOXES", "/NORESTART"}, {"-noreiniciar", "/S"},
+      // Another installer family's usual line, and a bare /LOG: the %TEMP% log.
+      {"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/SP-"},
+      {"/S", "/NOCANCEL", "/LOG"}};
   for (const std::vector<std::string>& args : casos) {
     SCOPED_TRACE(Unir(args, " "));
     MaquinaNueva();
@@ -692,6 +724,25 @@ TEST_F(Desatendida, UnLogRelativoSeResuelveYSeAnotanRutaYCuenta) {
   carpetaActual_.clear();
 }
 
+// Windows takes both for one file: a relative path from the current folder, another case.
+TEST_F(Desatendida, DosNombresDeUnMismoLogSonUnLog) {
+  MaquinaNueva();
+  carpetaActual_ = Carpeta() / L"donde se lanza";
+  fs::create_directories(carpetaActual_ / L"Registros");
+  const fs::path log = carpetaActual_ / L"Registros" / L"tributa ñ.log";
+  std::string otraForma = Texto(log);
+  for (char& c : otraForma) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  otraForma.replace(otraForma.find("\xC3\xB1"), 2, "\xC3\x91");  // "ñ" as "Ñ"
+  Instalador& i =
+      Correr({"/S", "\"/LOG=registros\\tributa ñ.log\"", "\"/LOG=" + otraForma + "\""});
+  EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(0));
+  const std::vector<std::string> lineas = LeerLog(log);
+  ASSERT_FALSE(lineas.empty());
+  EXPECT_EQ(lineas.back(), "Código de salida: 0 (instalado, nada que informar).");
+  EXPECT_TRUE(LogsTemporales().empty());
+  carpetaActual_.clear();
+}
+
 TEST_F(Desatendida, ElRecursoDeVersionDelExeEsElDeLaBitacoraYElUso) {
   const std::wstring exe = RutaInstalador().wstring();
   DWORD cero = 0;
@@ -738,9 +789,8 @@ TEST_F(Desatendida, ElRecursoDeVersionDelExeEsElDeLaBitacoraYElUso) {
                               std::to_string(LOWORD(fija->dwFileVersionMS)) + "." +
                               std::to_string(HIWORD(fija->dwFileVersionLS)) + "." +
                               std::to_string(LOWORD(fija->dwFileVersionLS));
-  std::string completa = version;
-  while (std::count(completa.begin(), completa.end(), '.') < 3) completa += ".0";
-  EXPECT_EQ(numeros, completa);
+  EXPECT_EQ(numeros, version) << "four numbers, the last the build's";
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 3) << version;
 
   // The log's first line and the usage say the same version.
   MaquinaNueva();
@@ -760,11 +810,12 @@ TEST_F(Desatendida, UnaSolaEjecucionALaVez) {
   HWND ventana = primera.EsperarVentana();
   ASSERT_NE(ventana, nullptr);
 
-  // Silent: refused with code 6, only its log written.
+  // Silent: refused with code 6, only its log written (the window's run has its own).
   Instalador& silenciosa = Correr({"/S", "/APLICATIVO=CONTABLE"});
   EXPECT_EQ(FinSinVentanas(silenciosa), std::optional<DWORD>(6));
-  ASSERT_EQ(LogsTemporales().size(), 1u);
-  const std::vector<std::string> log = LeerLog(LogsTemporales()[0]);
+  const std::optional<fs::path> suyo = LogDe(silenciosa);
+  ASSERT_TRUE(suyo) << "no log of the silent run";
+  const std::vector<std::string> log = LeerLog(*suyo);
   EXPECT_TRUE(Contiene(log, "La instalación de Tributa 2023 ya se está ejecutando en este "
                             "equipo.")) << Unir(log);
   EXPECT_EQ(log.back(), "Código de salida: 6 (ya hay otra instalación en curso).");
@@ -967,6 +1018,207 @@ TEST_F(Desatendida, PasivoHastaElFinSinNingunDialogo) {
   EXPECT_TRUE(Contiene(log, "Mensaje (Información): No se detectó registro de instalación del "
                             "complemento Firebird.")) << Unir(log);
   EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+}
+
+// What a user sees of a run that went wrong names the log that support needs; a user pastes
+// the message with Ctrl+C. Success reads as it always did.
+TEST_F(Desatendida, LaVentanaEscribeSuBitacoraYElMensajeConProblemasLaNombra) {
+  Contable("S");
+  FirebirdRegistrado(Vista::V64);
+  Servidor({"otra clave"});
+  Instalador& i = Correr({});
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  std::string porque;
+  ASSERT_TRUE(ClicQueInicia(Control(ventana, ids::kContinuar), &porque)) << porque;
+  const std::optional<Dialogo> d = i.EsperarDialogo(Milisegundos(60000));
+  ASSERT_TRUE(d) << "no final message";
+  const std::optional<fs::path> archivo = LogDe(i);
+  ASSERT_TRUE(archivo) << "the run in the window wrote no log in %TEMP%";
+  const std::string ruta = RutaSegunElLog(LeerLog(*archivo));
+  EXPECT_EQ(ruta, Texto(*archivo));
+  EXPECT_EQ(d->titulo, "Advertencia");
+  EXPECT_EQ(d->texto.rfind("La instalación terminó con problemas:\n- ", 0), 0u) << d->texto;
+  const std::string linea = "\n\nDetalles en la bitácora: " + ruta;
+  EXPECT_TRUE(d->texto.ends_with(linea)) << d->texto;
+
+  // Ctrl+C: caption, text and buttons as the system's message boxes copy theirs.
+  const std::optional<std::string> copiado = CopiarConCtrlC(d->hwnd);
+  ASSERT_TRUE(copiado) << "Ctrl+C copied nothing";
+  std::string texto;
+  for (char c : d->texto) texto += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string raya = "---------------------------\r\n";
+  EXPECT_EQ(*copiado, raya + "Advertencia\r\n" + raya + texto + "\r\n" + raya + "Aceptar   \r\n" +
+                          raya);
+  EXPECT_TRUE(IsWindowVisible(d->hwnd)) << "copying closed the message";
+  ASSERT_TRUE(PulsarBoton(*d, "&Aceptar", &porque)) << porque;
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(1));
+  const std::vector<std::string> log = LeerLog(*archivo);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].rfind("Instalador de Tributa 2023, versión ", 0), 0u) << log[0];
+  EXPECT_TRUE(Contiene(log, "Argumentos: (ninguno)")) << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).");
+
+  // The same machine, a server that takes the password: the success text exactly as before.
+  Servidor({kSysdbaContable});
+  Instalador& bien = Correr({});
+  ventana = bien.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  ASSERT_TRUE(ClicQueInicia(Control(ventana, ids::kContinuar), &porque)) << porque;
+  const std::vector<Dialogo> vistos = ResponderHastaElFin(bien);
+  ASSERT_EQ(vistos.size(), 1u);
+  EXPECT_EQ(vistos[0].texto, "Instalación realizada exitosamente.");
+  EXPECT_EQ(bien.EsperarFin(), std::optional<DWORD>(0));
+  ASSERT_TRUE(LogDe(bien)) << "a sound run in the window wrote no log";
+  EXPECT_EQ(LeerLog(*LogDe(bien)).back(), "Código de salida: 0 (instalado, nada que informar).");
+}
+
+TEST_F(Desatendida, PasivoSinLogEscribeElDelTemporalYSuFinLoNombra) {
+  Contable("S");
+  FirebirdRegistrado(Vista::V64);
+  Servidor({"otra clave"});
+  Instalador& i = Correr({"/PASIVO"});
+  HWND ventana = i.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  HWND progreso = Control(ventana, ids::kProgreso);
+  std::string fin;
+  EsperarQue([&] {
+    if (IsWindow(progreso)) {
+      const std::string t = TextoVentana(progreso);
+      if (t.find("Detalles en la bitácora: ") != std::string::npos) fin = t;
+    }
+    return !i.Vivo();
+  }, Milisegundos(60000));
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(1));
+  const std::optional<fs::path> archivo = LogDe(i);
+  ASSERT_TRUE(archivo) << "the passive run wrote no log in %TEMP%";
+  const std::vector<std::string> log = LeerLog(*archivo);
+  EXPECT_EQ(fin.rfind("La instalación terminó con problemas:\n- ", 0), 0u) << fin;
+  EXPECT_TRUE(fin.ends_with("\n\nDetalles en la bitácora: " + RutaSegunElLog(log))) << fin;
+  EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).");
+}
+
+TEST_F(Desatendida, ComprobarEnLaVentanaNombraLaBitacoraDeLoQueEncuentra) {
+  LimpiarRegistro();
+  Contable("S");
+  Instalador& i = Correr({"/COMPROBAR"});
+  const std::optional<Dialogo> d = i.EsperarDialogo();
+  ASSERT_TRUE(d);
+  const std::optional<fs::path> archivo = LogDe(i);
+  ASSERT_TRUE(archivo) << "the check in the window wrote no log in %TEMP%";
+  EXPECT_EQ(d->texto, std::string("Tributa 2023 no está instalado en este equipo: no existe la "
+                                  "clave HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx "
+                                  "2023.\n\nDetalles en la bitácora: ") +
+                          RutaSegunElLog(LeerLog(*archivo)));
+  std::string porque;
+  ASSERT_TRUE(PulsarBoton(*d, "&Aceptar", &porque)) << porque;
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(4));
+  EXPECT_EQ(LeerLog(*archivo).back(), "Código de salida: 4 (no hay un aplicativo compatible "
+                                      "instalado, o no está el indicado).");
+}
+
+// The uninstall as a deployment tool runs it: nothing shown, the values the installer wrote gone,
+// the module's data, "Programa", Firebird and the server files kept; again, nothing to remove.
+TEST_F(Desatendida, DesinstalarSinVentanaQuitaLoSuyoYConservaLoDemas) {
+  Contable("S");
+  Servidor({kSysdbaContable});
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const fs::path datos = datosContable_.parent_path() / L"Ravozo QX" / L"2023";
+  ASSERT_NE(Modulo("Comprobado"), "<falta>");
+  // The server's files with their contents.
+  const auto archivosServidor = [this] {
+    std::string r;
+    for (const auto& e : fs::recursive_directory_iterator(firebird_))
+      r += Texto(e.path()) + ":" + LeerArchivo(e.path()).value_or("<carpeta>") + "\n";
+    return r;
+  };
+  const std::string servidor = archivosServidor();
+  const std::vector<std::vector<std::string>> lineas = {{"/DESINSTALAR", "/S"},
+                                                        {"-uninstall", "/VERYSILENT"}};
+  for (const std::vector<std::string>& args : lineas) {
+    SCOPED_TRACE(Unir(args, " "));
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    EXPECT_EQ(FinSinVentanas(Correr(args)), std::optional<DWORD>(0));
+    for (const char* valor : {"Archivos", "Base de datos", "Clave SysDba", "Tipo", "Servidor",
+                              "Version Qx", "Comprobado"})
+      EXPECT_EQ(Modulo(valor), "<falta>") << valor;
+    EXPECT_EQ(Modulo("Programa"), Texto(programa_)) << "the module's own setup wrote it";
+    EXPECT_EQ(LeerArchivo(datos / L"vantraxx.mqx"), "semilla del módulo");
+    EXPECT_EQ(archivosServidor(), servidor);
+    EXPECT_TRUE(ExisteClave(Vista::V64, kClaveFirebird));
+    const std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, "Mensaje (Información): Tributa 2023 ya no está instalado en este "
+                              "equipo."))
+        << Unir(log);
+    EXPECT_EQ(Contiene(log, "No había nada de Tributa 2023 que quitar"), args != lineas[0])
+        << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Código de salida: 0 (desinstalado, o no estaba instalado).");
+  }
+  // With "Programa" gone too the key is empty, and goes.
+  LimpiarRegistro();
+  EscribirTexto(Vista::V32, kClaveModulo, "Tipo", "S");
+  EXPECT_EQ(FinSinVentanas(Correr({"/DESINSTALAR", "/Q"})), std::optional<DWORD>(0));
+  EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo));
+}
+
+TEST_F(Desatendida, DesinstalarEnLaVentanaPreguntaPrimero) {
+  MaquinaNueva();
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const std::string antes = Instantanea({});
+  for (const char* respuesta : {"&No", "&Si"}) {
+    SCOPED_TRACE(respuesta);
+    Instalador& i = Correr({"/DESINSTALAR"});
+    const std::optional<Dialogo> pregunta = i.EsperarDialogo();
+    ASSERT_TRUE(pregunta) << "no confirmation";
+    EXPECT_EQ(pregunta->titulo, "Confirmación");
+    EXPECT_EQ(pregunta->botones, (std::vector<std::string>{"&Si", "&No"}));
+    EXPECT_EQ(pregunta->texto.rfind("¿Desinstalar Tributa 2023 de este equipo?", 0), 0u)
+        << pregunta->texto;
+    EXPECT_EQ(i.VentanaPrincipal(), nullptr) << "the installer window showed";
+    EXPECT_EQ(Instantanea({}), antes) << "removed before the answer";
+    std::string porque;
+    ASSERT_TRUE(PulsarBoton(*pregunta, respuesta, &porque)) << porque;
+    if (std::string(respuesta) == "&No") {
+      EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(7));
+      EXPECT_EQ(Instantanea({}), antes);
+      continue;
+    }
+    const std::optional<Dialogo> fin = i.EsperarDialogo();
+    ASSERT_TRUE(fin) << "no outcome";
+    EXPECT_EQ(fin->titulo, "Información");
+    EXPECT_EQ(fin->texto, "Tributa 2023 ya no está instalado en este equipo. Se conservaron la "
+                          "carpeta y el archivo de datos, Firebird y los archivos del servidor.");
+    ASSERT_TRUE(PulsarBoton(*fin, "&Aceptar", &porque)) << porque;
+    EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(0));
+    EXPECT_EQ(Modulo("Archivos"), "<falta>");
+    EXPECT_EQ(Modulo("Programa"), Texto(programa_));
+    ASSERT_TRUE(LogDe(i));
+    EXPECT_EQ(LeerLog(*LogDe(i)).back(),
+              "Código de salida: 0 (desinstalado, o no estaba instalado).");
+  }
+}
+
+TEST_F(Desatendida, DesinstalarNoSeCombinaConComprobarPasivoNiAplicativo) {
+  MaquinaNueva();
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  const std::string antes = Instantanea({});
+  const std::pair<std::vector<std::string>, const char*> casos[] = {
+      {{"/DESINSTALAR", "/COMPROBAR", "/S"},
+       "/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO."},
+      {{"/UNINSTALL", "/PASIVO", "/S"},
+       "/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO."},
+      {{"/DESINSTALAR", "/APLICATIVO=CONTABLE", "/S"}, "/DESINSTALAR no se combina con /APLICATIVO"},
+  };
+  for (const auto& [args, porque] : casos) {
+    SCOPED_TRACE(Unir(args, " "));
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    EXPECT_EQ(FinSinVentanas(Correr(args)), std::optional<DWORD>(5));
+    EXPECT_TRUE(Contiene(LogTemporal(), porque));
+    EXPECT_EQ(Instantanea({}), antes);
+  }
 }
 
 TEST_F(Desatendida, ComprobarConPasivoEsCinco) {

@@ -3,6 +3,7 @@
 #include "tests/e2e/arnes.hpp"
 
 #include <algorithm>
+#include <regex>
 #include <sstream>
 #include <tuple>
 
@@ -199,10 +200,12 @@ class Instalacion : public PruebaE2E {
   // failure is recorded and the test stops there).
   std::optional<std::vector<Dialogo>> CorrerHastaElFin(const Lanzamiento& l, DWORD codigo,
                                                        const std::string& opcion = {},
-                                                       bool capturar = false) {
+                                                       bool capturar = false,
+                                                       DWORD* proceso = nullptr) {
     std::optional<std::vector<Dialogo>> vistos;
     [&] {
       Instalador& i = Lanzar(l);
+      if (proceso) *proceso = i.Pid();
       HWND ventana = i.EsperarVentana();
       ASSERT_NE(ventana, nullptr) << "the main window never showed";
       ElegirYContinuar(ventana, opcion);
@@ -264,7 +267,8 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
   RegistrarServidor(c.firebird);
   ServidorLocal();
   const fs::path exe = Preparar();
-  const auto corrida = CorrerHastaElFin(ConCopiasPlantadas(exe), 0, c.opcion, true);
+  DWORD proceso = 0;
+  const auto corrida = CorrerHastaElFin(ConCopiasPlantadas(exe), 0, c.opcion, true, &proceso);
   if (!corrida) return;
   const std::vector<Dialogo>& vistos = *corrida;
 
@@ -306,7 +310,15 @@ TEST_P(CorridaCompleta, DejaLaConfiguracionLaCarpetaYElServidor) {
     ASSERT_EQ(corridas.size(), 1u) << "runs: " << LeerArchivo(bitacora_).value_or("");
     const std::string beside = Texto(exe.parent_path() / Ruta(kSetup));
     EXPECT_EQ(corridas[0].first, beside);
-    EXPECT_EQ(corridas[0].second, "\"" + beside + "\" /silent /NORESTART /RESTARTEXITCODE=3010");
+    // Its own log beside the run's, which a run in the window writes in %TEMP%.
+    const std::string linea = corridas[0].second;
+    const std::string inicio =
+        "\"" + beside + "\" /silent /NORESTART /RESTARTEXITCODE=3010 /LOG=\"";
+    EXPECT_EQ(linea.rfind(inicio, 0), 0u) << linea;
+    EXPECT_TRUE(std::regex_search(linea, std::regex(R"(\\InstalarTributa-\d{8}-\d{6}-)" +
+                                                    std::to_string(proceso) +
+                                                    R"(-firebird\.log"$)")))
+        << linea;
     EXPECT_EQ(LeerTexto(Vista::V64, kClaveFirebird, "DefaultInstance"), Texto(firebird_) + "\\");
   } else {
     EXPECT_TRUE(corridas.empty()) << "runs: " << LeerArchivo(bitacora_).value_or("");
@@ -489,8 +501,10 @@ TEST_P(CorridaParcial, SigueYTerminaListandoLoQueNoFunciono) {
   const std::vector<Dialogo>& vistos = *corrida;
   CompararDialogos(vistos, {{"Información", kSinFirebird}, {"Advertencia", kConProblemas}});
   if (vistos.size() == 2) {
-    EXPECT_EQ(LineasTrasLaPrimera(vistos[1].texto).size(), p.problemas)
-        << "one line per problem:\n" << vistos[1].texto;
+    // One line per problem, then the line that names the run's log.
+    const std::vector<std::string> lineas = LineasTrasLaPrimera(vistos[1].texto);
+    EXPECT_EQ(lineas.size(), p.problemas + 1) << "one line per problem:\n" << vistos[1].texto;
+    EXPECT_EQ(lineas.back().rfind("Detalles en la bitácora: ", 0), 0u) << vistos[1].texto;
     EXPECT_NE(vistos[1].texto.find(p.menciona), std::string::npos)
         << "the list must name " << p.menciona << ":\n" << vistos[1].texto;
   }

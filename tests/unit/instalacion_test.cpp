@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "firebird/instalacion_firebird.hpp"
@@ -359,6 +360,72 @@ TEST(Motor, ElCodigoDelSetupDecideElFinal) {
   const std::string mensaje = MensajeDelResultado(r).texto;
   EXPECT_EQ(mensaje.substr(mensaje.rfind('\n') + 1),
             "Reinicie Windows para terminar la instalación de Firebird.");
+}
+
+TEST(SetupFirebird, SuBitacoraVaJuntoALaDelInstalador) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"C:\\Registros de año\\tributa.log", "C:\\Registros de año\\tributa-firebird.log"},
+      {"C:\\Temp\\InstalarTributa-20261216-165503-42.log",
+       "C:\\Temp\\InstalarTributa-20261216-165503-42-firebird.log"},
+      {"C:\\a.b\\registro", "C:\\a.b\\registro-firebird"},
+      {"\\\\srv\\r\\x.tar.log", "\\\\srv\\r\\x.tar-firebird.log"},
+  };
+  for (const auto& [instalador, setup] : casos) EXPECT_EQ(RutaBitacoraSetup(instalador), setup);
+
+  // The run's log given: the setup's switches and its own log, told in the installer's log.
+  for (bool desatendido : {true, false}) {
+    SCOPED_TRACE(desatendido);
+    Corrida c;
+    Pedido pedido = PedidoDesatendido(std::chrono::minutes(30));
+    pedido.desatendido = desatendido;
+    pedido.bitacora = "C:\\Registros de año\\tributa.log";
+    const Resultado r = EjecutarInstalacion(pedido, c.entorno, c.informe);
+    EXPECT_EQ(r.codigo, CodigoSalida::Instalado);
+    const std::string argumentos =
+        std::string(desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana) +
+        " /LOG=\"C:\\Registros de año\\tributa-firebird.log\"";
+    ASSERT_EQ(c.sistema.ejecutados.size(), 1u);
+    EXPECT_EQ(c.sistema.ejecutados[0].second,
+              "\"C:\\Descargas\\Instalar_Firebird_2.5.exe\" " + argumentos);
+    EXPECT_NE(std::find(c.informe.lineas.begin(), c.informe.lineas.end(),
+                        "Programa de instalación de Firebird: C:\\Descargas\\"
+                        "Instalar_Firebird_2.5.exe " + argumentos),
+              c.informe.lineas.end());
+  }
+}
+
+// The line that names the log ends what reports problems or an error, never a success.
+TEST(MensajeFinal, NombraLaBitacoraSoloConProblemasOError) {
+  const std::string log = "C:\\Temp\\InstalarTributa-1.log";
+  const std::string linea = "\n\nDetalles en la bitácora: " + log;
+  Resultado exito;
+  exito.codigo = CodigoSalida::Instalado;
+  EXPECT_EQ(MensajeDelResultado(exito, log).texto, kInstalacionExitosa);
+  exito.reiniciarWindows = true;
+  EXPECT_EQ(MensajeDelResultado(exito, log).texto, kInstalacionExitosaReiniciar);
+  Resultado problemas;
+  problemas.codigo = CodigoSalida::ConProblemas;
+  problemas.problemas = {"uno"};
+  EXPECT_EQ(MensajeDelResultado(problemas, log).texto,
+            std::string(kInstalacionConProblemas) + "\n- uno" + linea);
+  EXPECT_EQ(MensajeDelResultado(problemas).texto, std::string(kInstalacionConProblemas) + "\n- uno")
+      << "without a log, no line";
+  Resultado error;
+  error.error = "falló";
+  EXPECT_EQ(MensajeDelResultado(error, log).texto,
+            std::string(kInstalacionNoCompletada) + "falló" + linea);
+
+  // The check: every finding names it, "nothing found" stays as it is.
+  Resultado sano;
+  sano.codigo = CodigoSalida::Instalado;
+  EXPECT_EQ(MensajeDeLaComprobacion(sano, log).texto, kComprobacionSinProblemas);
+  Resultado sinRegistro;
+  sinRegistro.codigo = CodigoSalida::SinAplicativo;
+  sinRegistro.error = kSinRegistroModulo;
+  EXPECT_EQ(MensajeDeLaComprobacion(sinRegistro, log).texto, kSinRegistroModulo + linea);
+  problemas.codigo = CodigoSalida::ConProblemas;
+  EXPECT_EQ(MensajeDeLaComprobacion(problemas, log).texto,
+            std::string(kComprobacionConProblemas) + "\n- uno" + linea);
 }
 
 TEST(Instalacion, TipoClienteTomaElServidorDelHost) {

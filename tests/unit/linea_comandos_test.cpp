@@ -39,6 +39,13 @@ TEST(LineaComandos, ModificadoresReconocidos) {
       {{"/NORESTART"}, false, false, {}, {}},
       {{"-noreiniciar"}, false, false, {}, {}},
       {{"/SuppressMsgBoxes"}, false, false, {}, {}},
+      {{"/NOCANCEL"}, false, false, {}, {}},
+      {{"-sp-"}, false, false, {}, {}},
+      // Another installer family's usual unattended line.
+      {{"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/SP-"}, false, true, {}, {}},
+      // A bare /LOG is the %TEMP% log, which every run writes: no file of its own.
+      {{"/LOG", "/S"}, false, true, {}, {}},
+      {{"-log", "/Log"}, false, false, {}, {}},
       {{"/?", "/quiet"}, true, true, {}, {}},
       {{"/?"}, true, false, {}, {}},
       {{"-ayuda"}, true, false, {}, {}},
@@ -83,6 +90,43 @@ TEST(LineaComandos, PasivoEnSusDosNombres) {
   EXPECT_FALSE(AnalizarLineaComandos({"/S"}).pasivo);
 }
 
+TEST(LineaComandos, DesinstalarEnSusDosNombres) {
+  for (const char* a : {"/DESINSTALAR", "-desinstalar", "/Uninstall", "-UNINSTALL"}) {
+    const OpcionesLinea o = AnalizarLineaComandos({a, "/S", "/LOG=d.log"});
+    EXPECT_FALSE(o.error) << a;
+    EXPECT_TRUE(o.desinstalar && o.silencioso && !o.comprobar && !o.pasivo) << a;
+    EXPECT_EQ(o.log, "d.log");
+  }
+  EXPECT_FALSE(AnalizarLineaComandos({"/S"}).desinstalar);
+}
+
+// Windows names one file by both spellings: the file system ignores case, and a relative path
+// is taken from the current folder.
+TEST(LineaComandos, DosLogsQueWindowsTomaPorUnoSonUno) {
+  const ResolverRuta desdeActual = [](const std::string& r) {
+    return r.size() > 1 && r[1] == ':' ? r : "C:\\Trabajo\\" + r;
+  };
+  const std::vector<std::string> mismos[] = {
+      {"/LOG=x.log", "/LOG=X.LOG"},
+      {"/LOG=registros\\x.log", "/LOG=C:\\TRABAJO\\Registros\\X.log"},
+      {"/LOG=año.log", "/LOG=AÑO.LOG"},
+  };
+  for (const auto& args : mismos) {
+    const OpcionesLinea o = AnalizarLineaComandos(args, desdeActual);
+    EXPECT_FALSE(o.error) << args[1] << ": " << *o.error;
+    EXPECT_EQ(o.log, args[0].substr(5)) << "the first spelling is kept";
+  }
+  EXPECT_FALSE(AnalizarLineaComandos({"/LOG=x.log", "/LOG=X.LOG"}).error) << "without resolver";
+  const std::vector<std::string> distintos[] = {
+      {"/LOG=x.log", "/LOG=C:\\x.log"},
+      {"/LOG=x.log", "/LOG=x.log.txt"},
+  };
+  for (const auto& args : distintos)
+    EXPECT_EQ(AnalizarLineaComandos(args, desdeActual).error,
+              "Se indicaron dos archivos de bitácora distintos.")
+        << args[1];
+}
+
 TEST(LineaComandos, LoDemasEsUnErrorQueLoNombra) {
   const std::pair<std::vector<std::string>, const char*> casos[] = {
       {{"S"}, "Argumento no reconocido: \"S\"."},
@@ -103,6 +147,18 @@ TEST(LineaComandos, LoDemasEsUnErrorQueLoNombra) {
       {{"/APLICATIVO=CONTABLE", "/APLICATIVO=INMOBILIARIO"},
        "Se indicaron dos aplicativos distintos."},
       {{"/LOG=a.log", "/LOG=b.log"}, "Se indicaron dos archivos de bitácora distintos."},
+      {{"/LOG", "/LOG=b.log"}, "Se indicaron dos archivos de bitácora distintos."},
+      {{"/LOG=b.log", "-log"}, "Se indicaron dos archivos de bitácora distintos."},
+      {{"/SP"}, "Argumento no reconocido: \"/SP\"."},
+      {{"/NOCANCEL-"}, "Argumento no reconocido: \"/NOCANCEL-\"."},
+      {{"/DESINSTALAR=SI"}, "Argumento no reconocido: \"/DESINSTALAR=SI\"."},
+      {{"/DESINSTALAR", "/COMPROBAR"},
+       "/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO."},
+      {{"/S", "/uninstall", "/PASSIVE"},
+       "/DESINSTALAR no se combina con /COMPROBAR ni con /PASIVO."},
+      {{"/DESINSTALAR", "/APLICATIVO=CONTABLE"},
+       "/DESINSTALAR no se combina con /APLICATIVO: quita el registro de Tributa 2023 sea cual "
+       "sea su aplicativo."},
       {{"/LOGS=a.log"}, "Argumento no reconocido: \"/LOGS=a.log\"."},
       {{""}, "Argumento no reconocido: \"\"."},
   };
@@ -143,7 +199,9 @@ TEST(LineaComandos, ElUsoNombraCadaModificadorYCadaCodigo) {
   ASSERT_NE(inicio, std::string::npos) << uso;
   const std::string linea = uso.substr(inicio + 1, uso.find('\n', inicio + 1) - inicio - 1);
   EXPECT_EQ(linea, "/S, /SILENCIOSO, /QUIET, /Q, /QN, /SILENT o /VERYSILENT:");
-  for (const char* m : {"/NORESTART", "/NOREINICIAR", "/SUPPRESSMSGBOXES"})
+  for (const char* m : {"/NORESTART", "/NOREINICIAR", "/SUPPRESSMSGBOXES", "/SP-", "/NOCANCEL",
+                        "[/LOG[=<ruta>]]", "con /LOG solo", "\n/DESINSTALAR o /UNINSTALL: ",
+                        "\"-firebird\""})
     EXPECT_NE(uso.find(m), std::string::npos) << m;
   for (const char* m : {"/S", "/SILENCIOSO", "/APLICATIVO=CONTABLE", "/APLICATIVO=INMOBILIARIO",
                         "/LOG=<ruta>", "/?", "/AYUDA", "%TEMP%", "/COMPROBAR", "\n/COMPROBAR: ",
@@ -159,6 +217,12 @@ TEST(CodigoSalida, LineaFinalDeLaBitacora) {
   EXPECT_EQ(LineaCodigoSalida(CodigoSalida::OtraEjecucion),
             "Código de salida: 6 (ya hay otra instalación en curso).");
   EXPECT_EQ(static_cast<int>(CodigoSalida::CerradoPorUsuario), 7);
+  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::Instalado, true),
+            "Código de salida: 0 (desinstalado, o no estaba instalado).");
+  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::NoCompletado, true),
+            "Código de salida: 2 (no completado: un error detuvo la desinstalación).");
+  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::OtraEjecucion, true),
+            "Código de salida: 6 (ya hay otra instalación en curso).");
   EXPECT_EQ(LineaCodigoSalida(CodigoSalida::ReinicioPendiente),
             "Código de salida: 3010 (instalado, nada que informar; hay que reiniciar Windows).");
 }

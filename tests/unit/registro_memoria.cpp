@@ -81,6 +81,8 @@ void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara
                                   const std::string& nombre) {
   if (Denegada(ruta))
     throw ErrorInstalador("No se pudo abrir la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
+  if (++borrados == fallarBorrado)
+    throw ErrorInstalador("No se pudo borrar el valor \"" + nombre + "\" (prueba).");
   auto clave = claves_.find({VistaReal(VistaDe(mascara)), Normalizar(ruta)});
   if (clave != claves_.end()) clave->second.valores.erase(AMinusculas(nombre));
 }

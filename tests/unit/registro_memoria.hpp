@@ -39,6 +39,9 @@ class RegistroMemoria final : public AccesoRegistro {
   // The write through EscribirTexto, EscribirValor or EscribirCrudo with this number (1: the first) fails,
   // as a full or refusing registry would; 0: none does.
   int fallarEscritura = 0;
+  // The same for the deletions through BorrarValor.
+  int fallarBorrado = 0;
+  int borrados = 0;
   int escrituras = 0;
   void Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
                ValorRegistro valor);

@@ -206,6 +206,23 @@ TEST(MensajeEspaniol, BotonPorDefectoYBotonDeEscape) {
   }
 }
 
+// The system's message boxes copy themselves so; support reads these pasted into e-mails.
+TEST(MensajeEspaniol, TextoParaCopiarComoLasCajasDelSistema) {
+  EXPECT_EQ(TextoParaCopiar(L"Confirmación", L"¿Quitar?\nLínea dos\r\nTres\rCuatro",
+                            {L"&Si", L"&No", L"&Cancelar"}),
+            L"---------------------------\r\n"
+            L"Confirmación\r\n"
+            L"---------------------------\r\n"
+            L"¿Quitar?\r\nLínea dos\r\nTres\r\nCuatro\r\n"
+            L"---------------------------\r\n"
+            L"Si   No   Cancelar   \r\n"
+            L"---------------------------\r\n");
+  // Only the access-key marks go: "&&" shows one "&".
+  const std::wstring uno = TextoParaCopiar(L"T", L"a & b", {L"A&bortar", L"Uno && dos", L"Fin&"});
+  EXPECT_NE(uno.find(L"\r\na & b\r\n"), std::wstring::npos);
+  EXPECT_NE(uno.find(L"\r\nAbortar   Uno & dos   Fin   \r\n"), std::wstring::npos);
+}
+
 TEST_F(DialogoReal, InformacionConAceptar) {
   Vista v;
   const ResultadoModal r = Conducir("Instalación realizada exitosamente.",
@@ -317,6 +334,53 @@ TEST_F(DialogoReal, TeclasDeAccesoEnterYEscape) {
     Vista v;
     EXPECT_EQ(Conducir("Teclas", TipoDialogo::Confirmacion, c.botones, c.accion, v), c.esperado)
         << c.nombre;
+  }
+}
+
+// Ctrl+C and Ctrl+Insert, pressed for real on the dialog, copy what it shows; the dialog stays.
+TEST_F(DialogoReal, CtrlCCopiaLoQueMuestra) {
+  for (const WORD tecla : {WORD('C'), WORD(VK_INSERT)}) {
+    SCOPED_TRACE(tecla);
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    std::wstring copiado;
+    bool seguia = false;
+    const Accion copiar = [&](HWND dlg, DWORD hilo) {
+      SetForegroundWindow(dlg);
+      const DWORD antes = GetClipboardSequenceNumber();
+      INPUT teclas[4] = {};
+      for (INPUT& t : teclas) t.type = INPUT_KEYBOARD;
+      teclas[0].ki.wVk = teclas[3].ki.wVk = VK_CONTROL;
+      teclas[1].ki.wVk = teclas[2].ki.wVk = tecla;
+      teclas[2].ki.dwFlags = teclas[3].ki.dwFlags = KEYEVENTF_KEYUP;
+      if (tecla == VK_INSERT) {  // the key of the navigation block
+        teclas[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        teclas[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+      }
+      SendInput(4, teclas, sizeof(INPUT));
+      // A bound only: the copy comes as soon as the dialog reads the keys.
+      for (int i = 0; i < 500 && GetClipboardSequenceNumber() == antes; ++i) Sleep(10);
+      if (OpenClipboard(nullptr)) {
+        if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+          copiado = static_cast<const wchar_t*>(GlobalLock(h));
+          GlobalUnlock(h);
+        }
+        CloseClipboard();
+      }
+      seguia = IsWindowVisible(dlg) != FALSE;
+      Pulsar(L"&No")(dlg, hilo);
+    };
+    Vista v;
+    EXPECT_EQ(Conducir("¿Quitar Tributa 2023?\nNo se borran los datos.", TipoDialogo::Confirmacion,
+                       Boton::Si | Boton::No, copiar, v),
+              ResultadoModal::No);
+    EXPECT_TRUE(seguia) << "copying closed the dialog";
+    EXPECT_EQ(copiado, L"---------------------------\r\nConfirmación\r\n"
+                       L"---------------------------\r\n¿Quitar Tributa 2023?\r\nNo se borran "
+                       L"los datos.\r\n---------------------------\r\nSi   No   \r\n"
+                       L"---------------------------\r\n");
   }
 }
 

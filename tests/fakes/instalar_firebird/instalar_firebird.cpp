@@ -9,6 +9,8 @@
 //   VQX_SETUP_SALIDA    the exit code (default 0). 3010 installs as 0 does (installed, Windows
 //                       must restart); any other failed setup installs and registers nothing
 //   VQX_SETUP_ESPERA    a file whose appearance the setup waits for (at most 60 s) before ending
+// Like the real setup, given /LOG="<file>" it writes its own log there: here one line with the
+// exit code it ends with, the reason a failed setup would give.
 #include <windows.h>
 
 #include <cstdio>
@@ -63,6 +65,31 @@ bool Registrar(const std::wstring& carpeta) {
   return r == ERROR_SUCCESS;
 }
 
+// The file of /LOG="<file>" on the command line; empty without one.
+std::wstring ArchivoLog() {
+  const std::wstring linea = GetCommandLineW();
+  const std::wstring marca = L" /LOG=\"";
+  const std::size_t i = linea.find(marca);
+  if (i == std::wstring::npos) return {};
+  const std::size_t inicio = i + marca.size();
+  const std::size_t fin = linea.find(L'"', inicio);
+  return fin == std::wstring::npos ? std::wstring() : linea.substr(inicio, fin - inicio);
+}
+
+void EscribirLog(int salida) {
+  const std::wstring archivo = ArchivoLog();
+  if (archivo.empty()) return;
+  HANDLE h = CreateFileW(archivo.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  const std::string linea =
+      "Instalar_Firebird_2.5 (sustituto de pruebas): termina con el codigo " +
+      std::to_string(salida) + ".\r\n";
+  DWORD escritos = 0;
+  WriteFile(h, linea.data(), static_cast<DWORD>(linea.size()), &escritos, nullptr);
+  CloseHandle(h);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -76,6 +103,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   const std::wstring textoSalida = Entorno(L"VQX_SETUP_SALIDA");
   const int salida = textoSalida.empty() ? 0 : static_cast<int>(std::wcstol(textoSalida.c_str(), nullptr, 10));
+  EscribirLog(salida);
   if (salida != 0 && salida != 3010) return salida;
 
   std::wstring carpeta = Entorno(L"VQX_SETUP_CARPETA");
