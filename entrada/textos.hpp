@@ -11,6 +11,10 @@
 
 namespace vqx {
 
+// What ends the installer when an exception reaches no handler at all (for the log).
+inline constexpr char kExcepcionNoAtendida[] =
+    "Una excepción que nadie atendió detuvo el instalador.";
+
 inline constexpr char kOtraEjecucion[] =
     "La instalación de Tributa 2023 ya se está ejecutando en este equipo. Espere a que termine "
     "y, si hace falta, vuelva a ejecutarla.";

@@ -9,6 +9,7 @@
 #include "platform/error.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
+#include "platform/textos.hpp"
 #if defined(_WIN32)
 #include "platform/texto_win32.hpp"
 #endif

@@ -139,10 +139,6 @@ std::string TextoSinRespuesta(std::string_view servidor) {
   return Unir({"El servidor Firebird de ", servidor, " no respondió a tiempo."});
 }
 
-std::string TextoSinSimbolo(std::string_view biblioteca, std::string_view simbolo) {
-  return Unir({"La biblioteca ", biblioteca, " no exporta ", simbolo, "."});
-}
-
 std::string TextoSinBibliotecaCliente(std::string_view motivos) {
   return Unir({"No se encontró la biblioteca cliente de Firebird.", motivos.empty() ? "" : " ",
                motivos});

@@ -72,7 +72,6 @@ std::string TextoSinVersion(std::string_view servidor);
 
 // The services call and its answer.
 std::string TextoSinRespuesta(std::string_view servidor);
-std::string TextoSinSimbolo(std::string_view biblioteca, std::string_view simbolo);
 // `motivos`: why each candidate did not load, or empty.
 std::string TextoSinBibliotecaCliente(std::string_view motivos);
 inline constexpr char kErrorSinTexto[] = "sin texto";

@@ -2,6 +2,7 @@
 
 #include "platform/biblioteca_dinamica.hpp"
 #include "platform/error.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 
@@ -12,8 +13,8 @@ BibliotecaDinamica BibliotecaDinamica::Cargar(const std::string& ruta) {
   void* modulo = dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!modulo) {
     const char* motivo = dlerror();
-    throw ErrorInstalador("No se pudo cargar " + ruta + " (" +
-                          (motivo ? motivo : "motivo desconocido") + ").");
+    throw ErrorInstalador(
+        TextoConCausa(TextoBibliotecaNoCargada(ruta), motivo ? motivo : kMotivoDesconocido));
   }
   return BibliotecaDinamica(modulo, ruta);
 }

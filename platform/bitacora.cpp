@@ -1,6 +1,7 @@
 #include "platform/bitacora.hpp"
 
 #include "platform/texto.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -54,13 +55,8 @@ std::string LineasBitacora(const MarcaTiempo& m, std::string_view texto) {
 
 std::optional<std::string> RechazoArchivoBitacora(const std::string& ruta, unsigned long nombres,
                                                   bool puntoDeReanalisis) {
-  if (puntoDeReanalisis)
-    return "El archivo de bitácora \"" + ruta +
-           "\" es un vínculo simbólico o un punto de unión: no se escribe en él.";
-  if (nombres > 1)
-    return "El archivo de bitácora \"" + ruta + "\" tiene " + std::to_string(nombres) +
-           " nombres en el disco (vínculos físicos): no se escribe en él, para no cambiar otro "
-           "archivo.";
+  if (puntoDeReanalisis) return TextoBitacoraEsVinculo(ruta);
+  if (nombres > 1) return TextoBitacoraConVariosNombres(ruta, nombres);
   return std::nullopt;
 }
 
@@ -82,17 +78,13 @@ bool EsBitacoraDelInstalador(std::string_view inicio) {
 std::optional<std::string> RechazoContenidoBitacora(const std::string& ruta,
                                                     std::string_view inicio) {
   if (inicio.empty() || EsBitacoraDelInstalador(inicio)) return std::nullopt;
-  return "El archivo de bitácora \"" + ruta +
-         "\" ya existe y no es una bitácora de este instalador: no se escribe en él, para no "
-         "cambiar otro archivo.";
+  return TextoBitacoraAjena(ruta);
 }
 
 std::optional<std::string> RechazoRutaFinalBitacora(const std::string& ruta,
                                                     const std::string& final) {
   if (IgualesSinMayusculas(ruta, final)) return std::nullopt;
-  return "El archivo de bitácora \"" + ruta + "\" es en realidad \"" + final +
-         "\": una carpeta de la ruta es un vínculo simbólico o un punto de unión. No se escribe "
-         "en él.";
+  return TextoBitacoraEnOtraRuta(ruta, final);
 }
 
 }  // namespace vqx

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/textos.hpp"
+
 namespace vqx {
 
 // Where a run notes what it does, one line per step, for the administrator and for support.
@@ -33,11 +35,8 @@ inline constexpr char kMarcaUtf8[] = "\xEF\xBB\xBF";
 // later ones indented under the first; bytes that are not UTF-8 become "?".
 std::string LineasBitacora(const MarcaTiempo& cuando, std::string_view texto);
 
-// How the first line of every log file of the installer starts, after its time stamp.
-inline constexpr char kEncabezadoBitacora[] = "Instalador de Tributa 2023, versión ";
-
 // Whether `inicio` (the first bytes of a file) is the start of a log this installer wrote: the
-// byte-order mark, then a time stamp and kEncabezadoBitacora.
+// byte-order mark, then a time stamp and kEncabezadoBitacora (platform/textos.hpp).
 bool EsBitacoraDelInstalador(std::string_view inicio);
 
 // Why the file opened at `ruta` for the administrator's log must be left as it is: it has more

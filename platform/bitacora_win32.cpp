@@ -5,6 +5,7 @@
 #include "platform/error.hpp"
 #include "platform/sistema_win32.hpp"
 #include "platform/texto.hpp"
+#include "platform/textos.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
@@ -59,9 +60,7 @@ std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta)
                                      completa.data(), nullptr);
     if (n == 0) {
       const DWORD error = GetLastError();
-      throw ErrorInstalador("No se pudo resolver la ruta del archivo de bitácora \"" + ruta +
-                                "\" (" + TextoErrorSistema(error) + ").",
-                            "GetFullPathNameW", static_cast<long>(error));
+      throw ErrorSistema(TextoBitacoraSinRuta(ruta), "GetFullPathNameW", error);
     }
     if (n < completa.size()) {
       completa.resize(n);
@@ -70,18 +69,16 @@ std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta)
     completa.resize(n);
   }
   const std::string texto = Estrecho(completa);
-  const auto fallo = [&texto](const char* que, const char* operacion) {
+  const auto fallo = [&texto](std::string (*que)(std::string_view), const char* operacion) {
     const DWORD error = GetLastError();
-    return ErrorInstalador(std::string(que) + " el archivo de bitácora \"" + texto + "\" (" +
-                               TextoErrorSistema(error) + ").",
-                           operacion, static_cast<long>(error));
+    return ErrorSistema(que(texto), operacion, error);
   };
   // Opened as it is, never truncated by the opening itself; readable, to see what it holds, and
   // deletable, to take back a new file that turns out to lie elsewhere.
   HandleArchivo h(CreateFileW(completa.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                               FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!h) throw fallo("No se pudo crear", "CreateFileW");
+  if (!h) throw fallo(TextoBitacoraNoCreada, "CreateFileW");
   const bool nuevo = GetLastError() != ERROR_ALREADY_EXISTS;
   // What is refused is left as it was found: a file this opening created goes again.
   const auto rechazar = [&](const std::string& porque) {
@@ -92,25 +89,27 @@ std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta)
     return ErrorInstalador(porque);
   };
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h.get(), &info)) throw fallo("No se pudo examinar", "GetFileInformationByHandle");
+  if (!GetFileInformationByHandle(h.get(), &info))
+    throw fallo(TextoBitacoraNoExaminada, "GetFileInformationByHandle");
   if (auto rechazo = RechazoArchivoBitacora(
           texto, info.nNumberOfLinks, (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0))
     throw rechazar(*rechazo);
   // The last component may be a plain file while a folder on the way is a link (a junction any
   // user may make in C:\): the handle says where the file really is.
   const std::optional<std::wstring> final = RutaFinal(h.get());
-  if (!final) throw fallo("No se pudo examinar", "GetFinalPathNameByHandleW");
+  if (!final) throw fallo(TextoBitacoraNoExaminada, "GetFinalPathNameByHandleW");
   if (auto rechazo = RechazoRutaFinalBitacora(Estrecho(RutaLarga(completa)), Estrecho(*final)))
     throw rechazar(*rechazo);
   char inicio[3 + 25 + sizeof kEncabezadoBitacora] = {};
   DWORD leidos = 0;
-  if (!ReadFile(h.get(), inicio, sizeof inicio, &leidos, nullptr)) throw fallo("No se pudo leer", "ReadFile");
+  if (!ReadFile(h.get(), inicio, sizeof inicio, &leidos, nullptr))
+    throw fallo(TextoBitacoraNoLeida, "ReadFile");
   if (auto rechazo = RechazoContenidoBitacora(texto, std::string_view(inicio, leidos)))
     throw rechazar(*rechazo);
   // Back to the start: everything after it goes.
   LARGE_INTEGER cero{};
   if (!SetFilePointerEx(h.get(), cero, nullptr, FILE_BEGIN) || !SetEndOfFile(h.get()))
-    throw fallo("No se pudo vaciar", "SetEndOfFile");
+    throw fallo(TextoBitacoraNoVaciada, "SetEndOfFile");
   return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), texto));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/error.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -40,25 +41,20 @@ class ResultadoNulo final : public ErrorInstalador {
 
 std::string LeerResultado(char* resultado, const char* funcion, bool entradaVacia, bool borrar,
                           const PaginaAnsi& pagina) {
-  const auto error = [funcion](const std::string& que) {
-    return ErrorInstalador(std::string(kBibliotecaCifrado) + " devolvió de " + funcion + " " + que);
-  };
   if (!resultado) {
     if (entradaVacia) return {};
-    throw ResultadoNulo(error("un resultado nulo para un texto no vacío.").what());
+    throw ResultadoNulo(TextoCifradoResultadoNulo(funcion));
   }
   if (reinterpret_cast<std::uintptr_t>(resultado) < kMenorDireccionValida)
-    throw error("un texto en una dirección no válida (" +
-                Hexadecimal(reinterpret_cast<std::uintptr_t>(resultado)) + ").");
+    throw ErrorInstalador(TextoCifradoDireccionInvalida(
+        funcion, Hexadecimal(reinterpret_cast<std::uintptr_t>(resultado))));
   std::int32_t cuenta = 0;
   std::int32_t referencias = 0;
   std::memcpy(&cuenta, resultado - 4, sizeof cuenta);
   std::memcpy(&referencias, resultado - 8, sizeof referencias);
-  if (cuenta < 0)
-    throw error("un texto de longitud negativa (" + std::to_string(cuenta) + ").");
+  if (cuenta < 0) throw ErrorInstalador(TextoCifradoLongitudNegativa(funcion, cuenta));
   if (cuenta > kLargoMaximoResultado)
-    throw error("un texto de " + std::to_string(cuenta) + " bytes, más de los " +
-                std::to_string(kLargoMaximoResultado) + " que admite una clave.");
+    throw ErrorInstalador(TextoCifradoResultadoLargo(funcion, cuenta, kLargoMaximoResultado));
   std::string ansi(resultado, static_cast<std::size_t>(cuenta));
   const BorrarAlSalir<std::string> borrarAnsi(ansi);
   if (borrar && referencias == kReferenciaUnica) BorrarMemoria(resultado, ansi.size());
@@ -77,17 +73,11 @@ std::string Llamar(FuncionCadena f, const char* funcion, std::string_view utf8, 
 
 }  // namespace
 
-std::string TextoCaracterSinPagina(std::uint16_t pagina) {
-  return std::string("Un texto para ") + kBibliotecaCifrado +
-         " tiene un carácter que la página de códigos ANSI del sistema (" +
-         std::to_string(pagina) + ") no puede representar.";
-}
-
 TextoConstante::TextoConstante(std::string_view ansi, std::uint16_t paginaCodigos)
     : tamanio_(ansi.size()) {
   if (ansi.empty()) return;
   if (ansi.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - 16)
-    throw ErrorInstalador(std::string("Texto demasiado largo para ") + kBibliotecaCifrado + ".");
+    throw ErrorInstalador(TextoLargoParaCifrado());
   // Zero-filled: the NUL after the last character is already there.
   buffer_ = std::make_unique<char[]>(kCabecera + tamanio_ + 1);
   const auto cuenta = static_cast<std::int32_t>(tamanio_);
@@ -169,11 +159,8 @@ std::string CifradoConPlazo::Llamar(bool encriptar, std::string_view texto) {
     static auto* retenidos = new std::vector<std::shared_ptr<Cifrado>>();
     retenidos->push_back(interno_);
     const auto segundos = (plazo_.count() + 999) / 1000;
-    vencido_ = std::string("La biblioteca de cifrado ") + kBibliotecaCifrado +
-               " no respondió en " + std::to_string(segundos) +
-               (segundos == 1 ? " segundo" : " segundos") + " a la llamada " +
-               (encriptar ? "EncriptarCadena" : "DesEncriptarCadena") +
-               ": la instalación se detiene sin escribir nada más.";
+    vencido_ = TextoCifradoSinRespuesta(encriptar ? "EncriptarCadena" : "DesEncriptarCadena",
+                                        segundos);
     if (alVencer_) alVencer_(*vencido_);
     throw ErrorInstalador(*vencido_);
   }

@@ -46,9 +46,6 @@ class PaginaAnsi {
   virtual std::string AUtf8(std::string_view ansi) const = 0;
 };
 
-// The error for a character that the code page cannot hold.
-std::string TextoCaracterSinPagina(std::uint16_t pagina);
-
 // A text laid out as the library reads a constant text: the code page (16 bits) at -12, the
 // element size (16 bits, 1) at -10, the reference count -1 at -8, the 32-bit count at -4, the
 // characters, a NUL. The empty text is a null pointer. The buffer is wiped when it goes: it may

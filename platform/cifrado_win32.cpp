@@ -5,6 +5,7 @@
 #include "platform/error.hpp"
 #include "platform/secreto.hpp"
 #include "platform/texto_win32.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -57,14 +58,9 @@ BibliotecaCifrado CargarBibliotecaCifrado(const std::string& carpetaInstalador,
                                           const std::string& carpetaSistema) {
   // What failed, where the library was looked for and what the system said.
   const auto fallo = [&](const std::string& que, const char* operacion, DWORD codigo) {
-    return ErrorInstalador(que + " Se buscó en la carpeta del instalador (" + carpetaInstalador +
-                               ") y en la carpeta del sistema (" + carpetaSistema +
-                               "). Error del sistema: " + TextoErrorSistema(codigo),
+    return ErrorInstalador(TextoCifradoBuscado(que, carpetaInstalador, carpetaSistema,
+                                               TextoErrorSistema(codigo)),
                            operacion, static_cast<long>(codigo));
-  };
-  const auto sinCargar = [](const std::string& nombre) {
-    return "No se pudo cargar la biblioteca de cifrado " + nombre +
-           ", con la que se leen y se guardan las claves SYSDBA.";
   };
   HMODULE modulo = nullptr;
   std::string ruta;
@@ -79,17 +75,17 @@ BibliotecaCifrado CargarBibliotecaCifrado(const std::string& carpetaInstalador,
     error = GetLastError();
     // A copy that is there but does not load (a library of its own is missing, or it is not
     // a library for this process) is the error: the next folder is not asked.
-    if (ExisteArchivo(amplia)) throw fallo(sinCargar(ruta), "LoadLibraryExW", error);
+    if (ExisteArchivo(amplia)) throw fallo(TextoCifradoNoCargado(ruta), "LoadLibraryExW", error);
   }
-  if (!modulo) throw fallo(sinCargar(kBibliotecaCifrado), "LoadLibraryExW", error);
+  if (!modulo) throw fallo(TextoCifradoNoCargado(kBibliotecaCifrado), "LoadLibraryExW", error);
   // Never released: its entry points are used until the process ends.
   BibliotecaCifrado b{ruta, Funcion(modulo, "EncriptarCadena"),
                       Funcion(modulo, "DesEncriptarCadena")};
   if (!b.encriptar || !b.desencriptar) {
     const DWORD codigo = GetLastError();
-    throw fallo("La biblioteca de cifrado " + ruta + " no tiene la función " +
-                    (b.encriptar ? "DesEncriptarCadena" : "EncriptarCadena") + ".",
-                "GetProcAddress", codigo);
+    throw fallo(
+        TextoCifradoSinFuncion(ruta, b.encriptar ? "DesEncriptarCadena" : "EncriptarCadena"),
+        "GetProcAddress", codigo);
   }
   return b;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -41,8 +42,7 @@ const FuncionesSistema& FuncionesDelSistema() {
 void RestringirBusquedaDeBibliotecas(const FuncionesSistema& funciones) {
   if (!funciones.setDefaultDllDirectories) throw ErrorInstalador(kSinCargaSegura);
   if (!funciones.setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
-    throw ErrorSistema("No se pudo limitar la carga de bibliotecas a la carpeta del sistema",
-                       "SetDefaultDllDirectories", GetLastError());
+    throw ErrorSistema(kCargaNoLimitada, "SetDefaultDllDirectories", GetLastError());
   // The installer's folder leaves the search of the older loading calls too.
   SetDllDirectoryW(L"");
 }

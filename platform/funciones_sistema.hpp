@@ -5,6 +5,8 @@
 // kept by the code that calls it.
 #include <windows.h>
 
+#include "platform/textos.hpp"
+
 namespace vqx {
 
 struct FuncionesSistema {
@@ -41,15 +43,10 @@ FuncionesSistema BuscarFuncionesSistema();
 // The running system's table, looked up on first use.
 const FuncionesSistema& FuncionesDelSistema();
 
-// What the installer says, and then ends, where libraries cannot be loaded safely.
-inline constexpr char kSinCargaSegura[] =
-    "Este Windows no puede cargar bibliotecas de forma segura: falta la actualización de "
-    "seguridad de Windows 7 del año 2011 (KB2533623). Instale las actualizaciones de Windows y "
-    "ejecute nuevamente la instalación de Tributa 2023.";
-
 // Libraries load from the system folder only, never from the installer's folder (a download
 // folder others can write to), the current folder or PATH. Throws ErrorInstalador with
-// kSinCargaSegura when the system lacks the safe search, before anything else is changed.
+// kSinCargaSegura (platform/textos.hpp) when the system lacks the safe search, before anything
+// else is changed.
 void RestringirBusquedaDeBibliotecas(const FuncionesSistema& funciones);
 
 }  // namespace vqx

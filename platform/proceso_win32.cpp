@@ -9,6 +9,7 @@
 
 #include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -47,18 +48,17 @@ std::string ModuloDe(void* direccion) {
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                           static_cast<LPCWSTR>(direccion), &modulo))
-    return "fuera de todo módulo";
+    return kFueraDeModulo;
   const DWORD n = GetModuleFileNameW(modulo, ruta, MAX_PATH);
-  return n == 0 || n >= MAX_PATH ? "un módulo sin nombre" : Estrecho(std::wstring(ruta, n));
+  return n == 0 || n >= MAX_PATH ? kModuloSinNombre : Estrecho(std::wstring(ruta, n));
 }
 
 LONG WINAPI FiltroFinAnormal(EXCEPTION_POINTERS* excepcion) {
   const EXCEPTION_RECORD* r = excepcion ? excepcion->ExceptionRecord : nullptr;
   TerminarAnormal(
-      r ? "El instalador se detuvo por un fallo (excepción " + Hexadecimal(r->ExceptionCode) +
-              " en " + ModuloDe(r->ExceptionAddress) + ", dirección " +
-              Hexadecimal(reinterpret_cast<std::uintptr_t>(r->ExceptionAddress)) + ")."
-        : std::string("El instalador se detuvo por un fallo."));
+      r ? TextoFalloExcepcion(Hexadecimal(r->ExceptionCode), ModuloDe(r->ExceptionAddress),
+                              Hexadecimal(reinterpret_cast<std::uintptr_t>(r->ExceptionAddress)))
+        : std::string(kFalloSinDetalle));
 }
 
 }  // namespace
@@ -178,21 +178,20 @@ std::string VersionWindows() {
   auto f = ntdll ? reinterpret_cast<Funcion>(reinterpret_cast<void*>(
                        GetProcAddress(ntdll, "RtlGetVersion")))
                  : nullptr;
-  if (!f || f(&v) != 0) return "Windows (versión desconocida)";
-  return "Windows " + std::to_string(v.mayor) + "." + std::to_string(v.menor) + "." +
-         std::to_string(v.compilacion);
+  if (!f || f(&v) != 0) return kWindowsDesconocido;
+  return TextoVersionWindows(v.mayor, v.menor, v.compilacion);
 }
 
 std::string LineaCuentaDelProceso() {
   HANDLE t = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &t))
-    return "Cuenta: no se pudo saber (" + TextoErrorSistema(GetLastError()) + ").";
+    return TextoCuentaNoSabida(TextoErrorSistema(GetLastError()));
   const HandleSistema token(t);
   alignas(TOKEN_USER) BYTE usuario[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
   DWORD n = 0;
   std::string nombre;
   if (!GetTokenInformation(token.get(), TokenUser, usuario, sizeof(usuario), &n)) {
-    nombre = "desconocida (" + TextoErrorSistema(GetLastError()) + ")";
+    nombre = TextoNombreCuentaDesconocido(TextoErrorSistema(GetLastError()));
   } else {
     PSID sid = reinterpret_cast<TOKEN_USER*>(usuario)->User.Sid;
     wchar_t cuenta[256], dominio[256];
@@ -203,14 +202,13 @@ std::string LineaCuentaDelProceso() {
     else if (LookupAccountSidW(nullptr, sid, cuenta, &largoCuenta, dominio, &largoDominio, &uso))
       nombre = (largoDominio ? Estrecho(dominio) + "\\" : std::string()) + Estrecho(cuenta);
     else
-      nombre = "desconocida (" + TextoErrorSistema(GetLastError()) + ")";
+      nombre = TextoNombreCuentaDesconocido(TextoErrorSistema(GetLastError()));
   }
   TOKEN_ELEVATION elevacion{};
   const bool sabida = GetTokenInformation(token.get(), TokenElevation, &elevacion,
                                           sizeof(elevacion), &n);
-  return "Cuenta: " + nombre +
-         (!sabida ? ", elevación desconocida." : elevacion.TokenIsElevated ? ", elevada."
-                                                                           : ", sin elevar.");
+  return TextoLineaCuenta(nombre, sabida ? std::optional<bool>(elevacion.TokenIsElevated != 0)
+                                         : std::nullopt);
 }
 
 CandadoInstalador::CandadoInstalador(const FuncionesSistema& funciones) : funciones_(funciones) {

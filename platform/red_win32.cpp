@@ -11,6 +11,7 @@
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
 #include "platform/proceso_win32.hpp"
+#include "platform/textos.hpp"
 #include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
 
@@ -29,7 +30,7 @@ const Iphlpapi& CargarIphlpapi() {
   static const Iphlpapi cargada = [] {
     BibliotecaDinamica b = BibliotecaDinamica::Cargar(CarpetaSistema() + "\\iphlpapi.dll");
     auto fn = reinterpret_cast<FnGetExtendedTcpTable>(b.Simbolo("GetExtendedTcpTable"));
-    if (!fn) throw ErrorInstalador("La biblioteca " + b.Ruta() + " no exporta GetExtendedTcpTable.");
+    if (!fn) throw ErrorInstalador(TextoSinSimbolo(b.Ruta(), "GetExtendedTcpTable"));
     return Iphlpapi{std::move(b), fn};
   }();
   return cargada;
@@ -105,11 +106,9 @@ std::vector<EscuchaTcp> RedWin32::Escuchas() {
   // A table that cannot be read hides its listeners: no answer then. A system without IPv6
   // has no such table, and nothing listens there.
   if (!LeerTabla(fn, AF_INET, escuchas, error4))
-    throw ErrorSistema("No se pudo leer la tabla de conexiones TCP (IPv4) del sistema",
-                       "GetExtendedTcpTable", error4);
+    throw ErrorSistema(TextoTablaTcpNoLeida("IPv4"), "GetExtendedTcpTable", error4);
   if (!LeerTabla(fn, AF_INET6, escuchas, error6) && error6 != ERROR_NOT_SUPPORTED)
-    throw ErrorSistema("No se pudo leer la tabla de conexiones TCP (IPv6) del sistema",
-                       "GetExtendedTcpTable", error6);
+    throw ErrorSistema(TextoTablaTcpNoLeida("IPv6"), "GetExtendedTcpTable", error6);
   return escuchas;
 }
 

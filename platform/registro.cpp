@@ -4,6 +4,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 
@@ -11,8 +12,7 @@ std::optional<std::string> ComoTexto(std::optional<ValorRegistro> valor, const s
                                      const std::string& nombre) {
   if (!valor) return std::nullopt;
   if (valor->tipo != kRegSz && valor->tipo != kRegExpandSz)
-    throw ErrorInstalador("El valor \"" + nombre + "\" de la clave HKEY_LOCAL_MACHINE\\" + ruta +
-                          " no es de tipo texto (tipo " + std::to_string(valor->tipo) + ").");
+    throw ErrorInstalador(TextoRegistroValorNoEsTexto(nombre, ruta, valor->tipo));
   return std::move(valor->datos);
 }
 

@@ -6,13 +6,11 @@
 
 #include "platform/error.hpp"
 #include "platform/manejador_win32.hpp"
-#include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 namespace {
-
-std::string Nombre(const std::string& ruta) { return "HKEY_LOCAL_MACHINE\\" + ruta; }
 
 // The portable names of masks and answers are the system's.
 static_assert(kVista64 == KEY_WOW64_64KEY && kVista32 == KEY_WOW64_32KEY);
@@ -58,9 +56,8 @@ std::optional<ValorCrudo> RegistroWin32::LeerCrudo(const std::string& ruta,
   }
   if (r == ERROR_FILE_NOT_FOUND) return std::nullopt;
   if (r != ERROR_SUCCESS)
-    throw ErrorInstalador("No se pudo leer el valor \"" + nombre + "\" de " + Nombre(ruta) +
-                              " (" + TextoErrorSistema(static_cast<unsigned long>(r)) + ").",
-                          "RegQueryValueExW", r);
+    throw ErrorSistema(TextoRegistroValorNoLeido(nombre, ruta), "RegQueryValueExW",
+                       static_cast<unsigned long>(r));
   return ValorCrudo{tipo, std::string(datos.begin(), datos.end())};
 }
 
@@ -106,16 +103,14 @@ void RegistroWin32::EscribirCrudo(const std::string& ruta, std::uint32_t mascara
                               REG_OPTION_NON_VOLATILE, MascaraConVista(mascara), nullptr,
                               clave.put(), nullptr);
   if (r != ERROR_SUCCESS)
-    throw ErrorInstalador(Unir({"No se pudo crear la clave ", Nombre(ruta), " (",
-                                TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
-                          "RegCreateKeyExW", r);
+    throw ErrorSistema(TextoRegistroClaveNoCreada(ruta), "RegCreateKeyExW",
+                       static_cast<unsigned long>(r));
   r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, valor.tipo,
                      reinterpret_cast<const BYTE*>(valor.bytes.data()),
                      static_cast<DWORD>(valor.bytes.size()));
   if (r != ERROR_SUCCESS)
-    throw ErrorInstalador(Unir({"No se pudo escribir el valor \"", nombre, "\" en ", Nombre(ruta),
-                                " (", TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
-                          "RegSetValueExW", r);
+    throw ErrorSistema(TextoRegistroValorNoEscrito(nombre, ruta), "RegSetValueExW",
+                       static_cast<unsigned long>(r));
 }
 
 void RegistroWin32::BorrarValor(const std::string& ruta, std::uint32_t mascara,
@@ -127,9 +122,8 @@ void RegistroWin32::BorrarValor(const std::string& ruta, std::uint32_t mascara,
   if (r == ERROR_FILE_NOT_FOUND) return;
   if (r == ERROR_SUCCESS) r = RegDeleteValueW(clave.get(), Amplio(nombre).c_str());
   if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND)
-    throw ErrorInstalador(Unir({"No se pudo borrar el valor \"", nombre, "\" de ", Nombre(ruta),
-                                " (", TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
-                          "RegDeleteValueW", r);
+    throw ErrorSistema(TextoRegistroValorNoBorrado(nombre, ruta), "RegDeleteValueW",
+                       static_cast<unsigned long>(r));
 }
 
 bool RegistroWin32::BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) {
@@ -145,17 +139,15 @@ bool RegistroWin32::BorrarClaveVacia(const std::string& ruta, std::uint32_t masc
       r = RegQueryInfoKeyW(clave.get(), nullptr, nullptr, nullptr, &subclaves, nullptr, nullptr,
                            &valores, nullptr, nullptr, nullptr, nullptr);
     if (r != ERROR_SUCCESS)
-      throw ErrorInstalador(Unir({"No se pudo consultar la clave ", Nombre(ruta), " (",
-                                  TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
-                            "RegQueryInfoKeyW", r);
+      throw ErrorSistema(TextoRegistroClaveNoConsultada(ruta), "RegQueryInfoKeyW",
+                         static_cast<unsigned long>(r));
   }
   if (subclaves != 0 || valores != 0) return false;
   const LSTATUS r = RegDeleteKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), vista, 0);
   if (r == ERROR_FILE_NOT_FOUND) return false;
   if (r != ERROR_SUCCESS)
-    throw ErrorInstalador(Unir({"No se pudo borrar la clave ", Nombre(ruta), " (",
-                                TextoErrorSistema(static_cast<unsigned long>(r)), ")."}),
-                          "RegDeleteKeyExW", r);
+    throw ErrorSistema(TextoRegistroClaveNoBorrada(ruta), "RegDeleteKeyExW",
+                       static_cast<unsigned long>(r));
   return true;
 }
 

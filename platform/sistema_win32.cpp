@@ -17,6 +17,7 @@
 #include "platform/proceso_win32.hpp"
 #include "platform/texto.hpp"
 #include "platform/texto_win32.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 
@@ -24,7 +25,7 @@ std::string CarpetaSistema() {
   wchar_t buffer[MAX_PATH];
   const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
   if (n == 0 || n >= MAX_PATH)
-    throw ErrorSistema("No se pudo obtener la carpeta del sistema", "GetSystemDirectoryW",
+    throw ErrorSistema(kSinCarpetaSistema, "GetSystemDirectoryW",
                        GetLastError());
   return Estrecho(std::wstring(buffer, n));
 }
@@ -375,7 +376,7 @@ std::vector<ProcesoEnCurso> SistemaWin32::ProcesosConImagen(const std::string& n
   // Answers INVALID_HANDLE_VALUE when it fails, as a file does.
   HandleArchivo foto(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!foto) {
-    throw ErrorSistema("No se pudo obtener la lista de procesos", "CreateToolhelp32Snapshot",
+    throw ErrorSistema(kSinListaProcesos, "CreateToolhelp32Snapshot",
                        GetLastError());
   }
   PROCESSENTRY32W entrada{};
@@ -399,7 +400,7 @@ bool SistemaWin32::EsWindows64() {
   if (!funciones_.isWow64Process) return false;
   BOOL wow64 = FALSE;
   if (!funciones_.isWow64Process(GetCurrentProcess(), &wow64))
-    throw ErrorSistema("IsWow64Process falló", "IsWow64Process", GetLastError());
+    throw ErrorSistema(kIsWow64Fallo, "IsWow64Process", GetLastError());
   return wow64 != FALSE;
 #endif
 }
@@ -409,7 +410,7 @@ std::string SistemaWin32::CarpetaInstalador() {
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0)
-      throw ErrorSistema("No se pudo obtener la ruta del instalador", "GetModuleFileNameW",
+      throw ErrorSistema(kSinRutaInstalador, "GetModuleFileNameW",
                          GetLastError());
     if (n < buffer.size()) {
       std::wstring ruta(buffer.data(), n);

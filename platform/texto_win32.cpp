@@ -4,6 +4,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 
@@ -11,7 +12,7 @@ std::wstring Amplio(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
                                     static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) throw ErrorInstalador("Texto UTF-8 no válido.");
+  if (n <= 0) throw ErrorInstalador(kUtf8NoValido);
   std::wstring r(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
                       r.data(), n);
@@ -22,7 +23,7 @@ std::string Estrecho(std::wstring_view utf16) {
   if (utf16.empty()) return {};
   const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
                                     nullptr, 0, nullptr, nullptr);
-  if (n <= 0) throw ErrorInstalador("Texto UTF-16 no válido.");
+  if (n <= 0) throw ErrorInstalador(kUtf16NoValido);
   std::string r(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), r.data(), n,
                       nullptr, nullptr);
@@ -69,13 +70,11 @@ std::string TextoErrorSistema(unsigned long codigo) {
   if (buffer) LocalFree(buffer);
   while (!texto.empty() && (texto.back() == L'\n' || texto.back() == L'\r' || texto.back() == L' '))
     texto.pop_back();
-  std::string r = "código " + std::to_string(codigo);
-  if (!texto.empty()) r += ": " + Estrecho(texto);
-  return r;
+  return TextoCodigoSistema(codigo, Estrecho(texto));
 }
 
 ErrorInstalador ErrorSistema(const std::string& que, const char* operacion, unsigned long codigo) {
-  return ErrorInstalador(que + " (" + TextoErrorSistema(codigo) + ").", operacion,
+  return ErrorInstalador(TextoConCausa(que, TextoErrorSistema(codigo)), operacion,
                          static_cast<long>(codigo));
 }
 

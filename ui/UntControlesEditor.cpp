@@ -6,6 +6,7 @@
 #include "ui/clase_ventana.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
+#include "ui/textos.hpp"
 
 namespace vqx {
 
@@ -27,9 +28,10 @@ TPanelVantra::TPanelVantra(HWND padre, int id, const RECT& r, HINSTANCE instanci
   CreateWindowExW(WS_EX_CONTROLPARENT, kClase, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS |
                   WS_CLIPCHILDREN, r.left, r.top, r.right - r.left, r.bottom - r.top, padre,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instancia, this);
-  if (!hwnd_)
-    throw ErrorInstalador("No se pudo crear el panel " + std::to_string(id) + " (" +
-                          TextoErrorSistema(GetLastError()) + ").");
+  if (!hwnd_) {
+    const DWORD error = GetLastError();
+    throw ErrorSistema(TextoPanelNoCreado(id), "CreateWindowExW", error);
+  }
 }
 
 TPanelVantra::~TPanelVantra() {

@@ -12,6 +12,7 @@
 #include "ui/clase_ventana.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
+#include "ui/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -391,9 +392,10 @@ HWND Crear(HWND padre, int id, const wchar_t* clase, const wchar_t* texto, DWORD
   HWND hwnd = CreateWindowExW(0, clase, texto, estilo, 0, 0, 0, 0, padre,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instancia,
                               const_cast<ParametrosCreacion*>(&p));
-  if (!hwnd)
-    throw ErrorInstalador("No se pudo crear el control " + std::to_string(id) + " (" +
-                          TextoErrorSistema(GetLastError()) + ").");
+  if (!hwnd) {
+    const DWORD error = GetLastError();
+    throw ErrorSistema(TextoControlNoCreado(id), "CreateWindowExW", error);
+  }
   return hwnd;
 }
 

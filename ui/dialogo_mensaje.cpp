@@ -11,12 +11,13 @@
 #include "ui/controles_comunes.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
+#include "ui/textos.hpp"
 #include "ui/identificadores.hpp"
 
 namespace vqx {
 namespace {
 
-constexpr std::array<BotonEstandar, 11> kBotones{{
+constexpr std::array<BotonEstandar, 11> kBotonesEstandar{{
     {Boton::Si, ResultadoModal::Si, L"&Yes"},
     {Boton::No, ResultadoModal::No, L"&No"},
     {Boton::Aceptar, ResultadoModal::Aceptar, L"OK"},
@@ -31,7 +32,7 @@ constexpr std::array<BotonEstandar, 11> kBotones{{
 }};
 
 int IdDe(Boton b) {
-  for (const BotonEstandar& e : kBotones)
+  for (const BotonEstandar& e : kBotonesEstandar)
     if (e.boton == b) return static_cast<int>(e.resultado);
   return 0;
 }
@@ -66,8 +67,7 @@ HWND Hijo(HWND padre, const wchar_t* clase, const wchar_t* texto, DWORD estilo, 
                            r.right - r.left, r.bottom - r.top, padre,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   if (!h)
-    throw ErrorInstalador("No se pudo crear un control del cuadro de mensaje (" +
-                          TextoErrorSistema(GetLastError()) + ").");
+    throw ErrorSistema(kControlDialogoNoCreado, "CreateWindowExW", GetLastError());
   SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fuente), FALSE);
   return h;
 }
@@ -133,7 +133,7 @@ Contenido LeerContenido(HWND dialogo) {
 
 }  // namespace
 
-std::span<const BotonEstandar> BotonesEstandar() { return kBotones; }
+std::span<const BotonEstandar> BotonesEstandar() { return kBotonesEstandar; }
 
 std::wstring TituloEstandar(TipoDialogo tipo) {
   switch (tipo) {
@@ -149,7 +149,7 @@ std::wstring TituloEstandar(TipoDialogo tipo) {
 Boton BotonPorDefecto(Botones botones) {
   for (Boton b : {Boton::Aceptar, Boton::Si, Boton::Reintentar})
     if (Contiene(botones, b)) return b;
-  for (const BotonEstandar& e : kBotones)
+  for (const BotonEstandar& e : kBotonesEstandar)
     if (Contiene(botones, e.boton)) return e.boton;
   return Boton::Aceptar;
 }
@@ -206,8 +206,7 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
   CreateDialogIndirectParamW(nullptr, &plantilla.t, propietario, &DialogoMensaje::Procedimiento,
                              reinterpret_cast<LPARAM>(this));
   if (!hwnd_)
-    throw ErrorInstalador("No se pudo crear el cuadro de mensaje (" +
-                          TextoErrorSistema(GetLastError()) + ").");
+    throw ErrorSistema(kDialogoNoCreado, "CreateDialogIndirectParamW", GetLastError());
   SetWindowTextW(hwnd_.get(), TituloEstandar(tipo).c_str());
 
   const int dpi = propietario ? DpiDeVentana(propietario) : DpiDelSistema();
@@ -223,7 +222,7 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
       MedirTexto(dc.get(), texto, GetSystemMetrics(SM_CXSCREEN) / 2, formatoTexto);
   std::vector<const BotonEstandar*> visibles;
   int anchoBoton = px(kAnchoBoton);
-  for (const BotonEstandar& e : kBotones) {
+  for (const BotonEstandar& e : kBotonesEstandar) {
     if (!Contiene(botones, e.boton)) continue;
     visibles.push_back(&e);
     anchoBoton = std::max<int>(anchoBoton, MedirTexto(dc.get(), e.titulo, 0, DT_SINGLELINE).cx +

@@ -2,6 +2,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/textos.hpp"
 
 namespace vqx {
 
@@ -16,9 +17,11 @@ Lienzo::Lienzo(int ancho, int alto) : ancho_(ancho), alto_(alto) {
   void* bits = nullptr;
   mapa_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   dc_.reset(CreateCompatibleDC(nullptr));
-  if (!mapa_ || !dc_)
-    throw ErrorInstalador("No se pudo crear un mapa de bits de " + std::to_string(ancho) + " x " +
-                          std::to_string(alto) + " (" + TextoErrorSistema(GetLastError()) + ").");
+  if (!mapa_ || !dc_) {
+    const DWORD error = GetLastError();
+    throw ErrorSistema(TextoMapaBitsNoCreado(ancho, alto),
+                       !mapa_ ? "CreateDIBSection" : "CreateCompatibleDC", error);
+  }
   bits_ = static_cast<std::uint32_t*>(bits);
   anterior_ = SelectObject(dc_.get(), mapa_.get());
 }

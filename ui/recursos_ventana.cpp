@@ -6,6 +6,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/textos.hpp"
 
 namespace vqx {
 namespace {
@@ -61,9 +62,11 @@ std::span<const std::uint8_t> DatosDeRecurso(HMODULE modulo, const wchar_t* nomb
   HRSRC info = FindResourceW(modulo, nombre, MAKEINTRESOURCEW(10));  // RT_RCDATA
   HGLOBAL cargado = info ? LoadResource(modulo, info) : nullptr;
   const void* datos = cargado ? LockResource(cargado) : nullptr;
-  if (!datos)
-    throw ErrorInstalador("No se encontró el recurso " + Nombre(nombre) + " del instalador (" +
-                          TextoErrorSistema(GetLastError()) + ").");
+  if (!datos) {
+    const DWORD error = GetLastError();
+    const char* operacion = !info ? "FindResourceW" : !cargado ? "LoadResource" : "LockResource";
+    throw ErrorSistema(TextoRecursoNoEncontrado(Nombre(nombre)), operacion, error);
+  }
   return {static_cast<const std::uint8_t*>(datos), SizeofResource(modulo, info)};
 }
 
@@ -73,9 +76,11 @@ FuentesIncrustadas::FuentesIncrustadas(HMODULE modulo) {
     DWORD caras = 0;
     FuenteEnMemoria f(AddFontMemResourceEx(const_cast<std::uint8_t*>(datos.data()),
                                            static_cast<DWORD>(datos.size()), nullptr, &caras));
-    if (!f)
-      throw ErrorInstalador("No se pudo registrar la fuente " + Nombre(nombre) +
-                            " del instalador (" + TextoErrorSistema(GetLastError()) + ").");
+    if (!f) {
+      const DWORD error = GetLastError();
+      throw ErrorSistema(TextoFuenteNoRegistrada(Nombre(nombre)), "AddFontMemResourceEx",
+                         error);
+    }
     cantidad_ += static_cast<int>(caras);
     fuentes_.push_back(std::move(f));
   }
@@ -92,12 +97,12 @@ Imagen::Imagen(HMODULE modulo, const wchar_t* nombre) {
   const bool cabecera = datos.size() >= 12 && std::memcmp(datos.data(), "VQXP", 4) == 0;
   const std::uint32_t ancho = cabecera ? leer32(4) : 0, alto = cabecera ? leer32(8) : 0;
   if (!cabecera || ancho == 0 || alto == 0 || ancho > 4096 || alto > 4096)
-    throw ErrorInstalador("No se pudo leer la imagen " + Nombre(nombre) + " del instalador.");
+    throw ErrorInstalador(TextoImagenNoLeida(Nombre(nombre)));
   pixeles_.reserve(static_cast<std::size_t>(ancho) * alto);
   for (std::size_t o = 12; o + 5 <= datos.size() && pixeles_.size() < pixeles_.capacity(); o += 5)
     pixeles_.insert(pixeles_.end(), datos[o], leer32(o + 1));
   if (pixeles_.size() != static_cast<std::size_t>(ancho) * alto)
-    throw ErrorInstalador("No se pudo leer la imagen " + Nombre(nombre) + " del instalador.");
+    throw ErrorInstalador(TextoImagenNoLeida(Nombre(nombre)));
   ancho_ = static_cast<int>(ancho);
   alto_ = static_cast<int>(alto);
 }

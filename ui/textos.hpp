@@ -2,8 +2,11 @@
 // The window's and the message dialog's own texts for the user, together so that they can be
 // read and reviewed as one. What the window shows of a run comes from the installer.
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/texto.hpp"
 
 namespace vqx {
 
@@ -31,5 +34,35 @@ inline constexpr std::array<std::pair<std::wstring_view, std::wstring_view>, 11>
     {L"Yes to &All", L"Si a todo"},
     {L"&Help", L"A&yuda"},
 }};
+
+// What could not be made or read of the window and the dialog. The call that failed and the
+// system's text for its code come after them (ErrorSistema); an identifier is the control's.
+inline std::string TextoControlNoCreado(int id) {
+  return Unir({"No se pudo crear el control ", std::to_string(id)});
+}
+inline std::string TextoControlVentanaNoCreado(int id) {
+  return Unir({TextoControlNoCreado(id), " de la ventana"});
+}
+inline std::string TextoPanelNoCreado(int id) {
+  return Unir({"No se pudo crear el panel ", std::to_string(id)});
+}
+inline constexpr char kVentanaNoCreada[] = "No se pudo crear la ventana del instalador";
+inline constexpr char kDialogoNoCreado[] = "No se pudo crear el cuadro de mensaje";
+inline constexpr char kControlDialogoNoCreado[] =
+    "No se pudo crear un control del cuadro de mensaje";
+inline std::string TextoMapaBitsNoCreado(int ancho, int alto) {
+  return Unir({"No se pudo crear un mapa de bits de ", std::to_string(ancho), " x ",
+               std::to_string(alto)});
+}
+// The installer's own resources, by name.
+inline std::string TextoRecursoNoEncontrado(std::string_view nombre) {
+  return Unir({"No se encontró el recurso ", nombre, " del instalador"});
+}
+inline std::string TextoFuenteNoRegistrada(std::string_view nombre) {
+  return Unir({"No se pudo registrar la fuente ", nombre, " del instalador"});
+}
+inline std::string TextoImagenNoLeida(std::string_view nombre) {
+  return Unir({"No se pudo leer la imagen ", nombre, " del instalador."});
+}
 
 }  // namespace vqx

@@ -64,9 +64,10 @@ HMENU IdHijo(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
 HWND Estatico(HWND padre, int id, const wchar_t* texto, DWORD estilo, HINSTANCE instancia) {
   HWND h = CreateWindowExW(0, ids::kClaseTextoSistema, texto, kHijo | estilo, 0, 0, 0, 0, padre,
                            IdHijo(id), instancia, nullptr);
-  if (!h)
-    throw ErrorInstalador("No se pudo crear el control " + std::to_string(id) +
-                          " de la ventana (" + TextoErrorSistema(GetLastError()) + ").");
+  if (!h) {
+    const DWORD error = GetLastError();
+    throw ErrorSistema(TextoControlVentanaNoCreado(id), "CreateWindowExW", error);
+  }
   return h;
 }
 
@@ -115,8 +116,7 @@ VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia)
                   (GetSystemMetrics(SM_CYSCREEN) - alto) / 2, ancho, alto, nullptr, nullptr,
                   instancia, this);
   if (!hwnd_)
-    throw ErrorInstalador("No se pudo crear la ventana del instalador (" +
-                          TextoErrorSistema(GetLastError()) + ").");
+    throw ErrorSistema(kVentanaNoCreada, "CreateWindowExW", GetLastError());
   HWND v = hwnd_.get();
 
   // Created in tab order; the host choices go in front of "Continuar" as they are added.

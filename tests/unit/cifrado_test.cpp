@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/error.hpp"
+#include "platform/textos.hpp"
 
 namespace vqx {
 namespace {
