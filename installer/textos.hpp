@@ -1,12 +1,14 @@
 #pragma once
 // The installer's own texts for the user and for the log that support reads, together so that
 // they can be read and reviewed as one. A text built around a name, a path or a code is a
-// function here; the code that uses it only calls it. The usage, which carries the build's
-// version, stays beside the command line's parser.
+// function here; the code that uses it only calls it.
 #include <string>
 #include <string_view>
 
 namespace vqx {
+
+// The usage, with the build's version and the exit codes.
+extern const char kTextoUso[];
 
 // The run's outcome.
 inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";
