@@ -411,9 +411,9 @@ TEST_F(Sistema, CrearCarpetasFallaDondeUnArchivoOcupaElNombre) {
   EXPECT_FALSE(sistema_.CrearCarpetas(""));
 }
 
-// The two copies: the plain one (the seed) creates no folders; the shell's (the server files)
-// creates those that are missing. Both replace what is there without asking, and neither leaves
-// anything behind when the source is missing.
+// The two copies: the seed's creates a new file only, in a folder that exists; the shell's
+// (the server files) replaces what is there without asking and creates the folders that are
+// missing. Neither leaves anything behind when the source is missing.
 struct CasoCopia {
   const char* nombre;
   bool shell;
@@ -424,10 +424,11 @@ struct CasoCopia {
 };
 
 const CasoCopia kCasosCopia[] = {
-    {"simple: reemplaza uno más largo", false, true, L"datos\\vantraxx.mqx",
-     "semilla vieja, más larga que la nueva", true},
-    {"simple: sin origen", false, false, L"datos\\vantraxx.mqx", nullptr, false},
-    {"simple: no crea carpetas", false, true, L"falta\\vantraxx.mqx", nullptr, false},
+    {"semilla: en una carpeta que existe", false, true, L"datos\\vantraxx.mqx", nullptr, true},
+    {"semilla: nunca reemplaza", false, true, L"datos\\vantraxx.mqx",
+     "datos del usuario, más largos que la semilla", false},
+    {"semilla: sin origen", false, false, L"datos\\vantraxx.mqx", nullptr, false},
+    {"semilla: no crea carpetas", false, true, L"falta\\vantraxx.mqx", nullptr, false},
     {"shell: reemplaza sin preguntar", true, true,
      L"Program Files\\Firebird\\Firebird_2_5\\security2.fdb",
      "base de seguridad de fábrica, más larga", true},
@@ -445,9 +446,10 @@ TEST_F(Sistema, CopiasDeArchivos) {
     const std::string nuevo = "contenido nuevo";
     if (c.hayOrigen) Escribir(origen, nuevo);
     if (c.previo) Escribir(destino, c.previo);
-    fs::create_directories(caso);
-    const bool copio = c.shell ? sistema_.CopiarArchivoShell(U(origen), U(destino)) == 0
-                               : sistema_.CopiarArchivo(U(origen), U(destino));
+    fs::create_directories(caso / "datos");
+    const bool copio =
+        c.shell ? sistema_.CopiarArchivoShell(U(origen), U(destino)) == 0
+                : sistema_.CopiarArchivoNuevo(U(origen), U(caso), "\\" + U(c.destino));
     EXPECT_EQ(copio, c.copia);
     if (c.copia || c.previo) {
       EXPECT_EQ(Leer(destino), c.copia ? nuevo : std::string(c.previo));
