@@ -136,6 +136,12 @@ std::string TextoArchivoServidorConservado(std::string_view destino) {
   return Unir({"Archivo del servidor conservado: ", destino, " ya existe."});
 }
 
+std::string TextoSinRegistroModulo(std::string_view clave) {
+  return Unir({"Tributa 2023 no está instalado en este equipo: no existe la clave "
+               "HKEY_LOCAL_MACHINE\\",
+               clave, "."});
+}
+
 std::string TextoClaveNoCreada(std::string_view clave) {
   return Unir({"No se pudo abrir ni crear la clave ", clave, " para guardar la configuración."});
 }

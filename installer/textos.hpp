@@ -32,9 +32,6 @@ inline constexpr char kComprobacionSinProblemas[] =
 inline constexpr char kComprobacionConProblemas[] =
     "La comprobación de Tributa 2023 encontró estos problemas:";
 inline constexpr char kComprobacionNoCompletada[] = "La comprobación no se completó: ";
-inline constexpr char kSinRegistroModulo[] =
-    "Tributa 2023 no está instalado en este equipo: no existe la clave "
-    "HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023.";
 inline constexpr char kServidorRechazaClaveModulo[] =
     "El servidor Firebird local no acepta la clave SYSDBA guardada para Tributa 2023 (valor "
     "\"Clave SysDba\"): Tributa 2023 no podrá conectarse a sus bases de datos. Ejecute "
@@ -140,6 +137,8 @@ std::string TextoArchivoServidorConservado(std::string_view destino);
 
 // The module's record. `clave` is the key's full name.
 std::string TextoClaveNoCreada(std::string_view clave);
+// The check found no module record; `clave` is its key below HKEY_LOCAL_MACHINE.
+std::string TextoSinRegistroModulo(std::string_view clave);
 std::string TextoErrorAlGuardar(std::string_view error, std::string_view clave);
 std::string TextoErrorAlQuitar(std::string_view error, std::string_view clave);
 std::string TextoValorNoRestituido(std::string_view nombre, std::string_view error);
