@@ -20,6 +20,12 @@ const HostSoportado* HostPorVersion(std::string_view version) {
   return nullptr;
 }
 
+const HostSoportado* HostPorNombreLinea(std::string_view nombre) {
+  for (const HostSoportado& h : kHostsSoportados)
+    if (IgualesSinMayusculas(nombre, h.nombreLinea)) return &h;
+  return nullptr;
+}
+
 void DetectarAplicativos(Entorno& entorno, Bitacora& bitacora, Arranque& arranque) {
   for (const HostSoportado& host : kHostsSoportados) {
     RegistryStore reg(entorno.registro, kLecturaEscritura32);

@@ -29,6 +29,8 @@ inline constexpr HostSoportado kHostsSoportados[] = {
 // The host with this tag, or with this "Version Qx" text; nullptr when none has it.
 const HostSoportado* HostPorEtiqueta(int etiqueta);
 const HostSoportado* HostPorVersion(std::string_view version);
+// The host named so after /APLICATIVO=, compared without case; nullptr when none is.
+const HostSoportado* HostPorNombreLinea(std::string_view nombre);
 
 // A host value longer than the capacity it is kept at: the module would get another value.
 struct ValorExcedido {

@@ -39,7 +39,4 @@ using ResolverRuta = std::function<std::string(const std::string&)>;
 OpcionesLinea AnalizarLineaComandos(const std::vector<std::string>& argumentos,
                                     const ResolverRuta& completa = {});
 
-// The usage, with the version and the exit codes.
-extern const char kTextoUso[];
-
 }  // namespace vqx

@@ -4,6 +4,8 @@
 #include "installer/registro_modulo.hpp"
 #include "platform/texto.hpp"
 
+#include "version_producto.hpp"
+
 namespace vqx {
 
 std::string TextoAplicativoEncontrado(std::string_view titulo, std::string_view archivos,
@@ -132,6 +134,12 @@ std::string TextoArchivoServidorCopiado(std::string_view origen, std::string_vie
 
 std::string TextoArchivoServidorConservado(std::string_view destino) {
   return Unir({"Archivo del servidor conservado: ", destino, " ya existe."});
+}
+
+std::string TextoSinRegistroModulo(std::string_view clave) {
+  return Unir({"Tributa 2023 no está instalado en este equipo: no existe la clave "
+               "HKEY_LOCAL_MACHINE\\",
+               clave, "."});
 }
 
 std::string TextoClaveNoCreada(std::string_view clave) {
@@ -302,5 +310,51 @@ std::string TextoYaFiguraEntreProblemas(std::string_view cual) {
 std::string TextoLineaProblema(std::string_view texto) { return Unir({"Problema: ", texto}); }
 
 std::string TextoLineaError(std::string_view texto) { return Unir({"Error: ", texto}); }
+
+const char kTextoUso[] =
+    "Instalador de Tributa 2023, versión " VQX_VERSION ".\n"
+    "\n"
+    "Uso: InstalarTributa.exe [/S | /PASIVO] [/COMPROBAR] [/DESINSTALAR] "
+    "[/APLICATIVO=CONTABLE|INMOBILIARIO] [/LOG[=<ruta>]] [/?]\n"
+    "\n"
+    "/S, /SILENCIOSO, /QUIET, /Q, /QN, /SILENT o /VERYSILENT:\n"
+    "instala sin ventana ni mensajes, con el aplicativo indicado o, si no, con VANTRA Cobalto o "
+    "VANTRA QX, o con el único instalado. Esta ayuda y los errores de la línea de comandos van "
+    "entonces a un archivo nuevo en %TEMP%.\n"
+    "/NORESTART, /NOREINICIAR, /SUPPRESSMSGBOXES, /SP- y /NOCANCEL se aceptan y no cambian "
+    "nada.\n"
+    "/PASIVO o /PASSIVE: instala con la ventana y sin preguntar nada, con el aplicativo indicado "
+    "o el que tomaría /S: Continuar se pulsa solo y el resultado se muestra 5 segundos en la "
+    "ventana, que luego se cierra. Con /S, /S manda.\n"
+    "/COMPROBAR: no instala ni escribe nada: comprueba el registro de Tributa 2023, su carpeta y "
+    "su archivo de datos, los archivos del servidor Firebird y, en una instalación servidor, que "
+    "el servidor local acepte la clave; con /APLICATIVO, también que sea la de ese aplicativo. "
+    "Muestra lo que encontró (con /S, solo en la bitácora) y termina con 0 si no hay problemas, "
+    "1 si los hay y 4 si Tributa 2023 no está instalado.\n"
+    "/DESINSTALAR o /UNINSTALL: quita Tributa 2023 del registro (conserva \"Programa\", los "
+    "datos y Firebird); en la ventana, tras confirmarlo.\n"
+    "/APLICATIVO=CONTABLE: instala para VANTRA Cobalto o VANTRA QX.\n"
+    "/APLICATIVO=INMOBILIARIO: instala para Capulin/Aulas.\n"
+    "/LOG=<ruta>: escribe la bitácora de la instalación en ese archivo (su carpeta debe "
+    "existir; no se acepta un vínculo). "
+    "Sin /LOG, o con /LOG solo, cada ejecución la escribe en un archivo nuevo "
+    "%TEMP%\\InstalarTributa-<fecha>-<hora>-<proceso>.log; la del programa de instalación de "
+    "Firebird va al lado, con \"-firebird\".\n"
+    "/? o /AYUDA: muestra esta ayuda.\n"
+    "Los modificadores se escriben con / o -, en mayúsculas o minúsculas.\n"
+    "\n"
+    "Códigos de salida:\n"
+    "0: instalado, nada que informar (con /DESINSTALAR: desinstalado, o no estaba instalado).\n"
+    "1: instalado con problemas (la lista está en la bitácora y en el mensaje final).\n"
+    "2: no completado: un error detuvo la instalación o la desinstalación.\n"
+    "3: la versión del servidor Firebird local no es compatible.\n"
+    "4: no hay un aplicativo compatible instalado, o no está el indicado.\n"
+    "5: línea de comandos no reconocida, o el archivo de /LOG no se pudo crear o no se "
+    "acepta.\n"
+    "6: ya hay otra instalación en curso, o un programa de instalación de Firebird que "
+    "sigue en curso.\n"
+    "7: cerrado por el usuario antes de instalar.\n"
+    "3010: instalado, nada que informar; el programa de instalación de Firebird pide "
+    "reiniciar Windows (el instalador no lo reinicia).";
 
 }  // namespace vqx

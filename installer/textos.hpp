@@ -1,12 +1,14 @@
 #pragma once
 // The installer's own texts for the user and for the log that support reads, together so that
 // they can be read and reviewed as one. A text built around a name, a path or a code is a
-// function here; the code that uses it only calls it. The usage, which carries the build's
-// version, stays beside the command line's parser.
+// function here; the code that uses it only calls it.
 #include <string>
 #include <string_view>
 
 namespace vqx {
+
+// The usage, with the build's version and the exit codes.
+extern const char kTextoUso[];
 
 // The run's outcome.
 inline constexpr char kInstalacionExitosa[] = "Instalación realizada exitosamente.";
@@ -30,9 +32,6 @@ inline constexpr char kComprobacionSinProblemas[] =
 inline constexpr char kComprobacionConProblemas[] =
     "La comprobación de Tributa 2023 encontró estos problemas:";
 inline constexpr char kComprobacionNoCompletada[] = "La comprobación no se completó: ";
-inline constexpr char kSinRegistroModulo[] =
-    "Tributa 2023 no está instalado en este equipo: no existe la clave "
-    "HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023.";
 inline constexpr char kServidorRechazaClaveModulo[] =
     "El servidor Firebird local no acepta la clave SYSDBA guardada para Tributa 2023 (valor "
     "\"Clave SysDba\"): Tributa 2023 no podrá conectarse a sus bases de datos. Ejecute "
@@ -138,6 +137,8 @@ std::string TextoArchivoServidorConservado(std::string_view destino);
 
 // The module's record. `clave` is the key's full name.
 std::string TextoClaveNoCreada(std::string_view clave);
+// The check found no module record; `clave` is its key below HKEY_LOCAL_MACHINE.
+std::string TextoSinRegistroModulo(std::string_view clave);
 std::string TextoErrorAlGuardar(std::string_view error, std::string_view clave);
 std::string TextoErrorAlQuitar(std::string_view error, std::string_view clave);
 std::string TextoValorNoRestituido(std::string_view nombre, std::string_view error);

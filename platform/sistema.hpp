@@ -61,8 +61,6 @@ class Sistema {
   // again). True when copied.
   virtual bool CopiarArchivoNuevo(const std::string& origen, const std::string& base,
                                   const std::string& debajo) = 0;
-  // Plain file copy that replaces an existing target; true on success.
-  virtual bool CopiarArchivo(const std::string& origen, const std::string& destino) = 0;
   // The shell's copy operation (FO_COPY, silent, no confirmation, undo kept); its result code.
   virtual int CopiarArchivoShell(const std::string& origen, const std::string& destino) = 0;
   // Starts `programa` (a full path, never searched for) with `lineaComando` and waits for it,

@@ -289,10 +289,6 @@ bool SistemaWin32::CopiarArchivoNuevo(const std::string& origen, const std::stri
   }
 }
 
-bool SistemaWin32::CopiarArchivo(const std::string& origen, const std::string& destino) {
-  return CopyFileW(Amplio(origen).c_str(), Amplio(destino).c_str(), FALSE) != 0;
-}
-
 int SistemaWin32::CopiarArchivoShell(const std::string& origen, const std::string& destino) {
   // The shell takes lists of names, each list ending in two NULs.
   std::wstring de = Amplio(origen);

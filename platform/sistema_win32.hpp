@@ -56,7 +56,6 @@ class SistemaWin32 final : public Sistema {
   bool CrearCarpetasSinVinculos(const std::string& base, const std::string& debajo) override;
   bool CopiarArchivoNuevo(const std::string& origen, const std::string& base,
                           const std::string& debajo) override;
-  bool CopiarArchivo(const std::string& origen, const std::string& destino) override;
   int CopiarArchivoShell(const std::string& origen, const std::string& destino) override;
   using Sistema::EjecutarYEsperar;
   ResultadoProceso EjecutarYEsperar(const std::string& programa, const std::string& lineaComando,

@@ -24,6 +24,12 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 if [[ -z "${DISPLAY:-}" ]]; then
+  # A display left by a server that is gone (a killed run) would otherwise stay taken.
+  for n in $(seq 90 99); do
+    if [[ -e /tmp/.X$n-lock ]] && ! kill -0 "$(tr -d ' ' </tmp/.X$n-lock)" 2>/dev/null; then
+      rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    fi
+  done
   for n in $(seq 90 99); do
     if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
       Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -33,6 +39,10 @@ if [[ -z "${DISPLAY:-}" ]]; then
       break
     fi
   done
+  if [[ -z "${DISPLAY:-}" ]]; then
+    echo "preparar-wine: no free X display among :90 to :99 (each sourcing starts one)" >&2
+    return 1
+  fi
 fi
 
 if [[ "${VQX_PREFIJO_CONSERVAR:-0}" != 1 ]]; then

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/error.hpp"
@@ -226,6 +227,155 @@ void DibujarBoton(HWND hwnd, HDC dc, const EstadoControl& e) {
   }
 }
 
+// The pointer: pressed while held inside, a click when released inside, the hover look while
+// over. Nothing means the message is the system's.
+std::optional<LRESULT> AtenderRaton(HWND hwnd, UINT mensaje, LPARAM l, EstadoControl& e) {
+  switch (mensaje) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (e.esOpcion || e.boton.tomaFoco) SetFocus(hwnd);
+      SetCapture(hwnd);
+      e.presionada = true;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_MOUSEMOVE:
+      // A move that arrives after the pointer already left (the window appeared under it)
+      // would turn on a hover look that no WM_MOUSELEAVE ever turns off.
+      if (!e.encima && CursorSobre(hwnd)) {
+        e.encima = true;
+        TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&t);
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      if (GetCapture() == hwnd && e.presionada != PuntoDentro(hwnd, l)) {
+        e.presionada = !e.presionada;
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
+    case WM_MOUSELEAVE:
+      e.encima = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) {
+        const bool dentro = PuntoDentro(hwnd, l);
+        ReleaseCapture();  // WM_CAPTURECHANGED clears the pressed look
+        if (dentro) Pulsar(hwnd, e);
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      e.presionada = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The keyboard: Tab moves on, Space clicks when released, Enter clicks a button, the arrows move
+// among the options of a group. Nothing means the key is the system's.
+std::optional<LRESULT> AtenderTeclado(HWND hwnd, UINT mensaje, WPARAM w, EstadoControl& e) {
+  if (mensaje == WM_KEYUP) {
+    if (w != VK_SPACE || !e.espacioAbajo) return std::nullopt;
+    e.espacioAbajo = false;
+    e.presionada = false;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Pulsar(hwnd, e);
+    return 0;
+  }
+  if (mensaje != WM_KEYDOWN) return std::nullopt;
+  switch (w) {
+    case VK_TAB:
+      Tabular(hwnd, GetKeyState(VK_SHIFT) < 0);
+      return 0;
+    case VK_SPACE:
+      e.espacioAbajo = true;
+      e.presionada = true;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case VK_RETURN:
+      if (!e.esOpcion) Pulsar(hwnd, e);
+      return 0;
+    case VK_UP:
+    case VK_LEFT:
+    case VK_DOWN:
+    case VK_RIGHT:
+      if (e.esOpcion) {
+        const bool atras = w == VK_UP || w == VK_LEFT;
+        HWND otra = GetNextDlgGroupItem(GetParent(hwnd), hwnd, atras ? TRUE : FALSE);
+        if (otra && otra != hwnd && EsOpcion(otra)) {
+          SetFocus(otra);
+          SendMessageW(otra, BM_CLICK, 0, 0);
+        }
+      }
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Painting, the font, the button messages and the focus.
+std::optional<LRESULT> AtenderEstado(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l,
+                                     EstadoControl& e) {
+  switch (mensaje) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      Pintura p(hwnd);
+      e.esOpcion ? DibujarOpcion(hwnd, p.dc(), e) : DibujarBoton(hwnd, p.dc(), e);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      e.esOpcion ? DibujarOpcion(hwnd, reinterpret_cast<HDC>(w), e)
+                 : DibujarBoton(hwnd, reinterpret_cast<HDC>(w), e);
+      return 0;
+    case WM_SETFONT:
+      e.fuente = reinterpret_cast<HFONT>(w);
+      if (LOWORD(l)) InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(e.fuente);
+    case kMensajeFijarDpi:
+      e.dpi = static_cast<int>(w);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_UPDATEUISTATE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return std::nullopt;
+    case WM_GETDLGCODE:
+      if (e.esOpcion) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      return e.boton.tomaFoco ? DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON : DLGC_STATIC;
+    case BM_GETCHECK:
+      return e.marcada ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK:
+      if (e.esOpcion) FijarMarca(hwnd, e, w == BST_CHECKED);
+      return 0;
+    case BM_GETSTATE:
+      return (e.marcada ? BST_CHECKED : 0) | (e.presionada ? BST_PUSHED : 0) |
+             (e.foco ? BST_FOCUS : 0) | (e.encima ? kEstadoEncima : 0);
+    case BM_SETSTATE:
+      e.presionada = w != 0;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case BM_CLICK:
+      Pulsar(hwnd, e);
+      return 0;
+    case WM_SETFOCUS:
+      e.foco = true;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_KILLFOCUS:
+      e.foco = false;
+      e.espacioAbajo = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 LRESULT AtenderControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   if (mensaje == WM_NCCREATE) {
     const auto* p =
@@ -238,145 +388,15 @@ LRESULT AtenderControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   }
   EstadoControl* e = Estado(hwnd);
   if (!e) return DefWindowProcW(hwnd, mensaje, w, l);
-  const bool tomaFoco = e->esOpcion || e->boton.tomaFoco;
-
-  switch (mensaje) {
-    case WM_NCDESTROY: {
-      std::unique_ptr<EstadoControl> liberar(e);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      break;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      Pintura p(hwnd);
-      e->esOpcion ? DibujarOpcion(hwnd, p.dc(), *e) : DibujarBoton(hwnd, p.dc(), *e);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      e->esOpcion ? DibujarOpcion(hwnd, reinterpret_cast<HDC>(w), *e)
-                  : DibujarBoton(hwnd, reinterpret_cast<HDC>(w), *e);
-      return 0;
-    case WM_SETFONT:
-      e->fuente = reinterpret_cast<HFONT>(w);
-      if (LOWORD(l)) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(e->fuente);
-    case kMensajeFijarDpi:
-      e->dpi = static_cast<int>(w);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_SETTEXT:
-    case WM_ENABLE:
-    case WM_UPDATEUISTATE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      break;
-    case WM_GETDLGCODE:
-      if (e->esOpcion) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      return tomaFoco ? DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON : DLGC_STATIC;
-    case BM_GETCHECK:
-      return e->marcada ? BST_CHECKED : BST_UNCHECKED;
-    case BM_SETCHECK:
-      if (e->esOpcion) FijarMarca(hwnd, *e, w == BST_CHECKED);
-      return 0;
-    case BM_GETSTATE:
-      return (e->marcada ? BST_CHECKED : 0) | (e->presionada ? BST_PUSHED : 0) |
-             (e->foco ? BST_FOCUS : 0) | (e->encima ? kEstadoEncima : 0);
-    case BM_SETSTATE:
-      e->presionada = w != 0;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case BM_CLICK:
-      Pulsar(hwnd, *e);
-      return 0;
-    case WM_SETFOCUS:
-      e->foco = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_KILLFOCUS:
-      e->foco = false;
-      e->espacioAbajo = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (tomaFoco) SetFocus(hwnd);
-      SetCapture(hwnd);
-      e->presionada = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_MOUSEMOVE: {
-      // A move that arrives after the pointer already left (the window appeared under it)
-      // would turn on a hover look that no WM_MOUSELEAVE ever turns off.
-      if (!e->encima && CursorSobre(hwnd)) {
-        e->encima = true;
-        TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&t);
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      if (GetCapture() == hwnd && e->presionada != PuntoDentro(hwnd, l)) {
-        e->presionada = !e->presionada;
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
-    }
-    case WM_MOUSELEAVE:
-      e->encima = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_LBUTTONUP:
-      if (GetCapture() == hwnd) {
-        const bool dentro = PuntoDentro(hwnd, l);
-        ReleaseCapture();  // WM_CAPTURECHANGED clears the pressed look
-        if (dentro) Pulsar(hwnd, *e);
-      }
-      return 0;
-    case WM_CAPTURECHANGED:
-      e->presionada = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_KEYDOWN:
-      switch (w) {
-        case VK_TAB:
-          Tabular(hwnd, GetKeyState(VK_SHIFT) < 0);
-          return 0;
-        case VK_SPACE:
-          e->espacioAbajo = true;
-          e->presionada = true;
-          InvalidateRect(hwnd, nullptr, FALSE);
-          return 0;
-        case VK_RETURN:
-          if (!e->esOpcion) Pulsar(hwnd, *e);
-          return 0;
-        case VK_UP:
-        case VK_LEFT:
-        case VK_DOWN:
-        case VK_RIGHT:
-          if (e->esOpcion) {
-            const bool atras = w == VK_UP || w == VK_LEFT;
-            HWND otra = GetNextDlgGroupItem(GetParent(hwnd), hwnd, atras ? TRUE : FALSE);
-            if (otra && otra != hwnd && EsOpcion(otra)) {
-              SetFocus(otra);
-              SendMessageW(otra, BM_CLICK, 0, 0);
-            }
-          }
-          return 0;
-        default:
-          break;
-      }
-      break;
-    case WM_KEYUP:
-      if (w == VK_SPACE && e->espacioAbajo) {
-        e->espacioAbajo = false;
-        e->presionada = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        Pulsar(hwnd, *e);
-        return 0;
-      }
-      break;
-    default:
-      break;
+  if (mensaje == WM_NCDESTROY) {
+    std::unique_ptr<EstadoControl> liberar(e);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  } else if (auto r = AtenderEstado(hwnd, mensaje, w, l, *e)) {
+    return *r;
+  } else if (auto r2 = AtenderRaton(hwnd, mensaje, l, *e)) {
+    return *r2;
+  } else if (auto r3 = AtenderTeclado(hwnd, mensaje, w, *e)) {
+    return *r3;
   }
   return DefWindowProcW(hwnd, mensaje, w, l);
 }

@@ -76,7 +76,9 @@ TEST(Comprobacion, SinRegistroEsCuatro) {
   p.modo = Modo::Comprobar;
   const Resultado r = EjecutarInstalacion(p, c.entorno, c.informe);
   EXPECT_EQ(r.codigo, CodigoSalida::SinAplicativo);
-  EXPECT_EQ(MensajeDeLaComprobacion(r).texto, kSinRegistroModulo);
+  EXPECT_EQ(MensajeDeLaComprobacion(r).texto,
+            "Tributa 2023 no está instalado en este equipo: no existe la clave "
+            "HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023.");
   EXPECT_FALSE(c.registro.ExisteClave(V::V32, "Software\\Vantra")) << "nothing created";
 }
 

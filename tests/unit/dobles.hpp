@@ -124,10 +124,8 @@ class SistemaFalso final : public Sistema {
   bool CopiarArchivoNuevo(const std::string& o, const std::string& base,
                           const std::string& debajo) override {
     SinVinculos(base, debajo);
-    if (archivos.count(base + debajo)) return false;
-    return CopiarArchivo(o, base + debajo);
-  }
-  bool CopiarArchivo(const std::string& o, const std::string& d) override {
+    const std::string d = base + debajo;
+    if (archivos.count(d)) return false;
     copias.emplace_back(o, d);
     auto it = archivos.find(o);
     if (it == archivos.end()) return false;

@@ -421,8 +421,8 @@ TEST(MensajeFinal, NombraLaBitacoraSoloConProblemasOError) {
   EXPECT_EQ(MensajeDeLaComprobacion(sano, log).texto, kComprobacionSinProblemas);
   Resultado sinRegistro;
   sinRegistro.codigo = CodigoSalida::SinAplicativo;
-  sinRegistro.error = kSinRegistroModulo;
-  EXPECT_EQ(MensajeDeLaComprobacion(sinRegistro, log).texto, kSinRegistroModulo + linea);
+  sinRegistro.error = TextoSinRegistroModulo(RegistroModulo::Ruta());
+  EXPECT_EQ(MensajeDeLaComprobacion(sinRegistro, log).texto, *sinRegistro.error + linea);
   problemas.codigo = CodigoSalida::ConProblemas;
   EXPECT_EQ(MensajeDeLaComprobacion(problemas, log).texto,
             std::string(kComprobacionConProblemas) + "\n- uno" + linea);

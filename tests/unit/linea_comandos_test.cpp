@@ -2,6 +2,7 @@
 
 #include "installer/codigo_salida.hpp"
 #include "installer/linea_comandos.hpp"
+#include "installer/textos.hpp"
 #include "version_producto.hpp"
 
 namespace vqx {

@@ -411,47 +411,55 @@ TEST_F(Sistema, CrearCarpetasFallaDondeUnArchivoOcupaElNombre) {
   EXPECT_FALSE(sistema_.CrearCarpetas(""));
 }
 
-TEST_F(Sistema, CopiarArchivoCopiaYReemplaza) {
-  const fs::path origen = raiz_ / "programa" / "vantraxx.mqx";
-  const fs::path destino = raiz_ / "datos" / "vantraxx.mqx";
-  Escribir(origen, "semilla nueva");
-  Escribir(destino, "semilla vieja, más larga que la nueva");
-  EXPECT_TRUE(sistema_.CopiarArchivo(U(origen), U(destino)));
-  EXPECT_EQ(Leer(destino), "semilla nueva");
-  EXPECT_EQ(Leer(origen), "semilla nueva");
-}
+// The two copies: the seed's creates a new file only, in a folder that exists; the shell's
+// (the server files) replaces what is there without asking and creates the folders that are
+// missing. Neither leaves anything behind when the source is missing.
+struct CasoCopia {
+  const char* nombre;
+  bool shell;
+  bool hayOrigen;
+  const wchar_t* destino;  // below the test's folder
+  const char* previo;      // the destination's content before the copy; null when it has none
+  bool copia;
+};
 
-TEST_F(Sistema, CopiarArchivoSinOrigenOSinCarpetaDestinoFalla) {
-  const fs::path origen = raiz_ / "vantraxx.mqx";
-  EXPECT_FALSE(sistema_.CopiarArchivo(U(raiz_ / "no hay.mqx"), U(raiz_ / "copia.mqx")));
-  EXPECT_FALSE(fs::exists(raiz_ / "copia.mqx"));
-  Escribir(origen, "x");
-  // The plain copy creates no folders.
-  EXPECT_FALSE(sistema_.CopiarArchivo(U(origen), U(raiz_ / "falta" / "vantraxx.mqx")));
-}
+const CasoCopia kCasosCopia[] = {
+    {"semilla: en una carpeta que existe", false, true, L"datos\\vantraxx.mqx", nullptr, true},
+    {"semilla: nunca reemplaza", false, true, L"datos\\vantraxx.mqx",
+     "datos del usuario, más largos que la semilla", false},
+    {"semilla: sin origen", false, false, L"datos\\vantraxx.mqx", nullptr, false},
+    {"semilla: no crea carpetas", false, true, L"falta\\vantraxx.mqx", nullptr, false},
+    {"shell: reemplaza sin preguntar", true, true,
+     L"Program Files\\Firebird\\Firebird_2_5\\security2.fdb",
+     "base de seguridad de fábrica, más larga", true},
+    {"shell: crea las carpetas que faltan", true, true, L"Firebird_2_5\\udf\\vqxudfs.dll", nullptr,
+     true},
+    {"shell: sin origen", true, false, L"Firebird_2_5\\udf\\vqxudfsC.dll", nullptr, false},
+};
 
-TEST_F(Sistema, CopiarArchivoShellReemplazaElDestinoSinPreguntar) {
-  const fs::path origen = raiz_ / "instalador" / "security2.fdb";
-  const fs::path destino = raiz_ / "Program Files" / "Firebird" / "Firebird_2_5" / "security2.fdb";
-  Escribir(origen, "base de seguridad preparada");
-  Escribir(destino, "base de seguridad de fábrica, más larga");
-  EXPECT_EQ(sistema_.CopiarArchivoShell(U(origen), U(destino)), 0);
-  EXPECT_EQ(Leer(destino), "base de seguridad preparada");
-}
-
-TEST_F(Sistema, CopiarArchivoShellCreaLasCarpetasQueFaltan) {
-  const fs::path origen = raiz_ / "instalador" / "vqxudfs.dll";
-  const fs::path destino = raiz_ / "Firebird_2_5" / "udf" / "vqxudfs.dll";
-  Escribir(origen, "udf");
-  EXPECT_EQ(sistema_.CopiarArchivoShell(U(origen), U(destino)), 0);
-  EXPECT_TRUE(fs::is_regular_file(destino));
-  EXPECT_EQ(Leer(destino), "udf");
-}
-
-TEST_F(Sistema, CopiarArchivoShellSinOrigenDaUnCodigoDistintoDeCero) {
-  const fs::path destino = raiz_ / "Firebird_2_5" / "udf" / "vqxudfsC.dll";
-  EXPECT_NE(sistema_.CopiarArchivoShell(U(raiz_ / "no hay" / "vqxudfsC.dll"), U(destino)), 0);
-  EXPECT_FALSE(fs::exists(destino));
+TEST_F(Sistema, CopiasDeArchivos) {
+  for (const CasoCopia& c : kCasosCopia) {
+    SCOPED_TRACE(c.nombre);
+    const fs::path caso = raiz_ / std::to_string(&c - kCasosCopia);
+    const fs::path origen = caso / "instalador" / fs::path(c.destino).filename();
+    const fs::path destino = caso / c.destino;
+    const std::string nuevo = "contenido nuevo";
+    if (c.hayOrigen) Escribir(origen, nuevo);
+    if (c.previo) Escribir(destino, c.previo);
+    fs::create_directories(caso / "datos");
+    const bool copio =
+        c.shell ? sistema_.CopiarArchivoShell(U(origen), U(destino)) == 0
+                : sistema_.CopiarArchivoNuevo(U(origen), U(caso), "\\" + U(c.destino));
+    EXPECT_EQ(copio, c.copia);
+    if (c.copia || c.previo) {
+      EXPECT_EQ(Leer(destino), c.copia ? nuevo : std::string(c.previo));
+    } else {
+      EXPECT_FALSE(fs::exists(destino));
+    }
+    if (c.hayOrigen) {
+      EXPECT_EQ(Leer(origen), nuevo) << "the source stays as it was";
+    }
+  }
 }
 
 TEST(CopiaShell, SinPreguntasNiCajasDeErrorPropiasDelShell) {
