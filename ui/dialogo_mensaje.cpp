@@ -209,32 +209,51 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
     throw ErrorSistema(kDialogoNoCreado, "CreateDialogIndirectParamW", GetLastError());
   SetWindowTextW(hwnd_.get(), TituloEstandar(tipo).c_str());
 
-  const int dpi = propietario ? DpiDeVentana(propietario) : DpiDelSistema();
+  Disponer(texto, tipo, botones);
+}
+
+namespace {
+
+// The buttons that show, in their order, each as wide as the widest caption needs.
+struct FilaBotones {
+  std::vector<const BotonEstandar*> visibles;
+  int anchoBoton = 0;
+  int ancho = 0;  // the whole row
+};
+
+FilaBotones MedirBotones(HDC dc, Botones botones, int dpi) {
+  FilaBotones fila;
+  fila.anchoBoton = Escalar(kAnchoBoton, dpi);
+  for (const BotonEstandar& e : kBotonesEstandar) {
+    if (!Contiene(botones, e.boton)) continue;
+    fila.visibles.push_back(&e);
+    fila.anchoBoton = std::max<int>(fila.anchoBoton, MedirTexto(dc, e.titulo, 0, DT_SINGLELINE).cx +
+                                                         Escalar(kRellenoBoton, dpi));
+  }
+  const int cantidad = static_cast<int>(fila.visibles.size());
+  fila.ancho = cantidad * fila.anchoBoton + (cantidad - 1) * Escalar(kEntreBotones, dpi);
+  return fila;
+}
+
+}  // namespace
+
+// The icon, the message and the buttons in pixels for the owner's DPI, the message wrapped at
+// half the screen as the system's boxes do; then the dialog sized to them and centred.
+void DialogoMensaje::Disponer(const std::wstring& texto, TipoDialogo tipo, Botones botones) {
+  const int dpi = propietario_ ? DpiDeVentana(propietario_) : DpiDelSistema();
   const auto px = [dpi](int v) { return Escalar(v, dpi); };
   const LOGFONTW lf = FuenteDeMensajes(dpi);
   fuente_.reset(CreateFontIndirectW(&lf));
 
-  // Measure the message (wrapped at half the screen, as the system's boxes do) and buttons.
   DcVentana dc(hwnd_.get());
   Seleccion conFuente(dc.get(), fuente_.get());
-  const UINT formatoTexto = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
-  const SIZE medidaTexto =
-      MedirTexto(dc.get(), texto, GetSystemMetrics(SM_CXSCREEN) / 2, formatoTexto);
-  std::vector<const BotonEstandar*> visibles;
-  int anchoBoton = px(kAnchoBoton);
-  for (const BotonEstandar& e : kBotonesEstandar) {
-    if (!Contiene(botones, e.boton)) continue;
-    visibles.push_back(&e);
-    anchoBoton = std::max<int>(anchoBoton, MedirTexto(dc.get(), e.titulo, 0, DT_SINGLELINE).cx +
-                                               px(kRellenoBoton));
-  }
-  const int cantidad = static_cast<int>(visibles.size());
-  const int anchoBotones = cantidad * anchoBoton + (cantidad - 1) * px(kEntreBotones);
+  const SIZE medidaTexto = MedirTexto(dc.get(), texto, GetSystemMetrics(SM_CXSCREEN) / 2,
+                                      DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  const FilaBotones fila = MedirBotones(dc.get(), botones, dpi);
 
   const bool conIcono = IconoDe(tipo) != nullptr;
   const int anchoIcono = conIcono ? px(kIcono) + px(kEntreIconoYTexto) : 0;
-  const int anchoCliente =
-      std::max<int>(anchoIcono + medidaTexto.cx, anchoBotones) + 2 * px(kMargen);
+  const int anchoCliente = std::max<int>(anchoIcono + medidaTexto.cx, fila.ancho) + 2 * px(kMargen);
   const int altoContenido = std::max<int>(conIcono ? px(kIcono) : 0, medidaTexto.cy);
   const int yBotones = px(kMargen) + altoContenido + px(kEntreTextoYBotones);
   const int altoCliente = yBotones + px(kAltoBoton) + px(kMargen);
@@ -253,18 +272,17 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
   Hijo(hwnd_.get(), ids::kClaseTextoSistema, texto.c_str(), SS_LEFT | SS_NOPREFIX, -1,
        {xTexto, yTexto, xTexto + medidaTexto.cx, yTexto + medidaTexto.cy}, fuente_.get());
 
-  int x = (anchoCliente - anchoBotones) / 2;
-  for (const BotonEstandar* e : visibles) {
+  int x = (anchoCliente - fila.ancho) / 2;
+  for (const BotonEstandar* e : fila.visibles) {
     const int id = static_cast<int>(e->resultado);
     DWORD estilo = WS_TABSTOP | (id == idDefecto_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    if (e == visibles.front()) estilo |= WS_GROUP;
+    if (e == fila.visibles.front()) estilo |= WS_GROUP;
     Hijo(hwnd_.get(), ids::kClaseBotonSistema, e->titulo, estilo, id,
-         {x, yBotones, x + anchoBoton, yBotones + px(kAltoBoton)}, fuente_.get());
-    x += anchoBoton + px(kEntreBotones);
+         {x, yBotones, x + fila.anchoBoton, yBotones + px(kAltoBoton)}, fuente_.get());
+    x += fila.anchoBoton + px(kEntreBotones);
   }
   SendMessageW(hwnd_.get(), DM_SETDEFID, static_cast<WPARAM>(idDefecto_), 0);
 
-  // Centred on the screen.
   const RECT ventana =
       RectanguloDeVentana({0, 0, anchoCliente, altoCliente}, kEstilo, kEstiloExtendido, dpi);
   const int ancho = ventana.right - ventana.left, alto = ventana.bottom - ventana.top;

@@ -60,6 +60,7 @@ class DialogoMensaje {
  private:
   static INT_PTR CALLBACK Procedimiento(HWND, UINT, WPARAM, LPARAM);
   static INT_PTR Atender(HWND, UINT, WPARAM, LPARAM);
+  void Disponer(const std::wstring& texto, TipoDialogo tipo, Botones botones);
   bool Comando(int id);
   void Terminar(ResultadoModal resultado);
 
