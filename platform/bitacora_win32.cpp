@@ -53,21 +53,12 @@ BitacoraArchivo::BitacoraArchivo(HandleArchivo archivo, std::string ruta)
 }
 
 std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta) {
-  const std::wstring dada = Amplio(ruta);
-  std::wstring completa(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetFullPathNameW(dada.c_str(), static_cast<DWORD>(completa.size()),
-                                     completa.data(), nullptr);
-    if (n == 0) {
-      const DWORD error = GetLastError();
-      throw ErrorSistema(TextoBitacoraSinRuta(ruta), "GetFullPathNameW", error);
-    }
-    if (n < completa.size()) {
-      completa.resize(n);
-      break;
-    }
-    completa.resize(n);
+  const std::optional<std::wstring> resuelta = RutaCompleta(Amplio(ruta));
+  if (!resuelta) {
+    const DWORD error = GetLastError();
+    throw ErrorSistema(TextoBitacoraSinRuta(ruta), "GetFullPathNameW", error);
   }
+  const std::wstring& completa = *resuelta;
   const std::string texto = Estrecho(completa);
   const auto fallo = [&texto](std::string (*que)(std::string_view), const char* operacion) {
     const DWORD error = GetLastError();

@@ -30,19 +30,24 @@ std::string CarpetaSistema() {
   return Estrecho(std::wstring(buffer, n));
 }
 
-std::optional<std::string> RutaCompleta(const std::string& ruta) {
-  const std::wstring dada = Amplio(ruta);
+std::optional<std::wstring> RutaCompleta(const std::wstring& ruta) {
   std::wstring completa(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = GetFullPathNameW(dada.c_str(), static_cast<DWORD>(completa.size()),
+    const DWORD n = GetFullPathNameW(ruta.c_str(), static_cast<DWORD>(completa.size()),
                                      completa.data(), nullptr);
     if (n == 0) return std::nullopt;
     if (n < completa.size()) {
       completa.resize(n);
-      return Estrecho(completa);
+      return completa;
     }
     completa.resize(n);
   }
+}
+
+std::optional<std::string> RutaCompleta(const std::string& ruta) {
+  const std::optional<std::wstring> completa = RutaCompleta(Amplio(ruta));
+  if (!completa) return std::nullopt;
+  return Estrecho(*completa);
 }
 
 bool AtenderMensajesPendientes(int& codigoSalir) {

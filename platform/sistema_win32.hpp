@@ -29,6 +29,7 @@ std::string CarpetaSistema();
 // `ruta` made full as the system makes it for a file operation (from the current folder, "."
 // and ".." resolved); nothing, with the system's last error set, when the system cannot.
 std::optional<std::string> RutaCompleta(const std::string& ruta);
+std::optional<std::wstring> RutaCompleta(const std::wstring& ruta);
 
 // Waits until `objeto` is signalled (none: only for the time) or `milisegundos` pass (INFINITE:
 // no limit) while the thread's windows keep painting: the messages that arrive meanwhile are
