@@ -155,15 +155,8 @@ vqx::CodigoSalida Atender(HINSTANCE instancia, const Ejecucion& e, vqx::Cifrado&
     };
   const vqx::OpcionesLinea& opciones = e.opciones;
   // Only a check: its findings in the log, and in the message dialog unless silent.
-  if (opciones.comprobar) {
-    const vqx::Resultado r = vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo);
-    const vqx::MensajeFinal m = vqx::MensajeDeLaComprobacion(r);
-    log.Anotar(vqx::LineaMensaje(m.texto, m.tipo));
-    if (dialogo)
-      (void)dialogo(vqx::MensajeDeLaComprobacion(r, rutaLog).texto, m.tipo,
-                    static_cast<vqx::Botones>(vqx::Boton::Aceptar));
-    return r.codigo;
-  }
+  if (opciones.comprobar)
+    return vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo, dialogo, rutaLog);
   // The uninstall: asked first and told in the message dialog unless silent.
   if (opciones.desinstalar) return vqx::EjecutarDesinstalacion(entorno, log, dialogo, rutaLog);
   // No window and no dialog: what the window would show goes to the log.

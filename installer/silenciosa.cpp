@@ -62,14 +62,21 @@ CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& log,
   return r.codigo;
 }
 
-Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& log,
-                               std::optional<AplicativoPedido> aplicativo) {
+CodigoSalida EjecutarComprobacion(Entorno& entorno, Bitacora& log,
+                                  std::optional<AplicativoPedido> aplicativo,
+                                  const MostrarDialogo& dialogo, const std::string& rutaBitacora) {
   InformeBitacora informe(log);
   Pedido pedido;
   pedido.modo = Modo::Comprobar;
   pedido.desatendido = true;
   pedido.etiqueta = EtiquetaDe(aplicativo).value_or(0);
-  return EjecutarInstalacion(pedido, entorno, informe);
+  const Resultado r = EjecutarInstalacion(pedido, entorno, informe);
+  const MensajeFinal m = MensajeDeLaComprobacion(r);
+  informe.Mensaje(m.texto, m.tipo);
+  if (dialogo)
+    (void)dialogo(MensajeDeLaComprobacion(r, rutaBitacora).texto, m.tipo,
+                  static_cast<Botones>(Boton::Aceptar));
+  return r.codigo;
 }
 
 }  // namespace vqx

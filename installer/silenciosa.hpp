@@ -20,14 +20,17 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& bitacora,
                                 std::optional<AplicativoPedido> aplicativo,
                                 const std::string& rutaBitacora = {});
 
-// /COMPROBAR: the engine's check-only mode, with the asked-for host's password compared when
-// one is given. Reads the machine and writes nothing; the front end shows the findings
-// (MensajeDeLaComprobacion) or notes them.
-Resultado EjecutarComprobacion(Entorno& entorno, Bitacora& bitacora,
-                               std::optional<AplicativoPedido> aplicativo);
-
 // The Spanish message dialog of a run in the window: text, type and buttons; the button pressed.
 using MostrarDialogo = std::function<ResultadoModal(const std::string&, TipoDialogo, Botones)>;
+
+// /COMPROBAR: the engine's check-only mode, with the asked-for host's password compared when
+// one is given. Reads the machine and writes nothing. The findings go to the log and, with
+// `dialogo`, to the message dialog, naming the log `rutaBitacora` when there are any. Returns
+// the exit code.
+CodigoSalida EjecutarComprobacion(Entorno& entorno, Bitacora& bitacora,
+                                  std::optional<AplicativoPedido> aplicativo,
+                                  const MostrarDialogo& dialogo = {},
+                                  const std::string& rutaBitacora = {});
 
 // /DESINSTALAR: the engine's uninstall. With `dialogo` (a run in the window) the user confirms
 // first (Si/No) and is told the outcome, an error naming the log `rutaBitacora`; without it
