@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "installer/presentacion.hpp"
+#include "installer/silenciosa.hpp"
 #include "installer/textos.hpp"
 #include "entorno_prueba.hpp"
 
@@ -80,6 +81,55 @@ TEST(Comprobacion, SinRegistroEsCuatro) {
             "Tributa 2023 no está instalado en este equipo: no existe la clave "
             "HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023.");
   EXPECT_FALSE(c.registro.ExisteClave(V::V32, "Software\\Vantra")) << "nothing created";
+}
+
+// The check's front end: the exit code, one message line in the log, and in the window's
+// message dialog the same text, with the log named when it reports something.
+TEST(Comprobacion, ElFrenteAnotaMuestraYTerminaConElCodigo) {
+  struct Caso {
+    const char* nombre;
+    bool sinArchivoDeDatos;
+    bool conDialogo;
+    CodigoSalida codigo;
+    bool nombraLaBitacora;
+  };
+  const Caso casos[] = {
+      {"sana, en la ventana", false, true, CodigoSalida::Instalado, false},
+      {"con un problema, en la ventana", true, true, CodigoSalida::ConProblemas, true},
+      {"con un problema, sin ventana", true, false, CodigoSalida::ConProblemas, false},
+  };
+  const std::string ruta = "C:\\Temp\\InstalarTributa.log";
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Instalado c;
+    if (caso.sinArchivoDeDatos) c.sistema.archivos.erase(std::string(kDatos) + "\\vantraxx.mqx");
+    std::vector<std::pair<std::string, Botones>> mostrados;
+    MostrarDialogo dialogo;
+    if (caso.conDialogo)
+      dialogo = [&mostrados](const std::string& texto, TipoDialogo, Botones botones) {
+        mostrados.emplace_back(texto, botones);
+        return ResultadoModal::Aceptar;
+      };
+    BitacoraMemoria log;
+    EXPECT_EQ(EjecutarComprobacion(c.entorno, log, std::nullopt, dialogo, ruta), caso.codigo);
+
+    const auto mensajes = std::count_if(log.lineas.begin(), log.lineas.end(), [](const auto& l) {
+      return l.rfind("Mensaje (", 0) == 0;
+    });
+    EXPECT_EQ(mensajes, 1) << log.Todo();
+    ASSERT_EQ(mostrados.size(), caso.conDialogo ? 1u : 0u);
+    if (!caso.conDialogo) continue;
+    const std::string& texto = mostrados[0].first;
+    EXPECT_EQ(mostrados[0].second, static_cast<Botones>(Boton::Aceptar));
+    const std::string pie = "\n\nDetalles en la bitácora: " + ruta;
+    const bool nombra = texto.size() > pie.size() && texto.ends_with(pie);
+    EXPECT_EQ(nombra, caso.nombraLaBitacora) << texto;
+    // The log has the message without the pointer to itself.
+    EXPECT_NE(log.Todo().find(nombra ? texto.substr(0, texto.size() - pie.size()) : texto),
+              std::string::npos)
+        << log.Todo();
+    EXPECT_EQ(log.Todo().find(pie), std::string::npos) << log.Todo();
+  }
 }
 
 // Each defect of the machine, and the problem it gives (the start of its text).
