@@ -360,14 +360,18 @@ TEST_F(DialogoReal, CtrlCCopiaLoQueMuestra) {
         teclas[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
       }
       SendInput(4, teclas, sizeof(INPUT));
-      // A bound only: the copy comes as soon as the dialog reads the keys.
-      for (int i = 0; i < 500 && GetClipboardSequenceNumber() == antes; ++i) Sleep(10);
-      if (OpenClipboard(nullptr)) {
-        if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-          copiado = static_cast<const wchar_t*>(GlobalLock(h));
-          GlobalUnlock(h);
+      // A bound only: the copy comes as soon as the dialog reads the keys. The number moves
+      // already when the dialog empties the clipboard, which it holds open until its text is
+      // in: the text is read once the clipboard can be opened and has it.
+      for (int i = 0; i < 500 && copiado.empty(); ++i) {
+        if (GetClipboardSequenceNumber() != antes && OpenClipboard(nullptr)) {
+          if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+            copiado = static_cast<const wchar_t*>(GlobalLock(h));
+            GlobalUnlock(h);
+          }
+          CloseClipboard();
         }
-        CloseClipboard();
+        if (copiado.empty()) Sleep(10);
       }
       seguia = IsWindowVisible(dlg) != FALSE;
       Pulsar(L"&No")(dlg, hilo);
