@@ -57,7 +57,6 @@ void Encabezado(vqx::BitacoraArchivo& log, const std::vector<std::string>& args)
 struct Ejecucion {
   std::vector<std::string> args;
   vqx::OpcionesLinea opciones;
-  bool silencioso = false;
   // Why the safe library search could not be set; the run then ends as soon as it can say so.
   std::optional<std::string> sinCargaSegura;
 };
@@ -67,7 +66,7 @@ struct Ejecucion {
 // the text (never /LOG, which is not opened then).
 int TerminarAntesDelLog(const Ejecucion& e, const std::string& nota, const std::string& caja,
                         UINT icono, vqx::CodigoSalida codigo) {
-  if (!e.silencioso) {
+  if (!e.opciones.silencioso) {
     Caja(caja, icono);
   } else if (auto temporal = vqx::BitacoraArchivo::CrearEnTemporal()) {
     Encabezado(*temporal, e.args);
@@ -148,7 +147,7 @@ vqx::CodigoSalida Atender(HINSTANCE instancia, const Ejecucion& e, vqx::Cifrado&
   vqx::Entorno entorno{registro, cifrado, sistema, servicios, red, lector};
   // The check and the uninstall show only the message dialog, and nothing when silent.
   vqx::MostrarDialogo dialogo;
-  if (!e.silencioso)
+  if (!e.opciones.silencioso)
     dialogo = [](const std::string& texto, vqx::TipoDialogo tipo, vqx::Botones botones) {
       const vqx::ConControlesComunes temaComun;
       return vqx::MostrarMensaje(nullptr, texto, tipo, botones, 0);
@@ -160,7 +159,8 @@ vqx::CodigoSalida Atender(HINSTANCE instancia, const Ejecucion& e, vqx::Cifrado&
   // The uninstall: asked first and told in the message dialog unless silent.
   if (opciones.desinstalar) return vqx::EjecutarDesinstalacion(entorno, log, dialogo, rutaLog);
   // No window and no dialog: what the window would show goes to the log.
-  if (e.silencioso) return vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo, rutaLog);
+  if (opciones.silencioso)
+    return vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo, rutaLog);
   return MostrarVentana(instancia, opciones, entorno, sistema, red, servicios, log, rutaLog);
 }
 
@@ -187,7 +187,7 @@ int CorrerConBitacora(HINSTANCE instancia, const Ejecucion& e, bool candadoGloba
   if (!error) {
     if (candadoGlobal) log.Anotar(vqx::kCandadoGlobal);
     try {
-      vqx::CifradoConPlazo cifrado = CargarCifrado(log, e.silencioso);
+      vqx::CifradoConPlazo cifrado = CargarCifrado(log, e.opciones.silencioso);
       codigo = Atender(instancia, e, cifrado, log, rutaLog);
     } catch (const std::exception& ex) {
       error = ex.what();
@@ -196,7 +196,7 @@ int CorrerConBitacora(HINSTANCE instancia, const Ejecucion& e, bool candadoGloba
   // An error that stops the run before anything was done: told, then code 2.
   if (error) {
     log.Anotar(vqx::TextoLineaError(*error));
-    if (!e.silencioso) Caja(vqx::ConBitacora(*error, rutaLog), MB_ICONERROR);
+    if (!e.opciones.silencioso) Caja(vqx::ConBitacora(*error, rutaLog), MB_ICONERROR);
     codigo = vqx::CodigoSalida::NoCompletado;
   }
   log.Anotar(vqx::LineaCodigoSalida(codigo, e.opciones.desinstalar));
@@ -216,7 +216,6 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   e.opciones = vqx::AnalizarLineaComandos(e.args, [](const std::string& ruta) {
     return vqx::RutaCompleta(ruta).value_or(ruta);
   });
-  e.silencioso = e.opciones.silencioso;
   // Before anything can load a library.
   try {
     vqx::RestringirBusquedaDeBibliotecas(vqx::FuncionesDelSistema());
@@ -225,7 +224,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   }
   // A fault nobody handles (inside the cipher library, say) ends the run with 2, noted in the
   // log once there is one; an unattended run never shows the system's crash dialog.
-  vqx::PrepararFinAnormal(e.silencioso || e.opciones.pasivo);
+  vqx::PrepararFinAnormal(e.opciones.silencioso || e.opciones.pasivo);
 
   if (e.opciones.ayuda)
     return TerminarAntesDelLog(e, vqx::kTextoUso, vqx::kTextoUso, MB_ICONINFORMATION,

@@ -38,7 +38,7 @@ Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& 
         JuzgarInstalacion(e, entorno.firebird.Leer(), entorno, informe);
     if (!v.registro) {
       r.codigo = CodigoSalida::SinAplicativo;
-      r.error = TextoSinRegistroModulo(RegistroModulo::Ruta());
+      r.error = TextoSinRegistroModulo(RegistroModulo::Nombre());
       return r;
     }
     for (const Hallazgo& h : v.hallazgos) r.problemas.push_back(h.texto);

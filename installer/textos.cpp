@@ -137,9 +137,7 @@ std::string TextoArchivoServidorConservado(std::string_view destino) {
 }
 
 std::string TextoSinRegistroModulo(std::string_view clave) {
-  return Unir({"Tributa 2023 no está instalado en este equipo: no existe la clave "
-               "HKEY_LOCAL_MACHINE\\",
-               clave, "."});
+  return Unir({"Tributa 2023 no está instalado en este equipo: no existe la clave ", clave, "."});
 }
 
 std::string TextoClaveNoCreada(std::string_view clave) {

@@ -137,7 +137,7 @@ std::string TextoArchivoServidorConservado(std::string_view destino);
 
 // The module's record. `clave` is the key's full name.
 std::string TextoClaveNoCreada(std::string_view clave);
-// The check found no module record; `clave` is its key below HKEY_LOCAL_MACHINE.
+// The check found no module record; `clave` is its key as shown (RegistroModulo::Nombre).
 std::string TextoSinRegistroModulo(std::string_view clave);
 std::string TextoErrorAlGuardar(std::string_view error, std::string_view clave);
 std::string TextoErrorAlQuitar(std::string_view error, std::string_view clave);

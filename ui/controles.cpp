@@ -391,14 +391,12 @@ LRESULT AtenderControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   if (mensaje == WM_NCDESTROY) {
     std::unique_ptr<EstadoControl> liberar(e);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-  } else if (auto r = AtenderEstado(hwnd, mensaje, w, l, *e)) {
-    return *r;
-  } else if (auto r2 = AtenderRaton(hwnd, mensaje, l, *e)) {
-    return *r2;
-  } else if (auto r3 = AtenderTeclado(hwnd, mensaje, w, *e)) {
-    return *r3;
+    return DefWindowProcW(hwnd, mensaje, w, l);
   }
-  return DefWindowProcW(hwnd, mensaje, w, l);
+  std::optional<LRESULT> r = AtenderEstado(hwnd, mensaje, w, l, *e);
+  if (!r) r = AtenderRaton(hwnd, mensaje, l, *e);
+  if (!r) r = AtenderTeclado(hwnd, mensaje, w, *e);
+  return r ? *r : DefWindowProcW(hwnd, mensaje, w, l);
 }
 
 LRESULT CALLBACK ProcedimientoControl(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {

@@ -421,7 +421,7 @@ TEST(MensajeFinal, NombraLaBitacoraSoloConProblemasOError) {
   EXPECT_EQ(MensajeDeLaComprobacion(sano, log).texto, kComprobacionSinProblemas);
   Resultado sinRegistro;
   sinRegistro.codigo = CodigoSalida::SinAplicativo;
-  sinRegistro.error = TextoSinRegistroModulo(RegistroModulo::Ruta());
+  sinRegistro.error = TextoSinRegistroModulo(RegistroModulo::Nombre());
   EXPECT_EQ(MensajeDeLaComprobacion(sinRegistro, log).texto, *sinRegistro.error + linea);
   problemas.codigo = CodigoSalida::ConProblemas;
   EXPECT_EQ(MensajeDeLaComprobacion(problemas, log).texto,
