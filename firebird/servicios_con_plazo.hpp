@@ -6,25 +6,22 @@
 #include <memory>
 
 #include "firebird/servicios.hpp"
+#include "platform/trabajador.hpp"
 
 namespace vqx {
 
 inline constexpr std::chrono::seconds kPlazoServicios{5};
 
-// How the calling thread waits for a call's worker: until `listo()` answers true or `plazo` has
-// passed; answers listo(). The window's thread is handed one that keeps the window painted.
-using EsperaDeLlamada =
-    std::function<bool(std::chrono::milliseconds plazo, const std::function<bool()>& listo)>;
-
-// Runs each call of `interno` on a worker thread that owns copies of the call's inputs (the
-// password too, wiped when the worker ends) and a share of `interno`. A call that misses the
-// deadline is left running; it and every later call fail as for an unreachable server, and no
-// later call reaches `interno`, which is kept (with the client library it holds) until the
-// process ends: the stuck worker may still be inside it.
+// Runs each call of `interno` on the deadlined calls' worker (Trabajador), handing it copies of
+// the call's inputs (the password too, wiped when the call ends) and a share of `interno`. A
+// call that misses the deadline is left running; it and every later call fail as for an
+// unreachable server, and no later call reaches `interno`, which is kept (with the client
+// library it holds) until the process ends: the stuck worker may still be inside it.
 class ServiciosConPlazo final : public ServiciosFirebird {
  public:
   explicit ServiciosConPlazo(std::shared_ptr<ServiciosFirebird> interno,
-                             std::chrono::milliseconds plazo = kPlazoServicios);
+                             std::chrono::milliseconds plazo = kPlazoServicios,
+                             Trabajador& trabajador = Trabajador::DelPrograma());
 
   std::vector<std::uint8_t> Consultar(const std::string& servidor, const std::string& usuario,
                                       const std::string& clave,
@@ -39,6 +36,7 @@ class ServiciosConPlazo final : public ServiciosFirebird {
  private:
   std::shared_ptr<ServiciosFirebird> interno_;
   std::chrono::milliseconds plazo_;
+  Trabajador& trabajador_;
   EsperaDeLlamada espera_;
   bool agotado_ = false;
 };

@@ -1,11 +1,8 @@
 #include "platform/cifrado.hpp"
 
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -111,9 +108,6 @@ namespace {
 
 // What the worker hands back; shared, so that a worker left behind still has it.
 struct LlamadaCifrado {
-  std::mutex mutex;
-  std::condition_variable listo;
-  bool terminado = false;
   std::string resultado;  // wiped when it goes: it may be a password in the clear
   std::exception_ptr error;
   ~LlamadaCifrado() { BorrarSecreto(resultado); }
@@ -130,31 +124,19 @@ std::string CifradoConPlazo::DesEncriptarCadena(std::string_view texto) {
 std::string CifradoConPlazo::Llamar(bool encriptar, std::string_view texto) {
   if (vencido_) throw ErrorInstalador(*vencido_);
   auto llamada = std::make_shared<LlamadaCifrado>();
-  // The worker's copy of the input (a password when encrypting) is wiped when the worker ends.
-  std::thread trabajador([llamada, interno = interno_, encriptar,
-                          entrada = std::make_unique<Secreto>(std::string(texto))] {
-    std::string resultado;
-    std::exception_ptr error;
-    try {
-      resultado = encriptar ? interno->EncriptarCadena(entrada->Texto())
-                            : interno->DesEncriptarCadena(entrada->Texto());
-    } catch (...) {
-      error = std::current_exception();
-    }
-    const std::lock_guard<std::mutex> cierre(llamada->mutex);
-    llamada->resultado = std::move(resultado);
-    BorrarSecreto(resultado);
-    llamada->error = error;
-    llamada->terminado = true;
-    llamada->listo.notify_one();
-  });
-  bool aTiempo = false;
-  {
-    std::unique_lock<std::mutex> cierre(llamada->mutex);
-    aTiempo = llamada->listo.wait_for(cierre, plazo_, [&] { return llamada->terminado; });
-  }
+  // The worker's copy of the input (a password when encrypting) is wiped when the call ends.
+  const bool aTiempo = trabajador_.Ejecutar(
+      [llamada, interno = interno_, encriptar,
+       entrada = std::make_shared<Secreto>(std::string(texto))] {
+        try {
+          llamada->resultado = encriptar ? interno->EncriptarCadena(entrada->Texto())
+                                         : interno->DesEncriptarCadena(entrada->Texto());
+        } catch (...) {
+          llamada->error = std::current_exception();
+        }
+      },
+      plazo_);
   if (!aTiempo) {
-    trabajador.detach();
     // Never freed: the stuck worker may still be inside the library.
     static auto* retenidos = new std::vector<std::shared_ptr<Cifrado>>();
     retenidos->push_back(interno_);
@@ -164,7 +146,6 @@ std::string CifradoConPlazo::Llamar(bool encriptar, std::string_view texto) {
     if (alVencer_) alVencer_(*vencido_);
     throw ErrorInstalador(*vencido_);
   }
-  trabajador.join();
   if (llamada->error) std::rethrow_exception(llamada->error);
   std::string r = std::move(llamada->resultado);
   BorrarSecreto(llamada->resultado);

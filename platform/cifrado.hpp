@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/trabajador.hpp"
+
 namespace vqx {
 
 class Cifrado {
@@ -78,17 +80,22 @@ class CifradoBiblioteca final : public Cifrado {
   const PaginaAnsi& pagina_;
 };
 
-// Runs each call of `interno` on a worker thread with a deadline. A library that never answers
-// must not hold the run (and the machine-wide lock) forever: at the deadline `alVencer` is told,
-// with the error that names the library and the function; in the program it ends the process,
-// and the worker stuck inside the library goes with it. Should `alVencer` return, the call and
-// every later one throw that error, and `interno` is kept for the worker that may still use it.
+// Runs each call of `interno` on the deadlined calls' worker (Trabajador). A library that never
+// answers must not hold the run (and the machine-wide lock) forever: at the deadline `alVencer`
+// is told, with the error that names the library and the function; in the program it ends the
+// process, and the worker stuck inside the library goes with it. Should `alVencer` return, the
+// call and every later one throw that error, and `interno` is kept for the worker that may still
+// use it.
 class CifradoConPlazo final : public Cifrado {
  public:
   using AlVencer = std::function<void(const std::string& error)>;
   CifradoConPlazo(std::shared_ptr<Cifrado> interno, AlVencer alVencer,
-                  std::chrono::milliseconds plazo = kPlazoCifrado)
-      : interno_(std::move(interno)), alVencer_(std::move(alVencer)), plazo_(plazo) {}
+                  std::chrono::milliseconds plazo = kPlazoCifrado,
+                  Trabajador& trabajador = Trabajador::DelPrograma())
+      : interno_(std::move(interno)),
+        alVencer_(std::move(alVencer)),
+        plazo_(plazo),
+        trabajador_(trabajador) {}
   std::string EncriptarCadena(std::string_view texto) override;
   std::string DesEncriptarCadena(std::string_view texto) override;
 
@@ -98,6 +105,7 @@ class CifradoConPlazo final : public Cifrado {
   std::shared_ptr<Cifrado> interno_;
   AlVencer alVencer_;
   std::chrono::milliseconds plazo_;
+  Trabajador& trabajador_;
   std::optional<std::string> vencido_;  // the error of the call that missed its deadline
 };
 
