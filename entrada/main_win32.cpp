@@ -211,11 +211,12 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   // The command line first (the C runtime has split it already): a silent run must not show
   // the message of a system without the safe library search.
   e.args = vqx::ArgumentosDelProceso();
-  vqx::DesactivarMetodoDeEntrada();
   // Two /LOG spellings of one file are one log: compared as full paths, as Windows does.
   e.opciones = vqx::AnalizarLineaComandos(e.args, [](const std::string& ruta) {
     return vqx::RutaCompleta(ruta).value_or(ruta);
   });
+  // A silent run shows nothing: the window's libraries are never loaded then.
+  if (!e.opciones.silencioso) vqx::DesactivarMetodoDeEntrada();
   // Before anything can load a library.
   try {
     vqx::RestringirBusquedaDeBibliotecas(vqx::FuncionesDelSistema());

@@ -156,8 +156,10 @@ std::vector<std::string> ArgumentosDelProceso() {
 
 void DesactivarMetodoDeEntrada() {
   // Nothing of the installer takes typed text. Without the input method, no IME window and no
-  // COM start on the window's thread when it first shows. imm32 is already in every process
-  // with a window; it is never searched for on disk.
+  // COM start on the window's thread when it first shows. The window's library is loaded on its
+  // first call, and brings imm32 with it: loaded here, from the system folder, a moment before
+  // the window needs it. imm32 is then never searched for on disk.
+  if (!LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
   HMODULE imm = GetModuleHandleW(L"imm32.dll");
   if (!imm) return;
   using Funcion = BOOL(WINAPI*)(DWORD);

@@ -15,7 +15,8 @@ namespace vqx {
 // without the program's own name, in UTF-8.
 std::vector<std::string> ArgumentosDelProceso();
 
-// Turns the input-method editor off for the whole process, before its first window.
+// Turns the input-method editor off for the whole process, before its first window: only in
+// runs that show one (it loads the window's library).
 void DesactivarMetodoDeEntrada();
 
 // "Windows 10.0.19045", as the system itself reports it.

@@ -12,6 +12,8 @@ ARQ is win32 or win64. For each exe it checks:
     (its KnownDLLs) on the oldest Windows the manifest declares. The installer runs elevated
     from a download folder: an import resolved by the loader's search order, before the program
     can restrict it, would be taken from beside the exe;
+  - the window's libraries (user32, gdi32) only delay-loaded: the runs without a window never
+    map them;
   - its size on disk (stripped) within the limit of its build, so that it does not creep back:
     win32 at most 600 KiB, win64 at most 540 KiB;
   - a version resource with the Spanish (0x0C0A) and neutral blocks, both in Windows-1252 and
@@ -48,6 +50,10 @@ MAQUINAS = {"win32": (0x014C, "i386"), "win64": (0x8664, "AMD64")}
 # The largest each stripped exe may be, in KiB.
 TAMANIO_MAXIMO_KIB = {"win32": 600, "win64": 540}
 SUBSISTEMA_GUI = 2
+# How importaciones() marks a delay-loaded library.
+DIFERIDA = " (diferida)"
+# The window's libraries: delay-loaded, so that the runs without a window never map them.
+DE_VENTANA = {"user32.dll", "gdi32.dll"}
 
 # supportedOS identifiers of the application manifest, oldest first.
 VERSIONES = [
@@ -107,6 +113,8 @@ class Pe:
         if magia not in (0x10B, 0x20B):
             raise ValueError(f"cabecera opcional desconocida 0x{magia:x}")
         self.subsistema = struct.unpack_from("<H", d, opc + 68)[0]
+        self.base_imagen = (struct.unpack_from("<I", d, opc + 28)[0] if magia == 0x10B
+                            else struct.unpack_from("<Q", d, opc + 24)[0])
         base_dir = opc + (96 if magia == 0x10B else 112)
         ndir = struct.unpack_from("<I", d, base_dir - 4)[0]
         self.directorios = [struct.unpack_from("<II", d, base_dir + 8 * i) for i in range(ndir)]
@@ -130,7 +138,8 @@ class Pe:
         return self.directorios[i] if i < len(self.directorios) else (0, 0)
 
     def importaciones(self):
-        """Names of the libraries imported statically and delay-loaded."""
+        """Names of the libraries imported statically and delay-loaded (these end in
+        " (diferida)")."""
         nombres = []
         rva, _ = self.directorio(1)
         if rva:
@@ -148,8 +157,33 @@ class Pe:
                 campos = struct.unpack_from("<8I", self.d, o)
                 if not any(campos):
                     break
-                nombres.append(self.cadena(campos[1]) + " (diferida)")
+                # Attributes bit 0: the fields are RVAs; without it (the old form) addresses
+                # in the image, from its preferred base.
+                nombre = campos[1] if campos[0] & 1 else campos[1] - self.base_imagen
+                nombres.append(self.cadena(nombre) + DIFERIDA)
                 o += 32
+        else:
+            nombres += [n + DIFERIDA for n in self.diferidas_sin_directorio()]
+        return nombres
+
+    def diferidas_sin_directorio(self):
+        """The delay-load descriptors that GNU ld links in without filling the directory entry
+        for them: records of 8 dwords (attributes 1, then the RVAs of the name, the module
+        handle, the address table and the name table, then three zeros) whose name is a DLL's."""
+        tamanio_imagen = max(vdir + tam for vdir, tam, _ in self.secciones)
+        nombres = []
+        for vdir, tam, rptr in self.secciones:
+            for o in range(rptr, min(rptr + tam, len(self.d)) - 31, 4):
+                campos = struct.unpack_from("<8I", self.d, o)
+                if campos[0] != 1 or any(campos[5:]) or not all(
+                        0 < c < tamanio_imagen for c in campos[1:5]):
+                    continue
+                try:
+                    nombre = self.cadena(campos[1])
+                except (ValueError, struct.error):
+                    continue
+                if re.fullmatch(r"[A-Za-z0-9_.-]+\.dll", nombre, re.IGNORECASE):
+                    nombres.append(nombre)
         return nombres
 
     def recurso(self, tipo, ident):
@@ -380,10 +414,15 @@ def comprobar(arq, ruta):
     permitidas = protegidas(version)
     if controles:
         permitidas = permitidas | {CONTROLES_COMUNES}
-    fuera = [i for i in imports if i.lower() not in permitidas and i not in runtime]
+    fuera = [i for i in imports
+             if i.lower().removesuffix(DIFERIDA) not in permitidas and i not in runtime]
     casos.append(("ImportacionesProtegidas", None if not fuera else
                   f"{ruta}: importa {', '.join(fuera)}, fuera de las bibliotecas protegidas de "
                   f"{version} (cárguese en tiempo de ejecución con su ruta completa)"))
+    ventana = [i for i in imports if i.lower() in DE_VENTANA]
+    casos.append(("VentanaAlLlamar", None if not ventana else
+                  f"{ruta}: importa {', '.join(ventana)} al arrancar; una corrida sin ventana "
+                  f"no debe cargarla (cárguese al llamar: vqx_cargar_al_llamar)"))
     print(f"{ruta}: {nombre}, {len(pe.d):,} bytes ({kib:,.0f} KiB), subsistema {pe.subsistema}, "
           f"nivel {nivel}, desde {version}, importa {', '.join(imports)}")
     return casos
