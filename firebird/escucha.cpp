@@ -1,5 +1,6 @@
 #include "firebird/escucha.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "firebird/textos.hpp"
@@ -66,7 +67,13 @@ EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
   using Quien = EstadoPuerto::Quien;
   std::vector<EscuchaTcp> escuchas;
   try {
-    escuchas = red.Escuchas();
+    // The table without owners first: the owners' costs more, and is asked only of the
+    // families in which something listens on the port.
+    PedidoEscuchas conDuenos{.ipv4 = false, .ipv6 = false, .duenos = true};
+    for (const EscuchaTcp& e : red.Escuchas({}))
+      if (LlegaDesdeLocal(e, firebird.puerto)) (e.ipv6 ? conDuenos.ipv6 : conDuenos.ipv4) = true;
+    if (!conDuenos.ipv4 && !conDuenos.ipv6) return {};
+    escuchas = red.Escuchas(conDuenos);
   } catch (const std::exception& e) {
     // Whatever listens there is unseen: it may be anyone's program.
     return {Quien::Ajeno, TextoSinTablaTcp(firebird.puerto, e.what())};
@@ -176,10 +183,14 @@ std::optional<std::string> EsperarServidorFirebird(const InstalacionFirebird& fi
   EstadoPuerto puerto = MirarPuerto(firebird, red);
   if (!puerto.Atiende()) {
     avance(kProgresoEsperaServidor);
-    // Counted in steps, not by the clock: the pauses are what the wait is made of.
-    for (auto esperado = std::chrono::milliseconds(0); esperado < limite && !puerto.Atiende();
-         esperado += paso) {
-      red.Pausa(paso);
+    // By the clock: a look costs time too. The first looks come soon (a server often listens
+    // within a moment), then further apart, up to `paso`; the last one at the limit.
+    const std::chrono::milliseconds inicio = red.Reloj();
+    std::chrono::milliseconds pausa = std::min(kPrimeraPausaEspera, paso);
+    for (auto esperado = red.Reloj() - inicio; esperado < limite && !puerto.Atiende();
+         esperado = red.Reloj() - inicio) {
+      red.Pausa(std::min(pausa, limite - esperado));
+      pausa = std::min(pausa * 2, paso);
       puerto = MirarPuerto(firebird, red);
     }
     avance("");

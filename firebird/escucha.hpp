@@ -18,6 +18,8 @@ namespace vqx {
 
 inline constexpr char kServicioFirebird[] = "gds_db";
 inline constexpr std::chrono::seconds kEsperaServidorNuevo{30};
+// The wait's looks: the first after 25 ms, each pause twice the one before, up to 250 ms.
+inline constexpr std::chrono::milliseconds kPrimeraPausaEspera{25};
 inline constexpr std::chrono::milliseconds kPasoEspera{250};
 
 // What a firebird.conf says about the client's port: "RemoteServicePort" (a number, 0 is unset)
@@ -74,8 +76,9 @@ struct EstadoPuerto {
 // password may go to a registered server program that runs under a service's logon.
 EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red);
 
-// Looks every `paso` for up to `limite` (a server just installed may need a moment), reporting
-// a progress text while it waits. Returns the problem when nothing listens by then; `visto`
+// Looks again and again for up to `limite` by the network's clock (a server just installed may
+// need a moment), the pauses widening from kPrimeraPausaEspera to `paso`, reporting a progress
+// text while it waits. Returns the problem when nothing listens by then; `visto`
 // gets the last look (MirarPuerto).
 std::optional<std::string> EsperarServidorFirebird(const InstalacionFirebird& firebird, Red& red,
                                                    const Avance& avance,

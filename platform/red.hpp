@@ -28,14 +28,25 @@ bool LlegaDesdeLocal(const EscuchaTcp& escucha, std::uint16_t puerto);
 // (::, ::1).
 bool AtiendeLocal(const std::vector<EscuchaTcp>& escuchas, std::uint16_t puerto);
 
+// Which tables a reading asks for.
+struct PedidoEscuchas {
+  bool ipv4 = true;
+  bool ipv6 = true;
+  // Each listener's owner: a costlier table, asked only about a port where something listens.
+  // Without it every `proceso` is 0.
+  bool duenos = false;
+};
+
 class Red {
  public:
   virtual ~Red() = default;
-  // Every listening TCP socket, IPv4 and IPv6. Throws ErrorInstalador when a table that the
-  // system has cannot be read: its listeners would go unseen.
-  virtual std::vector<EscuchaTcp> Escuchas() = 0;
+  // Every listening TCP socket of the families asked for. Throws ErrorInstalador when a table
+  // that the system has cannot be read: its listeners would go unseen.
+  virtual std::vector<EscuchaTcp> Escuchas(const PedidoEscuchas& pedido) = 0;
   // Lets about `tiempo` pass with the window painted and its input off.
   virtual void Pausa(std::chrono::milliseconds tiempo) = 0;
+  // A monotonic clock: how long the waits have really taken.
+  virtual std::chrono::milliseconds Reloj() = 0;
   // The bytes of a file; nullopt when it cannot be read.
   virtual std::optional<std::string> LeerArchivo(const std::string& ruta) = 0;
   // The system's services database (...\System32\drivers\etc\services).

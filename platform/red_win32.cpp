@@ -19,11 +19,13 @@ namespace vqx {
 namespace {
 
 using FnGetExtendedTcpTable = decltype(&GetExtendedTcpTable);
+using FnGetTcp6Table = decltype(&GetTcp6Table);
 
 // Loaded once and kept: the table is asked for again while the installer waits for a server.
 struct Iphlpapi {
   BibliotecaDinamica biblioteca;
   FnGetExtendedTcpTable tabla;
+  FnGetTcp6Table tabla6;
 };
 
 const Iphlpapi& CargarIphlpapi() {
@@ -31,7 +33,9 @@ const Iphlpapi& CargarIphlpapi() {
     BibliotecaDinamica b = BibliotecaDinamica::Cargar(CarpetaSistema() + "\\iphlpapi.dll");
     auto fn = reinterpret_cast<FnGetExtendedTcpTable>(b.Simbolo("GetExtendedTcpTable"));
     if (!fn) throw ErrorInstalador(TextoSinSimbolo(b.Ruta(), "GetExtendedTcpTable"));
-    return Iphlpapi{std::move(b), fn};
+    auto fn6 = reinterpret_cast<FnGetTcp6Table>(b.Simbolo("GetTcp6Table"));
+    if (!fn6) throw ErrorInstalador(TextoSinSimbolo(b.Ruta(), "GetTcp6Table"));
+    return Iphlpapi{std::move(b), fn, fn6};
   }();
   return cargada;
 }
@@ -41,37 +45,54 @@ std::uint16_t PuertoDeRed(DWORD puerto) {
   return static_cast<std::uint16_t>(((puerto & 0xFF) << 8) | ((puerto >> 8) & 0xFF));
 }
 
-// The listeners table of one address family; false when the system could not give it.
-bool LeerTabla(FnGetExtendedTcpTable fn, ULONG familia, std::vector<EscuchaTcp>& escuchas,
+EscuchaTcp Escucha(bool ipv6, const void* direccion, DWORD puerto, DWORD proceso) {
+  EscuchaTcp e;
+  e.ipv6 = ipv6;
+  std::memcpy(e.direccion.data(), direccion, ipv6 ? 16 : 4);
+  e.puerto = PuertoDeRed(puerto);
+  e.proceso = proceso;
+  return e;
+}
+
+// The listeners of one address family, with their owners or without (a cheaper table: the
+// IPv4 listeners' own, the IPv6 table of every socket); false when the system could not give it.
+bool LeerTabla(const Iphlpapi& ip, ULONG familia, bool duenos, std::vector<EscuchaTcp>& escuchas,
                DWORD& error) {
   std::vector<unsigned char> buffer(4096);
   for (int intento = 0; intento < 8; ++intento) {
     DWORD tamano = static_cast<DWORD>(buffer.size());
-    error = fn(buffer.data(), &tamano, FALSE, familia, TCP_TABLE_OWNER_PID_LISTENER, 0);
+    void* datos = buffer.data();
+    if (duenos)
+      error = ip.tabla(datos, &tamano, FALSE, familia, TCP_TABLE_OWNER_PID_LISTENER, 0);
+    else if (familia == AF_INET)
+      error = ip.tabla(datos, &tamano, FALSE, familia, TCP_TABLE_BASIC_LISTENER, 0);
+    else
+      error = ip.tabla6(static_cast<PMIB_TCP6TABLE>(datos), &tamano, FALSE);
     if (error == ERROR_INSUFFICIENT_BUFFER) {
       buffer.resize(tamano + 1024);  // the table may grow between the two calls
       continue;
     }
     if (error != NO_ERROR) return false;
-    if (familia == AF_INET) {
-      const auto* t = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
-      for (DWORD i = 0; i < t->dwNumEntries; ++i) {
-        EscuchaTcp e;
-        std::memcpy(e.direccion.data(), &t->table[i].dwLocalAddr, 4);
-        e.puerto = PuertoDeRed(t->table[i].dwLocalPort);
-        e.proceso = t->table[i].dwOwningPid;
-        escuchas.push_back(e);
-      }
+    if (duenos && familia == AF_INET) {
+      const auto* t = static_cast<const MIB_TCPTABLE_OWNER_PID*>(datos);
+      for (DWORD i = 0; i < t->dwNumEntries; ++i)
+        escuchas.push_back(Escucha(false, &t->table[i].dwLocalAddr, t->table[i].dwLocalPort,
+                                   t->table[i].dwOwningPid));
+    } else if (duenos) {
+      const auto* t = static_cast<const MIB_TCP6TABLE_OWNER_PID*>(datos);
+      for (DWORD i = 0; i < t->dwNumEntries; ++i)
+        escuchas.push_back(Escucha(true, t->table[i].ucLocalAddr, t->table[i].dwLocalPort,
+                                   t->table[i].dwOwningPid));
+    } else if (familia == AF_INET) {
+      const auto* t = static_cast<const MIB_TCPTABLE*>(datos);
+      for (DWORD i = 0; i < t->dwNumEntries; ++i)
+        escuchas.push_back(
+            Escucha(false, &t->table[i].dwLocalAddr, t->table[i].dwLocalPort, 0));
     } else {
-      const auto* t = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(buffer.data());
-      for (DWORD i = 0; i < t->dwNumEntries; ++i) {
-        EscuchaTcp e;
-        e.ipv6 = true;
-        std::memcpy(e.direccion.data(), t->table[i].ucLocalAddr, 16);
-        e.puerto = PuertoDeRed(t->table[i].dwLocalPort);
-        e.proceso = t->table[i].dwOwningPid;
-        escuchas.push_back(e);
-      }
+      const auto* t = static_cast<const MIB_TCP6TABLE*>(datos);
+      for (DWORD i = 0; i < t->dwNumEntries; ++i)
+        if (t->table[i].State == MIB_TCP_STATE_LISTEN)
+          escuchas.push_back(Escucha(true, &t->table[i].LocalAddr, t->table[i].dwLocalPort, 0));
     }
     return true;
   }
@@ -99,21 +120,32 @@ std::optional<TokenProceso> RedWin32::TokenDeProceso(std::uint32_t proceso) {
   return LeerTokenProceso(proceso);
 }
 
-std::vector<EscuchaTcp> RedWin32::Escuchas() {
-  const FnGetExtendedTcpTable fn = CargarIphlpapi().tabla;
+std::vector<EscuchaTcp> RedWin32::Escuchas(const PedidoEscuchas& pedido) {
+  const Iphlpapi& ip = CargarIphlpapi();
   std::vector<EscuchaTcp> escuchas;
   DWORD error4 = 0, error6 = 0;
   // A table that cannot be read hides its listeners: no answer then. A system without IPv6
   // has no such table, and nothing listens there.
-  if (!LeerTabla(fn, AF_INET, escuchas, error4))
+  if (pedido.ipv4 && !LeerTabla(ip, AF_INET, pedido.duenos, escuchas, error4))
     throw ErrorSistema(TextoTablaTcpNoLeida("IPv4"), "GetExtendedTcpTable", error4);
-  if (!LeerTabla(fn, AF_INET6, escuchas, error6) && error6 != ERROR_NOT_SUPPORTED)
-    throw ErrorSistema(TextoTablaTcpNoLeida("IPv6"), "GetExtendedTcpTable", error6);
+  if (pedido.ipv6 && !LeerTabla(ip, AF_INET6, pedido.duenos, escuchas, error6) &&
+      error6 != ERROR_NOT_SUPPORTED)
+    throw ErrorSistema(TextoTablaTcpNoLeida("IPv6"),
+                       pedido.duenos ? "GetExtendedTcpTable" : "GetTcp6Table", error6);
   return escuchas;
 }
 
 void RedWin32::Pausa(std::chrono::milliseconds tiempo) {
+  // Without a window there is nothing to paint: a plain sleep, and no window library loaded.
+  if (!hwnd_) {
+    Sleep(static_cast<DWORD>(tiempo.count()));
+    return;
+  }
   (void)EsperarConVentanaPintada(hwnd_, tiempo, [] { return false; });
+}
+
+std::chrono::milliseconds RedWin32::Reloj() {
+  return std::chrono::milliseconds(GetTickCount64());
 }
 
 std::optional<std::string> RedWin32::LeerArchivo(const std::string& ruta) {

@@ -14,8 +14,9 @@ class RedWin32 final : public Red {
   // The window kept painted (and disabled) during a pause.
   void FijarVentana(void* hwnd) { hwnd_ = hwnd; }
 
-  std::vector<EscuchaTcp> Escuchas() override;
+  std::vector<EscuchaTcp> Escuchas(const PedidoEscuchas& pedido) override;
   void Pausa(std::chrono::milliseconds tiempo) override;
+  std::chrono::milliseconds Reloj() override;
   std::optional<std::string> LeerArchivo(const std::string& ruta) override;
   std::string RutaBaseServicios() override;
   std::optional<std::string> ImagenProceso(std::uint32_t proceso) override;

@@ -241,9 +241,12 @@ class RedFalsa final : public Red {
   std::map<std::string, std::string> archivos;
   std::string rutaServicios = "C:\\Windows\\System32\\drivers\\etc\\services";
   bool tablasIlegibles = false;
-  int consultas = 0;  // reads of the TCP tables
+  int consultas = 0;  // looks at the TCP tables: each reads the table without owners first
+  std::vector<PedidoEscuchas> pedidos;  // every reading, in order
   std::vector<std::chrono::milliseconds> pausas;
   std::function<void()> alPausar;
+  std::chrono::milliseconds reloj{0};        // moved on by the pauses and the readings
+  std::chrono::milliseconds costeLectura{0};  // what each reading of a table takes
   std::vector<std::string> leidos;  // every file asked for, in order
 
   static EscuchaTcp Escucha(std::uint16_t puerto, std::array<std::uint8_t, 4> ip = {127, 0, 0, 1}) {
@@ -252,15 +255,26 @@ class RedFalsa final : public Red {
     e.puerto = puerto;
     return e;
   }
-  std::vector<EscuchaTcp> Escuchas() override {
-    ++consultas;
+  // The listeners of the families asked for; their owners only when asked.
+  std::vector<EscuchaTcp> Escuchas(const PedidoEscuchas& pedido) override {
+    pedidos.push_back(pedido);
+    if (!pedido.duenos) ++consultas;
+    reloj += costeLectura;
     if (tablasIlegibles) throw ErrorInstalador("tablas ilegibles");
-    return escuchas;
+    std::vector<EscuchaTcp> r;
+    for (EscuchaTcp e : escuchas) {
+      if (!(e.ipv6 ? pedido.ipv6 : pedido.ipv4)) continue;
+      if (!pedido.duenos) e.proceso = 0;
+      r.push_back(e);
+    }
+    return r;
   }
   void Pausa(std::chrono::milliseconds t) override {
     pausas.push_back(t);
+    reloj += t;
     if (alPausar) alPausar();
   }
+  std::chrono::milliseconds Reloj() override { return reloj; }
   std::optional<std::string> LeerArchivo(const std::string& ruta) override {
     leidos.push_back(ruta);
     auto it = archivos.find(ruta);

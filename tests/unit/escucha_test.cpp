@@ -174,8 +174,59 @@ TEST_F(Escucha, LaEsperaTieneLimiteYNombraElPuerto) {
   const auto problema = Esperar(30s, 250ms);
   ASSERT_TRUE(problema);
   EXPECT_EQ(*problema, "El servidor Firebird no está atendiendo en LocalHost, puerto 3051.");
-  EXPECT_EQ(red.pausas.size(), 120u) << "30 seconds in steps of 250 ms";
+  // Soon at first, then wider apart; the last pause ends at the limit.
+  ASSERT_EQ(red.pausas.size(), 123u);
+  EXPECT_EQ(std::vector<std::chrono::milliseconds>(red.pausas.begin(), red.pausas.begin() + 6),
+            (std::vector<std::chrono::milliseconds>{25ms, 50ms, 100ms, 200ms, 250ms, 250ms}));
+  EXPECT_EQ(red.pausas.back(), 125ms);
+  EXPECT_EQ(red.reloj, 30s);
   EXPECT_EQ(ventana.progreso.back(), "") << "the progress text is taken down";
+}
+
+// The limit is time: looks that take long themselves make fewer looks, not a longer wait.
+TEST_F(Escucha, ElLimiteDeLaEsperaEsTiempo) {
+  red.escuchas.clear();
+  red.costeLectura = 100ms;
+  ASSERT_TRUE(Esperar(30s, 250ms));
+  EXPECT_GE(red.reloj, 30s);
+  EXPECT_LE(red.reloj, 30s + 250ms + 2 * red.costeLectura) << "a look past the limit at most";
+  EXPECT_LT(red.pausas.size(), 100u);
+}
+
+// The owners' table is read only about a port where something listens, and only for the
+// families in which it does.
+TEST_F(Escucha, LasTablasConDuenosSoloSiAlgoEscuchaEnElPuerto) {
+  using P = PedidoEscuchas;
+  EscuchaTcp seis = RedFalsa::Escucha(3051);
+  seis.ipv6 = true;
+  seis.direccion = {};
+  seis.direccion[15] = 1;  // ::1
+  struct Caso {
+    const char* nombre;
+    std::vector<EscuchaTcp> escuchas;
+    std::vector<P> pedidos;
+  };
+  const std::vector<Caso> casos = {
+      {"nada en el puerto", {RedFalsa::Escucha(3050)}, {P{}}},
+      {"IPv4", {RedFalsa::Escucha(3051), RedFalsa::Escucha(3050)},
+       {P{}, P{.ipv4 = true, .ipv6 = false, .duenos = true}}},
+      {"IPv6", {seis}, {P{}, P{.ipv4 = false, .ipv6 = true, .duenos = true}}},
+      {"ambas", {seis, RedFalsa::Escucha(3051)},
+       {P{}, P{.ipv4 = true, .ipv6 = true, .duenos = true}}},
+      {"otra dirección", {RedFalsa::Escucha(3051, {10, 0, 0, 5})}, {P{}}},
+  };
+  const InstalacionFirebird firebird = LeerInstalacionFirebird(registro, red);
+  for (const Caso& c : casos) {
+    red.escuchas = c.escuchas;
+    red.pedidos.clear();
+    (void)MirarPuerto(firebird, red);
+    ASSERT_EQ(red.pedidos.size(), c.pedidos.size()) << c.nombre;
+    for (std::size_t i = 0; i < c.pedidos.size(); ++i) {
+      EXPECT_EQ(red.pedidos[i].ipv4, c.pedidos[i].ipv4) << c.nombre << " " << i;
+      EXPECT_EQ(red.pedidos[i].ipv6, c.pedidos[i].ipv6) << c.nombre << " " << i;
+      EXPECT_EQ(red.pedidos[i].duenos, c.pedidos[i].duenos) << c.nombre << " " << i;
+    }
+  }
 }
 
 TEST_F(Escucha, SiYaEscuchaNoHayEspera) {

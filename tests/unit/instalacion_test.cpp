@@ -609,7 +609,7 @@ TEST(Instalacion, ServidorQueNoEscuchaTrasElSetupNoRecibeLlamadas) {
   EXPECT_EQ(c.sistema.ejecutados.size(), 1u);
   EXPECT_TRUE(c.servicios.llamadas.empty());
   EXPECT_TRUE(c.sistema.copiasShell.empty());
-  EXPECT_EQ(c.red.pausas.size(), 120u);
+  EXPECT_EQ(c.red.reloj, std::chrono::seconds(30)) << "the whole wait, by the clock";
   ASSERT_FALSE(c.ventana.mensajes.empty());
   const Mensaje& final = c.ventana.mensajes.back();
   EXPECT_NE(final.texto.find("\n- No se pudieron copiar los archivos del servidor Firebird: El "

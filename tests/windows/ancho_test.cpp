@@ -162,7 +162,7 @@ TEST(Ancho, LasTablasTcpSeLeenConLaIphlpapiDeEsteAncho) {
   WSADATA datos;
   ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &datos), 0);
   RedWin32 red;
-  red.Escuchas();
+  red.Escuchas({});
   WSACleanup();
   const HMODULE iphlpapi = GetModuleHandleW(L"iphlpapi.dll");
   ASSERT_NE(iphlpapi, nullptr) << "the tables were read without iphlpapi";

@@ -71,14 +71,16 @@ TEST(RedWin32, UnaEscuchaLocalApareceEnLasTablasYDesapareceAlCerrarse) {
     Enchufe escucha(AF_INET, local4, true);
     ASSERT_NE(escucha.s, INVALID_SOCKET);
     puerto = escucha.puerto;
-    EXPECT_TRUE(AtiendeLocal(red.Escuchas(), puerto)) << "127.0.0.1:" << puerto;
+    EXPECT_TRUE(AtiendeLocal(red.Escuchas({}), puerto)) << "127.0.0.1:" << puerto;
+    EXPECT_TRUE(AtiendeLocal(red.Escuchas({.duenos = true}), puerto)) << "with owners too";
+    EXPECT_FALSE(AtiendeLocal(red.Escuchas({.ipv4 = false}), puerto)) << "not an IPv6 listener";
   }
-  EXPECT_FALSE(AtiendeLocal(red.Escuchas(), puerto)) << "closed, still listed: " << puerto;
+  EXPECT_FALSE(AtiendeLocal(red.Escuchas({}), puerto)) << "closed, still listed: " << puerto;
 
   // Bound but not listening is not a listener.
   Enchufe enlazado(AF_INET, local4, false);
   ASSERT_NE(enlazado.s, INVALID_SOCKET);
-  EXPECT_FALSE(AtiendeLocal(red.Escuchas(), enlazado.puerto));
+  EXPECT_FALSE(AtiendeLocal(red.Escuchas({}), enlazado.puerto));
 }
 
 TEST(RedWin32, UnaEscuchaEnLoopbackIPv6Cuenta) {
@@ -88,7 +90,8 @@ TEST(RedWin32, UnaEscuchaEnLoopbackIPv6Cuenta) {
   Enchufe escucha(AF_INET6, local6, true);
   if (escucha.s == INVALID_SOCKET) GTEST_SKIP() << "este equipo no tiene IPv6 local";
   RedWin32 red;
-  EXPECT_TRUE(AtiendeLocal(red.Escuchas(), escucha.puerto)) << "[::1]:" << escucha.puerto;
+  EXPECT_TRUE(AtiendeLocal(red.Escuchas({}), escucha.puerto)) << "[::1]:" << escucha.puerto;
+  EXPECT_TRUE(AtiendeLocal(red.Escuchas({.ipv4 = false, .duenos = true}), escucha.puerto));
 }
 
 std::string EsteEjecutable() {
@@ -105,8 +108,14 @@ TEST(RedWin32, ElDuenoDeUnaEscuchaEsEsteProcesoOSeDesconoce) {
   Enchufe escucha(AF_INET, local4, true);
   ASSERT_NE(escucha.s, INVALID_SOCKET);
   RedWin32 red;
+  // The table without owners names none.
+  for (const EscuchaTcp& e : red.Escuchas({})) {
+    if (e.puerto == escucha.puerto) {
+      EXPECT_EQ(e.proceso, 0u);
+    }
+  }
   bool hallada = false;
-  for (const EscuchaTcp& e : red.Escuchas()) {
+  for (const EscuchaTcp& e : red.Escuchas({.duenos = true})) {
     if (e.ipv6 || e.puerto != escucha.puerto) continue;
     hallada = true;
     if (e.proceso == 0) {
