@@ -84,11 +84,14 @@ for v in ${VQX_VARIANTES:-}; do
   VARIANTES+=("${v%%=*}")
 done
 
-# A listener of ours on a free port, named gds_db in the services database.
+# A listener of ours on a free port, named gds_db in the services database. It takes each
+# connection and closes it: one that only listened would fill its backlog after some rounds,
+# and the client library's connections would then hang until the installer's deadline.
 PUERTO_FB=$(mktemp)
-python3 -c 'import socket, time
+python3 -c 'import socket
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(64)
-print(s.getsockname()[1], flush=True); time.sleep(36000)' >"$PUERTO_FB" &
+print(s.getsockname()[1], flush=True)
+while True: s.accept()[0].close()' >"$PUERTO_FB" &
 ESCUCHA_PID=$!
 for _ in $(seq 50); do [[ -s $PUERTO_FB ]] && break; sleep 0.1; done
 PUERTO=$(cat "$PUERTO_FB")
@@ -152,13 +155,13 @@ def leer(texto):
     for linea in texto.splitlines():
         nombre, ms, codigo = linea.split()
         t.setdefault(nombre, []).append(float(ms))
-        codigos.setdefault(nombre, set()).add(int(codigo))
+        codigos.setdefault(nombre, []).append(int(codigo))
     return t, codigos
 corridas = [leer(s) for s in salidas]
 todos, codigos = {}, {}
 for t, c in corridas:
     for k, v in t.items(): todos.setdefault(k, []).extend(v)
-    for k, v in c.items(): codigos.setdefault(k, set()).update(v)
+    for k, v in c.items(): codigos.setdefault(k, []).extend(v)
 def cuartiles(v):
     q = statistics.quantiles(v, n=4)
     return q[0], q[2]
@@ -174,9 +177,10 @@ for clave, titulo in trabajos:
         v = todos.get(f"{p}-{clave}")
         if not v: continue
         a, b = cuartiles(v)
-        cod = ",".join(str(c) for c in sorted(codigos[f"{p}-{clave}"]))
+        cs = codigos[f"{p}-{clave}"]
+        cod = ", ".join(f"{c} ×{cs.count(c)}" for c in sorted(set(cs)))
         print(f"    {p:16} mediana {statistics.median(v):7.1f}  (cuartiles {a:.1f}-{b:.1f}, "
-              f"mín {min(v):.1f}, máx {max(v):.1f}; código {cod})")
+              f"mín {min(v):.1f}, máx {max(v):.1f}; códigos {cod})")
     def razones(p, q):
         r = []
         for t, _ in corridas:
