@@ -422,7 +422,7 @@ def comprobar(arq, ruta):
     ventana = [i for i in imports if i.lower() in DE_VENTANA]
     casos.append(("VentanaAlLlamar", None if not ventana else
                   f"{ruta}: importa {', '.join(ventana)} al arrancar; una corrida sin ventana "
-                  f"no debe cargarla (cárguese al llamar: vqx_cargar_al_llamar)"))
+                  f"no debe cargarlas (cárguense al llamar: vqx_cargar_al_llamar)"))
     print(f"{ruta}: {nombre}, {len(pe.d):,} bytes ({kib:,.0f} KiB), subsistema {pe.subsistema}, "
           f"nivel {nivel}, desde {version}, importa {', '.join(imports)}")
     return casos
