@@ -12,8 +12,8 @@ ARQ is win32 or win64. For each exe it checks:
     (its KnownDLLs) on the oldest Windows the manifest declares. The installer runs elevated
     from a download folder: an import resolved by the loader's search order, before the program
     can restrict it, would be taken from beside the exe;
-  - the window's libraries (user32, gdi32) only delay-loaded: the runs without a window never
-    map them;
+  - in the win64 exe, the window's libraries (user32, gdi32) only delay-loaded: the runs without
+    a window never map them;
   - its size on disk (stripped) within the limit of its build, so that it does not creep back:
     win32 at most 600 KiB, win64 at most 540 KiB;
   - a version resource with the Spanish (0x0C0A) and neutral blocks, both in Windows-1252 and
@@ -52,8 +52,11 @@ TAMANIO_MAXIMO_KIB = {"win32": 600, "win64": 540}
 SUBSISTEMA_GUI = 2
 # How importaciones() marks a delay-loaded library.
 DIFERIDA = " (diferida)"
-# The window's libraries: delay-loaded, so that the runs without a window never map them.
+# The window's libraries: delay-loaded, so that the runs without a window never map them; in the
+# 64-bit build only (the 32-bit linker of this toolchain leaves the delay-load address table
+# empty, see cmake/BibliotecaDiferida.cmake).
 DE_VENTANA = {"user32.dll", "gdi32.dll"}
+CON_VENTANA_AL_LLAMAR = {"win64"}
 
 # supportedOS identifiers of the application manifest, oldest first.
 VERSIONES = [
@@ -419,7 +422,7 @@ def comprobar(arq, ruta):
     casos.append(("ImportacionesProtegidas", None if not fuera else
                   f"{ruta}: importa {', '.join(fuera)}, fuera de las bibliotecas protegidas de "
                   f"{version} (cárguese en tiempo de ejecución con su ruta completa)"))
-    ventana = [i for i in imports if i.lower() in DE_VENTANA]
+    ventana = [i for i in imports if i.lower() in DE_VENTANA and arq in CON_VENTANA_AL_LLAMAR]
     casos.append(("VentanaAlLlamar", None if not ventana else
                   f"{ruta}: importa {', '.join(ventana)} al arrancar; una corrida sin ventana "
                   f"no debe cargarlas (cárguense al llamar: vqx_cargar_al_llamar)"))
