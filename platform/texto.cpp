@@ -102,6 +102,13 @@ std::size_t LargoCaracter(std::string_view t) {
 
 bool EsSeparador(char c) { return c == '\\' || c == '/'; }
 
+// "C:\\" or "C:/": a drive letter, its colon and a separator.
+bool UnidadConRaiz(std::string_view ruta) {
+  const char u = ruta[0];
+  return ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) && ruta[1] == ':' &&
+         EsSeparador(ruta[2]);
+}
+
 // The parts of a path between its separators, empty parts left out.
 std::string Normalizada(std::string_view ruta) {
   std::string r;
@@ -143,21 +150,33 @@ bool EsUtf8Valido(std::string_view texto) {
   return true;
 }
 
-bool EsRutaLocalCompleta(std::string_view ruta) {
-  if (ruta.size() < 3) return false;
-  const char u = ruta[0];
-  if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) || ruta[1] != ':' ||
-      !EsSeparador(ruta[2]))
+bool EsCarpetaCompleta(std::string_view ruta) {
+  std::size_t inicio = 0;  // where the parts below the root begin
+  if (ruta.size() >= 3 && UnidadConRaiz(ruta)) {
+    inicio = 3;
+  } else if (ruta.size() >= 2 && EsSeparador(ruta[0]) && EsSeparador(ruta[1])) {
+    // A share: its server and its name, neither empty; "\\?\" and "\\.\" are devices.
+    const std::size_t servidor = ruta.find_first_of("\\/", 2);
+    if (servidor == 2 || servidor == std::string_view::npos) return false;
+    if (ruta.substr(2, servidor - 2) == "?") return false;
+    const std::size_t recurso = ruta.find_first_of("\\/", servidor + 1);
+    if (ruta.substr(servidor + 1, recurso - servidor - 1).empty()) return false;
+    inicio = 2;
+  } else {
     return false;
-  // No part may climb out of the folder the path seems to name.
-  std::size_t inicio = 3;
+  }
   while (inicio <= ruta.size()) {
     std::size_t fin = inicio;
     while (fin < ruta.size() && !EsSeparador(ruta[fin])) ++fin;
-    if (ruta.substr(inicio, fin - inicio) == "..") return false;
+    const std::string_view parte = ruta.substr(inicio, fin - inicio);
+    if (parte == "." || parte == "..") return false;
     inicio = fin + 1;
   }
   return true;
+}
+
+bool EsRutaLocalCompleta(std::string_view ruta) {
+  return ruta.size() >= 3 && UnidadConRaiz(ruta) && EsCarpetaCompleta(ruta);
 }
 
 bool MismaCarpeta(std::string_view a, std::string_view b) {

@@ -36,8 +36,13 @@ std::string AMinusculas(std::string_view texto);
 std::string Utf8Tolerante(std::string_view texto);
 bool EsUtf8Valido(std::string_view texto);
 
-// A full path on a local drive: a drive letter, a colon and a separator ("\\" or "/"), with no
-// ".." among its parts. Network paths, device paths, relative paths and "C:x" are not.
+// A folder named by a full path with no "." or ".." part: a drive letter, a colon and a
+// separator ("C:\\..."), or a share ("\\\\server\\share\\..."); "\\" and "/" both separate.
+// Relative paths, "C:x", device paths ("\\\\?\\", "\\\\.\\") and a "." or ".." anywhere are
+// not: the folder would be another than the one the text reads as.
+bool EsCarpetaCompleta(std::string_view ruta);
+
+// The same, on a local drive: network paths are not.
 bool EsRutaLocalCompleta(std::string_view ruta);
 
 // Whether two texts are equal when case is ignored, non-ASCII letters included (the system's

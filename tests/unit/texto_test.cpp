@@ -32,6 +32,37 @@ TEST(Digitos, CerosALaIzquierdaHastaElAnchoYNuncaUnCorte) {
   for (const auto& [valor, ancho, texto] : casos) EXPECT_EQ(Digitos(valor, ancho), texto) << valor;
 }
 
+// The one folder rule: the run on the host's folders, the check on the record, the data path.
+TEST(EsCarpetaCompleta, UnidadOCarpetaCompartidaSinPartesPuntoNiPuntoPunto) {
+  const std::pair<const char*, bool> casos[] = {
+      {"C:\\Conta\\Archivos", true},
+      {"c:/Conta/Archivos/", true},
+      {"D:\\", true},
+      {"\\\\srv\\datos\\Conta", true},
+      {"//srv/datos", true},
+      {"\\\\srv\\datos\\", true},
+      {"C:\\Compañía\\..Archivos.\\x", true},  // a name with dots is a name
+      {"C:\\Conta\\Archivos\\..", false},
+      {"C:\\Conta\\.\\Archivos", false},
+      {"C:/Conta/../Archivos", false},
+      {"C:\\.", false},
+      {"\\\\srv\\datos\\..\\otro", false},
+      {"\\\\srv\\..\\x", false},
+      {"\\\\srv", false},
+      {"\\\\srv\\", false},
+      {"\\\\\\srv\\datos", false},
+      {"\\\\?\\C:\\Conta", false},
+      {"\\\\.\\C:\\Conta", false},
+      {"C:Conta", false},
+      {"C:", false},
+      {"\\Conta", false},
+      {"Conta\\Archivos", false},
+      {"", false},
+      {"1:\\Conta", false},
+  };
+  for (const auto& [ruta, completa] : casos) EXPECT_EQ(EsCarpetaCompleta(ruta), completa) << ruta;
+}
+
 TEST(EsRutaLocalCompleta, SoloUnaUnidadConSuRaiz) {
   const std::pair<const char*, bool> casos[] = {
       {"C:\\Program Files\\Firebird\\Firebird_2_5\\", true},
@@ -41,6 +72,7 @@ TEST(EsRutaLocalCompleta, SoloUnaUnidadConSuRaiz) {
       {"C:\\Firebird\\..\\Windows\\", false},
       {"C:\\Firebird\\..", false},
       {"C:/Firebird/../", false},
+      {"C:\\Firebird\\.\\", false},
       {"C:\\Fire..bird\\", true},  // a name with dots is a name
       {"", false},
       {"C:", false},
