@@ -41,26 +41,63 @@ std::optional<std::uint16_t> Puerto(std::string_view s) {
 
 bool Iguales(std::string_view a, std::string_view b) { return AMinusculas(a) == AMinusculas(b); }
 
-std::string NoAtiende(std::uint16_t puerto) { return TextoNoAtiende(kServidorLocal, puerto); }
-
 std::string Ajeno(std::uint16_t puerto, const std::string& quien) {
   return TextoPuertoAjeno(puerto, kServidorLocal, quien);
+}
+
+// Whether `imagen` is one of `programas` in one of `carpetas` or in the "bin" folder below one.
+template <std::size_t N>
+bool EsProgramaRegistrado(std::string_view imagen, const char* const (&programas)[N],
+                          const std::vector<std::string>& carpetas) {
+  const std::size_t barra = imagen.find_last_of("\\/");
+  if (barra == std::string_view::npos) return false;
+  const std::string_view carpeta = imagen.substr(0, barra);
+  const std::string_view nombre = imagen.substr(barra + 1);
+  bool es = false;
+  for (const char* programa : programas) es = es || IgualesSinMayusculas(nombre, programa);
+  if (!es) return false;
+  for (const std::string& raiz : carpetas)
+    if (MismaCarpeta(carpeta, raiz) || MismaCarpeta(carpeta, raiz + "bin")) return true;
+  return false;
+}
+
+// The program of a service's command line: quoted, or up to its ".exe".
+std::string_view ProgramaDeComando(std::string_view comando) {
+  comando = Recortar(comando);
+  if (!comando.empty() && comando.front() == '"') {
+    comando.remove_prefix(1);
+    return comando.substr(0, comando.find('"'));
+  }
+  const std::size_t exe = AMinusculas(comando).find(".exe");
+  return exe == std::string::npos ? comando : comando.substr(0, exe + 4);
 }
 
 }  // namespace
 
 bool EsServidorRegistrado(std::string_view imagen, const std::vector<std::string>& carpetas) {
-  const std::size_t barra = imagen.find_last_of("\\/");
-  if (barra == std::string_view::npos) return false;
-  const std::string_view carpeta = imagen.substr(0, barra);
-  const std::string_view nombre = imagen.substr(barra + 1);
-  bool esServidor = false;
-  for (const char* programa : kProgramasServidor)
-    esServidor = esServidor || IgualesSinMayusculas(nombre, programa);
-  if (!esServidor) return false;
-  for (const std::string& raiz : carpetas)
-    if (MismaCarpeta(carpeta, raiz) || MismaCarpeta(carpeta, raiz + "bin")) return true;
-  return false;
+  return EsProgramaRegistrado(imagen, kProgramasServidor, carpetas);
+}
+
+std::string ServicioFirebird(const InstalacionFirebird& firebird, Red& red) {
+  std::vector<ServicioSistema> servicios;
+  try {
+    servicios = red.Servicios();
+  } catch (const std::exception&) {
+    return {};  // the text then names no service
+  }
+  const std::vector<std::string> carpetas = firebird.CarpetasServidor();
+  std::string guardian;
+  for (const ServicioSistema& s : servicios) {
+    const std::string_view programa = ProgramaDeComando(s.comando);
+    if (EsProgramaRegistrado(programa, kProgramasServidor, carpetas)) return s.nombre;
+    if (guardian.empty() && EsProgramaRegistrado(programa, kProgramasGuardian, carpetas))
+      guardian = s.nombre;
+  }
+  return guardian;
+}
+
+std::string TextoSinServidor(const InstalacionFirebird& firebird, Red& red) {
+  return TextoNoAtiende(kServidorLocal, firebird.puerto, ServicioFirebird(firebird, red));
 }
 
 EstadoPuerto MirarPuerto(const InstalacionFirebird& firebird, Red& red) {
@@ -198,7 +235,7 @@ std::optional<std::string> EsperarServidorFirebird(const InstalacionFirebird& fi
   const bool atiende = puerto.Atiende();
   if (visto) *visto = std::move(puerto);
   if (atiende) return std::nullopt;
-  return NoAtiende(firebird.puerto);
+  return TextoSinServidor(firebird, red);
 }
 
 }  // namespace vqx

@@ -54,6 +54,17 @@ inline constexpr const char* kProgramasServidor[] = {
 // are compared as the system compares them, case and separators aside.
 bool EsServidorRegistrado(std::string_view imagen, const std::vector<std::string>& carpetas);
 
+// The Firebird Guardian's programs: a service that runs one starts the server.
+inline constexpr const char* kProgramasGuardian[] = {"fbguard.exe", "ibguard.exe"};
+
+// The name of the service that starts the registered server: one whose program is a server
+// program (kProgramasServidor) of the registration, else one whose program is its Guardian.
+// Empty when the service table shows none, or cannot be read.
+std::string ServicioFirebird(const InstalacionFirebird& firebird, Red& red);
+
+// Nothing listens on the server's port: the text that says so and what to do about it.
+std::string TextoSinServidor(const InstalacionFirebird& firebird, Red& red);
+
 // Who holds the installation's port for local clients, looked up before any password goes out.
 struct EstadoPuerto {
   enum class Quien {

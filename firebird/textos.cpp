@@ -86,9 +86,13 @@ std::string TextoBaseLarga(std::string_view informada, std::size_t capacidad,
                " caracteres (la instancia registrada es ", nombres, ")."});
 }
 
-std::string TextoNoAtiende(std::string_view servidor, std::uint16_t puerto) {
+std::string TextoNoAtiende(std::string_view servidor, std::uint16_t puerto,
+                           std::string_view servicio) {
   return Unir({"El servidor Firebird no está atendiendo en ", servidor, ", puerto ",
-               std::to_string(puerto), "."});
+               std::to_string(puerto), ": Tributa 2023 no podrá conectarse a sus bases de datos. ",
+               servicio.empty() ? "Inicie el servicio de Firebird"
+                                : Unir({"Inicie el servicio de Windows \"", servicio, "\""}),
+               " y ejecute nuevamente la instalación."});
 }
 
 std::string TextoPuertoAjeno(std::uint16_t puerto, std::string_view servidor,
@@ -136,7 +140,9 @@ std::string TextoSinVersion(std::string_view servidor) {
 }
 
 std::string TextoSinRespuesta(std::string_view servidor) {
-  return Unir({"El servidor Firebird de ", servidor, " no respondió a tiempo."});
+  return Unir({"El servidor Firebird de ", servidor,
+               " no respondió a tiempo. Reinicie el servicio de Firebird y ejecute nuevamente la "
+               "instalación."});
 }
 
 std::string TextoSinBibliotecaCliente(std::string_view motivos) {

@@ -50,8 +50,10 @@ std::string TextoBaseAjena(std::string_view informada, std::string_view nombres)
 std::string TextoBaseLarga(std::string_view informada, std::size_t capacidad,
                            std::string_view nombres);
 
-// Who listens on the server's port.
-std::string TextoNoAtiende(std::string_view servidor, std::uint16_t puerto);
+// Who listens on the server's port. Nothing listening: what to do, naming the server's service
+// when the service table shows it (`servicio` empty otherwise).
+std::string TextoNoAtiende(std::string_view servidor, std::uint16_t puerto,
+                           std::string_view servicio);
 // `quien` names the holder and says why it is not taken for the server.
 std::string TextoPuertoAjeno(std::uint16_t puerto, std::string_view servidor,
                              std::string_view quien);

@@ -9,6 +9,7 @@ namespace vqx {
 namespace detalle {
 inline void CerrarHandle(HANDLE h) { CloseHandle(h); }
 inline void CerrarClave(HKEY h) { RegCloseKey(h); }
+inline void CerrarServicio(SC_HANDLE h) { CloseServiceHandle(h); }
 }  // namespace detalle
 
 // Files (CreateFileW) answer INVALID_HANDLE_VALUE when they do not open.
@@ -22,5 +23,7 @@ using HandleSistema = Manejador<HANDLE, detalle::CerrarHandle>;
 using HandleArchivo = Manejador<HANDLE, detalle::CerrarHandle, InvalidoArchivo>;
 // An open registry key.
 using ClaveRegistro = Manejador<HKEY, detalle::CerrarClave>;
+// The service manager or one service.
+using HandleServicio = Manejador<SC_HANDLE, detalle::CerrarServicio>;
 
 }  // namespace vqx

@@ -37,6 +37,12 @@ struct PedidoEscuchas {
   bool duenos = false;
 };
 
+// One entry of the system's service table: the service's name and the command line it starts.
+struct ServicioSistema {
+  std::string nombre;
+  std::string comando;
+};
+
 class Red {
  public:
   virtual ~Red() = default;
@@ -55,6 +61,9 @@ class Red {
   virtual std::optional<std::string> ImagenProceso(std::uint32_t proceso) = 0;
   // What the process's token says; nullopt when it cannot be read.
   virtual std::optional<TokenProceso> TokenDeProceso(std::uint32_t proceso) = 0;
+  // The services of the system's service table that run programs; throws ErrorInstalador when
+  // the table cannot be read.
+  virtual std::vector<ServicioSistema> Servicios() = 0;
 };
 
 }  // namespace vqx

@@ -120,6 +120,41 @@ std::optional<TokenProceso> RedWin32::TokenDeProceso(std::uint32_t proceso) {
   return LeerTokenProceso(proceso);
 }
 
+std::vector<ServicioSistema> RedWin32::Servicios() {
+  const HandleServicio gestor(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
+  if (!gestor) throw ErrorSistema(kTablaServiciosNoLeida, "OpenSCManagerW", GetLastError());
+  // Sized by a first call; a service added in between makes it ask again.
+  std::vector<BYTE> tabla;
+  DWORD necesarios = 0, cantidad = 0, reanudar = 0;
+  for (;;) {
+    if (EnumServicesStatusExW(gestor.get(), SC_ENUM_PROCESS_INFO, SERVICE_WIN32,
+                              SERVICE_STATE_ALL, tabla.data(), static_cast<DWORD>(tabla.size()),
+                              &necesarios, &cantidad, &reanudar, nullptr))
+      break;
+    const DWORD error = GetLastError();
+    if (error != ERROR_MORE_DATA || necesarios == 0)
+      throw ErrorSistema(kTablaServiciosNoLeida, "EnumServicesStatusExW", error);
+    tabla.resize(tabla.size() + necesarios);
+    reanudar = 0;
+  }
+  const auto* entradas = reinterpret_cast<const ENUM_SERVICE_STATUS_PROCESSW*>(tabla.data());
+  std::vector<ServicioSistema> servicios;
+  for (DWORD i = 0; i < cantidad; ++i) {
+    const HandleServicio s(OpenServiceW(gestor.get(), entradas[i].lpServiceName,
+                                        SERVICE_QUERY_CONFIG));
+    if (!s) continue;  // a service that cannot be asked names no program
+    DWORD tamanio = 0;
+    (void)QueryServiceConfigW(s.get(), nullptr, 0, &tamanio);
+    std::vector<BYTE> config(tamanio);
+    auto* c = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(config.data());
+    if (tamanio == 0 || !QueryServiceConfigW(s.get(), c, tamanio, &tamanio) ||
+        !c->lpBinaryPathName)
+      continue;
+    servicios.push_back({Estrecho(entradas[i].lpServiceName), Estrecho(c->lpBinaryPathName)});
+  }
+  return servicios;
+}
+
 std::vector<EscuchaTcp> RedWin32::Escuchas(const PedidoEscuchas& pedido) {
   const Iphlpapi& ip = CargarIphlpapi();
   std::vector<EscuchaTcp> escuchas;

@@ -21,6 +21,7 @@ class RedWin32 final : public Red {
   std::string RutaBaseServicios() override;
   std::optional<std::string> ImagenProceso(std::uint32_t proceso) override;
   std::optional<TokenProceso> TokenDeProceso(std::uint32_t proceso) override;
+  std::vector<ServicioSistema> Servicios() override;
 
  private:
   void* hwnd_ = nullptr;

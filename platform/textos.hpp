@@ -41,6 +41,7 @@ inline constexpr char kIsWow64Fallo[] = "IsWow64Process falló";
 inline constexpr char kSinRutaInstalador[] = "No se pudo obtener la ruta del instalador";
 // `familia`: "IPv4" or "IPv6".
 std::string TextoTablaTcpNoLeida(std::string_view familia);
+inline constexpr char kTablaServiciosNoLeida[] = "No se pudo leer la tabla de servicios del sistema";
 
 // The registry, by the key's path under HKEY_LOCAL_MACHINE.
 std::string TextoRegistroValorNoEsTexto(std::string_view nombre, std::string_view ruta,

@@ -299,6 +299,13 @@ class RedFalsa final : public Red {
     if (imagenes.count(proceso)) return kTokenServicio;
     return std::nullopt;
   }
+  // The service table; unreadable when `serviciosIlegibles`.
+  std::vector<ServicioSistema> servicios;
+  bool serviciosIlegibles = false;
+  std::vector<ServicioSistema> Servicios() override {
+    if (serviciosIlegibles) throw ErrorInstalador("tabla de servicios ilegible");
+    return servicios;
+  }
 };
 
 // Stands for the maker's string cipher: a reversible, deterministic form of its own ("doble:"

@@ -173,7 +173,10 @@ TEST_F(Escucha, LaEsperaTieneLimiteYNombraElPuerto) {
   red.escuchas.clear();
   const auto problema = Esperar(30s, 250ms);
   ASSERT_TRUE(problema);
-  EXPECT_EQ(*problema, "El servidor Firebird no está atendiendo en LocalHost, puerto 3051.");
+  EXPECT_EQ(*problema,
+            "El servidor Firebird no está atendiendo en LocalHost, puerto 3051: Tributa 2023 no "
+            "podrá conectarse a sus bases de datos. Inicie el servicio de Firebird y ejecute "
+            "nuevamente la instalación.");
   // Soon at first, then wider apart; the last pause ends at the limit.
   ASSERT_EQ(red.pausas.size(), 123u);
   EXPECT_EQ(std::vector<std::chrono::milliseconds>(red.pausas.begin(), red.pausas.begin() + 6),

@@ -75,7 +75,8 @@ TEST(ServiciosConPlazo, SinRespuestaSeRindeYNoVuelveALlamar) {
     } catch (const ErrorFirebird&) {
       ADD_FAILURE() << "not a server's answer";
     } catch (const ErrorInstalador& e) {
-      EXPECT_STREQ(e.what(), "El servidor Firebird de LocalHost no respondió a tiempo.");
+      EXPECT_STREQ(e.what(), "El servidor Firebird de LocalHost no respondió a tiempo. Reinicie el "
+                             "servicio de Firebird y ejecute nuevamente la instalación.");
     }
   }
   EXPECT_TRUE(servicios.Agotado());
