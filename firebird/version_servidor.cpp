@@ -44,12 +44,6 @@ std::string TextoVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
   return *version;
 }
 
-std::string VersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
-                            const std::string& servidor, const std::string& usuario,
-                            const std::string& clave) {
-  return CorteVersion(TextoVersionServidor(servicios, cifrado, servidor, usuario, clave));
-}
-
 bool VersionIncompatible(std::string_view version) {
   for (const char* v : kVersionesIncompatibles)
     if (version == v) return true;

@@ -26,12 +26,6 @@ std::string TextoVersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
                                  const std::string& servidor,
                                  const std::string& usuario, const std::string& clave);
 
-// The server's version as major, point, minor. When the login fails with the login refusal,
-// tries once more with ClaveAlterna(). Throws what the last attempt failed with.
-std::string VersionServidor(ServiciosFirebird& servicios, Cifrado& cifrado,
-                            const std::string& servidor,
-                            const std::string& usuario, const std::string& clave);
-
 // Whether the version is exactly one of the unsupported releases.
 bool VersionIncompatible(std::string_view version);
 

@@ -1,7 +1,5 @@
 #include "platform/registro.hpp"
 
-#include <charconv>
-
 #include "platform/error.hpp"
 #include "platform/texto.hpp"
 #include "platform/textos.hpp"
@@ -48,11 +46,6 @@ std::optional<std::string> RegistryStore::LeerTexto(const std::string& ruta,
   return ComoTexto(acceso_.LeerValor(ruta, mascara, nombre), ruta, nombre);
 }
 
-std::string RegistryStore::ReadString(const std::string& nombre) const {
-  if (!abierta_) return {};
-  return LeerTexto(*abierta_, mascara_, nombre).value_or(std::string{});
-}
-
 std::string RegistryStore::ReadString(const std::string& seccion, const std::string& nombre,
                                       const std::string& predeterminado) const {
   // A section is read with read-only rights, in the store's view.
@@ -60,24 +53,9 @@ std::string RegistryStore::ReadString(const std::string& seccion, const std::str
   return LeerTexto(Debajo(seccion), lectura, nombre).value_or(predeterminado);
 }
 
-int RegistryStore::ReadInteger(const std::string& seccion, const std::string& nombre,
-                               int predeterminado) const {
-  const std::string texto = ReadString(seccion, nombre, {});
-  int valor = 0;
-  const char* fin = texto.data() + texto.size();
-  auto [p, ec] = std::from_chars(texto.data(), fin, valor);
-  if (texto.empty() || ec != std::errc{} || p != fin) return predeterminado;
-  return valor;
-}
-
 void RegistryStore::WriteString(const std::string& seccion, const std::string& nombre,
                                 const std::string& valor) {
   acceso_.EscribirTexto(Debajo(seccion), mascara_, nombre, valor);
-}
-
-void RegistryStore::WriteInteger(const std::string& seccion, const std::string& nombre,
-                                 int valor) {
-  WriteString(seccion, nombre, std::to_string(valor));
 }
 
 }  // namespace vqx

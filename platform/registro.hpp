@@ -63,10 +63,6 @@ class AccesoRegistro {
   // Writes a REG_SZ value, creating the key when missing; throws ErrorInstalador on failure.
   virtual void EscribirTexto(const std::string& ruta, std::uint32_t mascara,
                              const std::string& nombre, const std::string& valor) = 0;
-  // Writes a value of any type as read by LeerValor (text in UTF-8, raw bytes otherwise),
-  // creating the key when missing; throws ErrorInstalador on failure.
-  virtual void EscribirValor(const std::string& ruta, std::uint32_t mascara,
-                             const std::string& nombre, const ValorRegistro& valor) = 0;
   // The value's type and stored bytes, or nullopt when the key or the value is missing; throws
   // ErrorInstalador when it cannot be read.
   [[nodiscard]] virtual std::optional<ValorCrudo> LeerCrudo(const std::string& ruta,
@@ -101,17 +97,11 @@ class RegistryStore {
   // As OpenKey, with the system's answer.
   [[nodiscard]] EstadoRegistro AbrirClave(const std::string& ruta, bool crear);
   [[nodiscard]] bool KeyExists(const std::string& ruta) const;
-  std::string ReadString(const std::string& nombre) const;
   std::string ReadString(const std::string& seccion, const std::string& nombre,
                          const std::string& predeterminado) const;
-  int ReadInteger(const std::string& seccion, const std::string& nombre,
-                  int predeterminado) const;
   void WriteString(const std::string& seccion, const std::string& nombre,
                    const std::string& valor);
-  void WriteInteger(const std::string& seccion, const std::string& nombre, int valor);
   void CloseKey();
-
-  bool TieneClaveAbierta() const { return abierta_.has_value(); }
 
  private:
   std::string Debajo(const std::string& ruta) const;

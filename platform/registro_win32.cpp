@@ -83,17 +83,11 @@ std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
 
 void RegistroWin32::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
                                   const std::string& nombre, const std::string& valor) {
-  EscribirValor(ruta, mascara, nombre, ValorRegistro{kRegSz, valor});
-}
-
-void RegistroWin32::EscribirValor(const std::string& ruta, std::uint32_t mascara,
-                                  const std::string& nombre, const ValorRegistro& valor) {
-  const bool texto = valor.tipo == REG_SZ || valor.tipo == REG_EXPAND_SZ;
-  if (!texto) return EscribirCrudo(ruta, mascara, nombre, ValorCrudo{valor.tipo, valor.datos});
-  const std::wstring w = Amplio(valor.datos);
+  // Stored as UTF-16 with its terminating NUL.
+  const std::wstring w = Amplio(valor);
   EscribirCrudo(ruta, mascara, nombre,
-                ValorCrudo{valor.tipo, std::string(reinterpret_cast<const char*>(w.c_str()),
-                                                   (w.size() + 1) * sizeof(wchar_t))});
+                ValorCrudo{REG_SZ, std::string(reinterpret_cast<const char*>(w.c_str()),
+                                               (w.size() + 1) * sizeof(wchar_t))});
 }
 
 void RegistroWin32::EscribirCrudo(const std::string& ruta, std::uint32_t mascara,

@@ -12,8 +12,6 @@ class RegistroWin32 final : public AccesoRegistro {
   bool BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) override;
   void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const std::string& valor) override;
-  void EscribirValor(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
-                     const ValorRegistro& valor) override;
   std::optional<ValorCrudo> LeerCrudo(const std::string& ruta, std::uint32_t mascara,
                                       const std::string& nombre) override;
   void EscribirCrudo(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,

@@ -145,7 +145,9 @@ TEST_F(ServidorReal, LaVersionDeUnServidorRealPasaLaPuerta) {
   EXPECT_FALSE(r.Texto(fb::isc_info_svc_implementation).value_or("").empty());
   EXPECT_EQ(cliente.RutaCargada(), kBibliotecaClienteSistema);
 
-  EXPECT_EQ(VersionServidor(cliente, cifrado, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
+  EXPECT_EQ(CorteVersion(TextoVersionServidor(cliente, cifrado, "LocalHost", "SYSDBA",
+                                              ajustes::kClaveFabrica)),
+            "3.0");
 
   ServiciosObservados observados(cliente);
   EXPECT_FALSE(VerificarVersionServidor(observados, cifrado).rechazada);
@@ -180,7 +182,9 @@ TEST_F(ServidorReal, UnaClaveEquivocadaEsElErrorDeLogin) {
     EXPECT_EQ(e.Mensaje(), kMensajeLogin);
   }
   // The client stays usable after a refusal: the attachment was not left behind.
-  EXPECT_EQ(VersionServidor(cliente, cifrado, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
+  EXPECT_EQ(CorteVersion(TextoVersionServidor(cliente, cifrado, "LocalHost", "SYSDBA",
+                                              ajustes::kClaveFabrica)),
+            "3.0");
   EXPECT_THROW(RutaBaseFirebird(cliente, "no es la clave"), ErrorFirebird);
 }
 
@@ -189,7 +193,9 @@ TEST_F(ServidorReal, ConLaClaveAlternaElSegundoIntentoEntra) {
   ASSERT_TRUE(clave.Cambiada()) << "no se pudo cambiar la clave de SYSDBA";
 
   ServiciosObservados observados(cliente);
-  EXPECT_EQ(VersionServidor(observados, cifrado, "LocalHost", "SYSDBA", ajustes::kClaveFabrica), "3.0");
+  EXPECT_EQ(CorteVersion(TextoVersionServidor(observados, cifrado, "LocalHost", "SYSDBA",
+                                              ajustes::kClaveFabrica)),
+            "3.0");
   ASSERT_EQ(observados.intentos.size(), 2u);
   EXPECT_TRUE(observados.intentos[0].clave == ajustes::kClaveFabrica)
       << "first attempt: not the factory password";

@@ -52,10 +52,10 @@ std::optional<ValorRegistro> RegistroMemoria::LeerValor(const std::string& ruta,
 
 void RegistroMemoria::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
                                     const std::string& nombre, const std::string& valor) {
-  EscribirValor(ruta, mascara, nombre, ValorRegistro{kRegSz, valor});
+  Escribir(ruta, mascara, nombre, ValorRegistro{kRegSz, valor});
 }
 
-void RegistroMemoria::EscribirValor(const std::string& ruta, std::uint32_t mascara,
+void RegistroMemoria::Escribir(const std::string& ruta, std::uint32_t mascara,
                                     const std::string& nombre, const ValorRegistro& valor) {
   if (Denegada(ruta))
     throw ErrorInstalador("No se pudo crear la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
@@ -74,7 +74,7 @@ std::optional<ValorCrudo> RegistroMemoria::LeerCrudo(const std::string& ruta,
 
 void RegistroMemoria::EscribirCrudo(const std::string& ruta, std::uint32_t mascara,
                                     const std::string& nombre, const ValorCrudo& valor) {
-  EscribirValor(ruta, mascara, nombre, ValorRegistro{valor.tipo, valor.bytes});
+  Escribir(ruta, mascara, nombre, ValorRegistro{valor.tipo, valor.bytes});
 }
 
 void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara,
@@ -88,7 +88,7 @@ void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara
 }
 
 bool RegistroMemoria::BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) {
-  if (Denegada(ruta))
+  if (Denegada(ruta) || negarBorradoClave)
     throw ErrorInstalador("No se pudo borrar la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
   const Vista v = VistaDe(mascara);
   const std::string n = Normalizar(ruta);

@@ -25,8 +25,6 @@ class RegistroMemoria final : public AccesoRegistro {
   bool BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) override;
   void EscribirTexto(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                      const std::string& valor) override;
-  void EscribirValor(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
-                     const ValorRegistro& valor) override;
   // The stored form here is the value itself: its text in UTF-8.
   std::optional<ValorCrudo> LeerCrudo(const std::string& ruta, std::uint32_t mascara,
                                       const std::string& nombre) override;
@@ -36,11 +34,13 @@ class RegistroMemoria final : public AccesoRegistro {
                    const std::string& nombre) override;
 
   // Test helpers.
-  // The write through EscribirTexto, EscribirValor or EscribirCrudo with this number (1: the first) fails,
+  // The write through EscribirTexto or EscribirCrudo with this number (1: the first) fails,
   // as a full or refusing registry would; 0: none does.
   int fallarEscritura = 0;
   // The same for the deletions through BorrarValor.
   int fallarBorrado = 0;
+  // Every BorrarClaveVacia fails, as on a key whose deletion the system refuses.
+  bool negarBorradoClave = false;
   int borrados = 0;
   int escrituras = 0;
   void Plantar(Vista vista, const std::string& ruta, const std::string& nombre,
@@ -62,6 +62,8 @@ class RegistroMemoria final : public AccesoRegistro {
     std::map<std::string, std::pair<std::string, ValorRegistro>> valores;  // lower name -> (name, value)
   };
   Vista VistaDe(std::uint32_t mascara) const;
+  void Escribir(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
+                const ValorRegistro& valor);
   Vista VistaReal(Vista v) const { return windows64_ ? v : Vista::V32; }
   static std::string Normalizar(const std::string& ruta);
   bool Denegada(const std::string& ruta) const;

@@ -23,7 +23,6 @@ TEST(RegistroStore, AbrirDaElEstadoYLaLecturaDaElPredeterminado) {
                         Caso{"Software\\NoHay", kRegistroNoExiste, "pred"},
                         Caso{"Software\\Cerrada", kRegistroDenegado, "pred"}}) {
     EXPECT_EQ(reg.AbrirClave(c.ruta, false), c.estado) << c.ruta;
-    EXPECT_EQ(reg.TieneClaveAbierta(), c.estado == kRegistroAbierto) << c.ruta;
     reg.CloseKey();
     EXPECT_EQ(reg.ReadString(c.ruta, "X", "pred"), c.leido) << c.ruta;
   }

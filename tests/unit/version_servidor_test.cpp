@@ -220,17 +220,18 @@ TEST_F(Puerta, LoQueFallaDentroSeTraga) {
   }
 }
 
-TEST(VersionServidor, DevuelveElCorteYElErrorDelUltimoIntento) {
+TEST(TextoVersionServidor, DevuelveElTextoYElErrorDelUltimoIntento) {
   CifradoFalso cifrado;
   ServiciosFalsos servicios;
   servicios.respuesta = RespuestaVersion("WI-V2.5.9.27139 Firebird 2.5");
   servicios.clavesAceptadas = {"x"};
-  EXPECT_EQ(VersionServidor(servicios, cifrado, "Servidor1", "SYSDBA", "x"), "2.5");
+  EXPECT_EQ(TextoVersionServidor(servicios, cifrado, "Servidor1", "SYSDBA", "x"),
+            "WI-V2.5.9.27139 Firebird 2.5");
   EXPECT_EQ(servicios.llamadas.at(0).servidor, "Servidor1");
 
   servicios.clavesAceptadas = {};
   try {
-    VersionServidor(servicios, cifrado, "Servidor1", "SYSDBA", "x");
+    (void)TextoVersionServidor(servicios, cifrado, "Servidor1", "SYSDBA", "x");
     ADD_FAILURE() << "sin error";
   } catch (const ErrorFirebird& e) {
     EXPECT_EQ(e.Codigo(), fb::isc_login);

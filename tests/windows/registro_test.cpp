@@ -49,20 +49,19 @@ class RegistroReal : public ::testing::Test {
 };
 
 // What a failed save puts back: a value of any type as it was, and no value that was not there.
-TEST_F(RegistroReal, EscribirValorConSuTipoYBorrarValor) {
+TEST_F(RegistroReal, EscribirCrudoConSuTipoYBorrarValor) {
   const std::string ruta = std::string(kRaizPrueba) + "\\S";
-  const ValorRegistro dword{kRegDword, std::string("\x05\0\0\0", 4)};
-  const ValorRegistro texto{kRegExpandSz, "%TEMP%\\año"};
-  acceso.EscribirValor(ruta, kLecturaEscritura32, "Numero", dword);
-  acceso.EscribirValor(ruta, kLecturaEscritura32, "Texto", texto);
+  const std::string dword("\x05\0\0\0", 4);
+  acceso.EscribirCrudo(ruta, kLecturaEscritura32, "Numero", {kRegDword, dword});
+  acceso.EscribirTexto(ruta, kLecturaEscritura32, "Texto", "%TEMP%\\año");
   std::optional<ValorRegistro> leido = acceso.LeerValor(ruta, kLectura32, "Numero");
   ASSERT_TRUE(leido);
   EXPECT_EQ(leido->tipo, kRegDword);
-  EXPECT_EQ(leido->datos, dword.datos);
+  EXPECT_EQ(leido->datos, dword);
   leido = acceso.LeerValor(ruta, kLectura32, "Texto");
   ASSERT_TRUE(leido);
-  EXPECT_EQ(leido->tipo, kRegExpandSz);
-  EXPECT_EQ(leido->datos, texto.datos);
+  EXPECT_EQ(leido->tipo, kRegSz);
+  EXPECT_EQ(leido->datos, "%TEMP%\\año");
   EXPECT_FALSE(acceso.LeerValor(ruta, kLectura64, "Numero")) << "written in the 64-bit view";
 
   acceso.BorrarValor(ruta, kLecturaEscritura32, "Numero");
@@ -109,9 +108,8 @@ TEST_F(RegistroReal, AbrirNoCreaYCrearSi) {
   ASSERT_TRUE(reg.OpenKey(kRaizPrueba, false));
   // Missing section and missing value give the default.
   EXPECT_EQ(reg.ReadString("NoHay", "X", "pred"), "pred");
-  EXPECT_EQ(reg.ReadInteger("NoHay", "X", 7), 7);
+  EXPECT_EQ(reg.ReadString("", "X", "pred"), "pred");
   EXPECT_FALSE(reg.KeyExists("NoHay")) << "a read does not create the section";
-  EXPECT_EQ(reg.ReadString("Nombre"), "");
 }
 
 TEST_F(RegistroReal, BorrarValorEnSuVistaSinCrearNada) {
@@ -131,12 +129,11 @@ TEST_F(RegistroReal, BorrarValorEnSuVistaSinCrearNada) {
   EXPECT_EQ(acceso.AbrirClave(falta, kLectura32, false), kRegistroNoExiste);
 }
 
-TEST_F(RegistroReal, EnterosComoTextoYTextoNoAscii) {
+TEST_F(RegistroReal, NumerosComoTextoYTextoNoAscii) {
   RegistryStore reg(acceso, kLecturaEscritura32);
   ASSERT_TRUE(reg.OpenKey(kRaizPrueba, true));
-  reg.WriteInteger("S", "Numero", 4);
+  reg.WriteString("S", "Numero", "4");
   reg.WriteString("S", "Texto", "Instalación – Información ñ €");
-  EXPECT_EQ(reg.ReadInteger("S", "Numero", 0), 4);
   EXPECT_EQ(reg.ReadString("S", "Numero", ""), "4");
   EXPECT_EQ(reg.ReadString("S", "Texto", ""), "Instalación – Información ñ €");
 
@@ -179,7 +176,6 @@ TEST_F(RegistroReal, TiposYTextoSinNulo) {
     EXPECT_NE(texto.find("\"Dword\""), std::string::npos) << texto;
     EXPECT_NE(texto.find("VqxPruebasRegistro\\S"), std::string::npos) << texto;
   }
-  EXPECT_THROW((void)reg.ReadInteger("S", "Dword", 0), ErrorInstalador);
 }
 
 // A text exactly as stored: an embedded NUL and an unpaired surrogate, which no UTF-8 form holds.
@@ -220,11 +216,6 @@ class RegistroQueFalla final : public AccesoRegistro {
                      const std::string& v) override {
     Contar(n);
     real_.EscribirTexto(r, m, n, v);
-  }
-  void EscribirValor(const std::string& r, std::uint32_t m, const std::string& n,
-                     const ValorRegistro& v) override {
-    Contar(n);
-    real_.EscribirValor(r, m, n, v);
   }
   std::optional<ValorCrudo> LeerCrudo(const std::string& r, std::uint32_t m,
                                       const std::string& n) override {
@@ -297,7 +288,7 @@ TEST(GuardadoFallido, RestituyeLosValoresAnterioresByteAByte) {
   c.FArchivos = "D:\\Conta\\Ravozo QX\\2023";
   c.FServidor = "SRV02";
   c.FTipo = "S";
-  EXPECT_THROW(GuardarConfiguracion(falla, cifrado, c, 2, bitacora), ErrorInstalador);
+  EXPECT_THROW((void)RegistroModulo(falla).Guardar(cifrado, c, 2, bitacora), ErrorInstalador);
   EXPECT_EQ(real.LeerCrudo(ruta, kLectura32, "Servidor"), servidor);
   EXPECT_EQ(real.LeerCrudo(ruta, kLectura32, "Tipo"), tipo);
   EXPECT_EQ(real.LeerCrudo(ruta, kLectura32, "Archivos"), std::nullopt);
