@@ -1,14 +1,37 @@
 #include "installer/codigo_salida.hpp"
 
 namespace vqx {
+namespace {
 
-const char* DescripcionCodigo(CodigoSalida codigo, bool desinstalacion) {
-  if (desinstalacion && codigo == CodigoSalida::Instalado)
-    return "desinstalado, o no estaba instalado";
-  if (desinstalacion && codigo == CodigoSalida::NoCompletado)
-    return "no completado: un error detuvo la desinstalación";
-  if (desinstalacion && codigo == CodigoSalida::CerradoPorUsuario)
-    return "el usuario no confirmó la desinstalación";
+// What the code means where a mode gives it a meaning of its own; null: the installation's.
+const char* DescripcionPropia(CodigoSalida codigo, Modo modo) {
+  switch (modo) {
+    case Modo::Instalar: return nullptr;
+    case Modo::Uso:
+      return codigo == CodigoSalida::Instalado ? "se mostró el uso; no se hizo nada" : nullptr;
+    case Modo::Comprobar:
+      switch (codigo) {
+        case CodigoSalida::Instalado: return "instalado; la comprobación no encontró problemas";
+        case CodigoSalida::ConProblemas: return "instalado; la comprobación encontró problemas";
+        case CodigoSalida::NoCompletado: return "no completado: un error detuvo la comprobación";
+        case CodigoSalida::SinAplicativo: return "Tributa 2023 no está instalado";
+        default: return nullptr;
+      }
+    case Modo::Desinstalar:
+      switch (codigo) {
+        case CodigoSalida::Instalado: return "desinstalado, o no estaba instalado";
+        case CodigoSalida::NoCompletado: return "no completado: un error detuvo la desinstalación";
+        case CodigoSalida::CerradoPorUsuario: return "el usuario no confirmó la desinstalación";
+        default: return nullptr;
+      }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* DescripcionCodigo(CodigoSalida codigo, Modo modo) {
+  if (const char* propia = DescripcionPropia(codigo, modo)) return propia;
   switch (codigo) {
     case CodigoSalida::Instalado: return "instalado, nada que informar";
     case CodigoSalida::ConProblemas: return "instalado con problemas";
@@ -28,9 +51,9 @@ const char* DescripcionCodigo(CodigoSalida codigo, bool desinstalacion) {
   return "desconocido";
 }
 
-std::string LineaCodigoSalida(CodigoSalida codigo, bool desinstalacion) {
+std::string LineaCodigoSalida(CodigoSalida codigo, Modo modo) {
   return "Código de salida: " + std::to_string(static_cast<int>(codigo)) + " (" +
-         DescripcionCodigo(codigo, desinstalacion) + ").";
+         DescripcionCodigo(codigo, modo) + ").";
 }
 
 }  // namespace vqx

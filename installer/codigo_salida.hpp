@@ -18,11 +18,15 @@ enum class CodigoSalida : int {
   ReinicioPendiente = 3010,
 };
 
-// What the code means, in a few words (for the log's last line); an uninstall's 0 and 2 say
-// what they mean for it.
-const char* DescripcionCodigo(CodigoSalida codigo, bool desinstalacion = false);
+// What a run of the program does: install (in the window or without it), only check
+// (/COMPROBAR), uninstall (/DESINSTALAR), or show the usage (/?). The codes are the same for
+// all; some mean something of their own in a mode.
+enum class Modo { Instalar, Comprobar, Desinstalar, Uso };
+
+// What the code means in that mode, in a few words (for the log's last line).
+const char* DescripcionCodigo(CodigoSalida codigo, Modo modo = Modo::Instalar);
 
 // The log's last line: "Código de salida: N (…)."
-std::string LineaCodigoSalida(CodigoSalida codigo, bool desinstalacion = false);
+std::string LineaCodigoSalida(CodigoSalida codigo, Modo modo = Modo::Instalar);
 
 }  // namespace vqx

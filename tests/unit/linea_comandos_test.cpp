@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "installer/codigo_salida.hpp"
 #include "installer/linea_comandos.hpp"
@@ -212,20 +213,30 @@ TEST(LineaComandos, ElUsoNombraCadaModificadorYCadaCodigo) {
     EXPECT_NE(uso.find("\n" + std::to_string(c) + ": "), std::string::npos) << c;
 }
 
-TEST(CodigoSalida, LineaFinalDeLaBitacora) {
-  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::Instalado),
-            "Código de salida: 0 (instalado, nada que informar).");
-  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::OtraEjecucion),
-            "Código de salida: 6 (ya hay otra instalación en curso).");
+// The codes are the same in every mode; each mode's last line says what its code means there.
+TEST(CodigoSalida, LineaFinalDeLaBitacoraSegunElModo) {
+  using C = CodigoSalida;
+  const std::tuple<C, Modo, const char*> casos[] = {
+      {C::Instalado, Modo::Instalar, "0 (instalado, nada que informar)"},
+      {C::OtraEjecucion, Modo::Instalar, "6 (ya hay otra instalación en curso)"},
+      {C::ReinicioPendiente, Modo::Instalar,
+       "3010 (instalado, nada que informar; hay que reiniciar Windows)"},
+      {C::Instalado, Modo::Desinstalar, "0 (desinstalado, o no estaba instalado)"},
+      {C::NoCompletado, Modo::Desinstalar, "2 (no completado: un error detuvo la desinstalación)"},
+      {C::CerradoPorUsuario, Modo::Desinstalar, "7 (el usuario no confirmó la desinstalación)"},
+      {C::OtraEjecucion, Modo::Desinstalar, "6 (ya hay otra instalación en curso)"},
+      {C::Instalado, Modo::Comprobar, "0 (instalado; la comprobación no encontró problemas)"},
+      {C::ConProblemas, Modo::Comprobar, "1 (instalado; la comprobación encontró problemas)"},
+      {C::NoCompletado, Modo::Comprobar, "2 (no completado: un error detuvo la comprobación)"},
+      {C::SinAplicativo, Modo::Comprobar, "4 (Tributa 2023 no está instalado)"},
+      {C::LineaComandos, Modo::Comprobar,
+       "5 (línea de comandos no reconocida, o el archivo de /LOG no se pudo crear o no se "
+       "acepta)"},
+      {C::Instalado, Modo::Uso, "0 (se mostró el uso; no se hizo nada)"},
+  };
+  for (const auto& [codigo, modo, texto] : casos)
+    EXPECT_EQ(LineaCodigoSalida(codigo, modo), std::string("Código de salida: ") + texto + ".");
   EXPECT_EQ(static_cast<int>(CodigoSalida::CerradoPorUsuario), 7);
-  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::Instalado, true),
-            "Código de salida: 0 (desinstalado, o no estaba instalado).");
-  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::NoCompletado, true),
-            "Código de salida: 2 (no completado: un error detuvo la desinstalación).");
-  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::OtraEjecucion, true),
-            "Código de salida: 6 (ya hay otra instalación en curso).");
-  EXPECT_EQ(LineaCodigoSalida(CodigoSalida::ReinicioPendiente),
-            "Código de salida: 3010 (instalado, nada que informar; hay que reiniciar Windows).");
 }
 
 }  // namespace
