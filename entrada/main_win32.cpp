@@ -57,6 +57,13 @@ void Encabezado(vqx::BitacoraArchivo& log, const std::vector<std::string>& args)
 struct Ejecucion {
   std::vector<std::string> args;
   vqx::OpcionesLinea opciones;
+  // What the run does, for the meaning of its exit code in the log's last line.
+  vqx::Modo Modo() const {
+    return opciones.ayuda         ? vqx::Modo::Uso
+           : opciones.comprobar   ? vqx::Modo::Comprobar
+           : opciones.desinstalar ? vqx::Modo::Desinstalar
+                                  : vqx::Modo::Instalar;
+  }
   // Why the safe library search could not be set; the run then ends as soon as it can say so.
   std::optional<std::string> sinCargaSegura;
 };
@@ -71,7 +78,7 @@ int TerminarAntesDelLog(const Ejecucion& e, const std::string& nota, const std::
   } else if (auto temporal = vqx::BitacoraArchivo::CrearEnTemporal()) {
     Encabezado(*temporal, e.args);
     temporal->Anotar(nota);
-    temporal->Anotar(vqx::LineaCodigoSalida(codigo));
+    temporal->Anotar(vqx::LineaCodigoSalida(codigo, e.Modo()));
   }
   return static_cast<int>(codigo);
 }
@@ -129,8 +136,17 @@ vqx::CodigoSalida MostrarVentana(HINSTANCE instancia, const vqx::OpcionesLinea& 
   return frm.CodigoDeSalida();
 }
 
-// The real parts, then the front end the command line asks for: the check, the uninstall, the
-// run without a window, or the window.
+// The check and the uninstall show only the message dialog, and nothing when silent.
+vqx::MostrarDialogo DialogoDeMensaje(const Ejecucion& e) {
+  if (e.opciones.silencioso) return {};
+  return [](const std::string& texto, vqx::TipoDialogo tipo, vqx::Botones botones) {
+    const vqx::ConControlesComunes temaComun;
+    return vqx::MostrarMensaje(nullptr, texto, tipo, botones, 0);
+  };
+}
+
+// The real parts, then the front end the command line asks for: the check, the run without a
+// window, or the window.
 vqx::CodigoSalida Atender(HINSTANCE instancia, const Ejecucion& e, vqx::Cifrado& cifrado,
                           vqx::Bitacora& log, const std::string& rutaLog) {
   // Outlive everything below: a services worker stuck past its deadline may still load the
@@ -145,19 +161,11 @@ vqx::CodigoSalida Atender(HINSTANCE instancia, const Ejecucion& e, vqx::Cifrado&
     return vqx::CandidatasBibliotecaCliente(lector.Ultima(), vqx::CarpetaSistema());
   }));
   vqx::Entorno entorno{registro, cifrado, sistema, servicios, red, lector};
-  // The check and the uninstall show only the message dialog, and nothing when silent.
-  vqx::MostrarDialogo dialogo;
-  if (!e.opciones.silencioso)
-    dialogo = [](const std::string& texto, vqx::TipoDialogo tipo, vqx::Botones botones) {
-      const vqx::ConControlesComunes temaComun;
-      return vqx::MostrarMensaje(nullptr, texto, tipo, botones, 0);
-    };
   const vqx::OpcionesLinea& opciones = e.opciones;
   // Only a check: its findings in the log, and in the message dialog unless silent.
   if (opciones.comprobar)
-    return vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo, dialogo, rutaLog);
-  // The uninstall: asked first and told in the message dialog unless silent.
-  if (opciones.desinstalar) return vqx::EjecutarDesinstalacion(entorno, log, dialogo, rutaLog);
+    return vqx::EjecutarComprobacion(entorno, log, opciones.aplicativo, DialogoDeMensaje(e),
+                                     rutaLog);
   // No window and no dialog: what the window would show goes to the log.
   if (opciones.silencioso)
     return vqx::EjecutarSilencioso(entorno, log, opciones.aplicativo, rutaLog);
@@ -174,9 +182,9 @@ int CorrerConBitacora(HINSTANCE instancia, const Ejecucion& e, bool candadoGloba
   // Named by every message that reports problems or an error.
   const std::string rutaLog = archivo ? archivo->Ruta() : std::string();
   // An abnormal end says why in the log, and how it ended; no longer once the log is gone.
-  vqx::FijarNotaFinAnormal([&log](const std::string& texto) {
+  vqx::FijarNotaFinAnormal([&log, modo = e.Modo()](const std::string& texto) {
     log.Anotar(vqx::TextoLineaError(texto));
-    log.Anotar(vqx::LineaCodigoSalida(vqx::CodigoSalida::NoCompletado));
+    log.Anotar(vqx::LineaCodigoSalida(vqx::CodigoSalida::NoCompletado, modo));
   });
   struct SinNota {
     ~SinNota() { vqx::FijarNotaFinAnormal(nullptr); }
@@ -187,8 +195,16 @@ int CorrerConBitacora(HINSTANCE instancia, const Ejecucion& e, bool candadoGloba
   if (!error) {
     if (candadoGlobal) log.Anotar(vqx::kCandadoGlobal);
     try {
-      vqx::CifradoConPlazo cifrado = CargarCifrado(log, e.opciones.silencioso);
-      codigo = Atender(instancia, e, cifrado, log, rutaLog);
+      if (e.opciones.desinstalar) {
+        // The uninstall only removes values: it needs no cipher library, which a deployment
+        // tool's cache may no longer hold beside the exe. Asked first and told in the message
+        // dialog unless silent.
+        vqx::RegistroWin32 registro;
+        codigo = vqx::EjecutarDesinstalacion(registro, log, DialogoDeMensaje(e), rutaLog);
+      } else {
+        vqx::CifradoConPlazo cifrado = CargarCifrado(log, e.opciones.silencioso);
+        codigo = Atender(instancia, e, cifrado, log, rutaLog);
+      }
     } catch (const std::exception& ex) {
       error = ex.what();
     }
@@ -199,7 +215,7 @@ int CorrerConBitacora(HINSTANCE instancia, const Ejecucion& e, bool candadoGloba
     if (!e.opciones.silencioso) Caja(vqx::ConBitacora(*error, rutaLog), MB_ICONERROR);
     codigo = vqx::CodigoSalida::NoCompletado;
   }
-  log.Anotar(vqx::LineaCodigoSalida(codigo, e.opciones.desinstalar));
+  log.Anotar(vqx::LineaCodigoSalida(codigo, e.Modo()));
   return static_cast<int>(codigo);
 }
 

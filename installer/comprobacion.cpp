@@ -20,12 +20,12 @@ std::optional<std::string> ClaveDelHost(Entorno& entorno, const HostSoportado& h
 
 }  // namespace
 
-Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& informe) {
+Resultado ComprobarLoInstalado(std::optional<int> etiqueta, Entorno& entorno, Informe& informe) {
   Resultado r;
   Expectativa e;
   const BorrarAlSalir<std::optional<std::string>> borrarClave(e.claveEsperada);
   try {
-    if (const HostSoportado* host = HostPorEtiqueta(pedido.etiqueta)) {
+    if (const HostSoportado* host = etiqueta ? HostPorEtiqueta(*etiqueta) : nullptr) {
       e.tituloAplicativo = host->titulo;
       e.claveEsperada = ClaveDelHost(entorno, *host);
       if (!e.claveEsperada) {
@@ -38,7 +38,8 @@ Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& 
         JuzgarInstalacion(e, entorno.firebird.Leer(), entorno, informe);
     if (!v.registro) {
       r.codigo = CodigoSalida::SinAplicativo;
-      r.error = TextoSinRegistroModulo(RegistroModulo::Nombre());
+      r.error = TextoSinRegistroModulo(RegistroModulo::Nombre(),
+                                       RegistroModulo(entorno.registro).ClaveExiste());
       return r;
     }
     for (const Hallazgo& h : v.hallazgos) r.problemas.push_back(h.texto);
@@ -51,10 +52,10 @@ Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& 
   return r;
 }
 
-Resultado Desinstalar(Entorno& entorno, Informe& informe) {
+Resultado Desinstalar(AccesoRegistro& registro, Informe& informe) {
   Resultado r;
   try {
-    const ResultadoQuitar q = RegistroModulo(entorno.registro).Quitar(informe);
+    const ResultadoQuitar q = RegistroModulo(registro).Quitar(informe);
     if (q.borrados.empty() && !q.claveBorrada)
       informe.Anotar(TextoNadaQueQuitar(RegistroModulo::Nombre()));
     r.codigo = CodigoSalida::Instalado;

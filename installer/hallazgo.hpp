@@ -17,7 +17,7 @@ enum class Sujeto {
   CarpetaDatos,
   ArchivoDatos,
   ArchivoServidor,  // one server file; empty `cual`: all of them
-  ClaveServidor,    // the local server's acceptance of the module's password
+  ClaveServidor,    // the local server: that it listens, and takes the module's password
   Firebird,         // the setup program and the registration
 };
 
@@ -46,8 +46,5 @@ class Juicio {
   std::vector<Hallazgo> yaInformados_;
   std::vector<Hallazgo> hallados_;
 };
-
-// The texts of a list of findings, in order.
-std::vector<std::string> Textos(const std::vector<Hallazgo>& hallazgos);
 
 }  // namespace vqx

@@ -15,7 +15,7 @@
 namespace vqx {
 
 std::string RutaPadre(std::string_view ruta) {
-  const auto p = ruta.find_last_of('\\');
+  const auto p = ruta.find_last_of("\\/");
   if (p == std::string_view::npos) return {};
   return std::string(ruta.substr(0, p));
 }
@@ -30,18 +30,6 @@ std::string Segundos(std::chrono::steady_clock::duration d) {
       (std::chrono::duration_cast<std::chrono::milliseconds>(d).count() + 50) / 100;
   const unsigned long long n = decimas < 0 ? 0 : static_cast<unsigned long long>(decimas);
   return Digitos(n / 10) + "." + Digitos(n % 10);
-}
-
-// A "." or ".." part: the folder would be another than the one it reads as.
-bool TieneParteRelativa(std::string_view ruta) {
-  std::size_t inicio = 0;
-  while (inicio <= ruta.size()) {
-    const std::size_t fin = std::min(ruta.find('\\', inicio), ruta.size());
-    const std::string_view parte = ruta.substr(inicio, fin - inicio);
-    if (parte == "." || parte == "..") return true;
-    inicio = fin + 1;
-  }
-  return false;
 }
 
 // What the steps of one run share: the request, the settings on their way to the registry, the
@@ -89,17 +77,16 @@ void DerivarCarpetas(Corrida& c) {
   } else {
     c.cfg.FTipo = "S";
   }
+  // The host's own folders must be full and plain: a part "." or "..", or a folder without its
+  // drive (or on the current drive, which depends on where a program starts), would make the
+  // module's folder another than the one derived here.
+  if (!EsCarpetaCompleta(h.Archivos))
+    throw ErrorInstalador(TextoCarpetaNoCompleta(c.host.titulo, "datos", h.Archivos));
   const std::string modulo = std::string(kSubcarpetaModulo) + kEdicion;
   c.cfg.FArchivos = RutaPadre(h.Archivos) + modulo;
   c.cfg.FBaseDatos = RutaPadre(h.BaseDatos) + modulo;
-  // A folder without its drive, or on the current drive, depends on where a program starts:
-  // the module would look elsewhere.
-  if (!EsRutaCompleta(c.cfg.FArchivos))
-    throw ErrorInstalador(TextoCarpetaNoCompleta(c.host.titulo, "datos", h.Archivos));
-  if (TieneParteRelativa(c.cfg.FArchivos))
-    throw ErrorInstalador(TextoCarpetaConParteRelativa(c.host.titulo, h.Archivos));
   // The database folder is only stored: the installer neither creates nor uses it.
-  if (!EsRutaCompleta(c.cfg.FBaseDatos) || TieneParteRelativa(c.cfg.FBaseDatos))
+  if (!EsCarpetaCompleta(h.BaseDatos))
     c.Listar(Sujeto::Valor, kValorBaseDatos,
              TextoCarpetaNoCompleta(c.host.titulo, "base de datos", h.BaseDatos));
 }
@@ -119,7 +106,7 @@ void PrepararCarpetaDatos(Corrida& c) {
   }
   const std::string origen = c.cfg.FPrograma + "\\" + kArchivoDatos;
   const std::string destino = carpeta + "\\" + kArchivoDatos;
-  if (!EsRutaCompleta(c.cfg.FPrograma)) {
+  if (!EsCarpetaCompleta(c.cfg.FPrograma)) {
     c.Listar(Sujeto::ArchivoDatos, destino, TextoProgramaNoRegistrado(c.cfg.FPrograma, destino));
     // The same problem as the value's: listed once.
     c.esperada.yaInformados.push_back({Sujeto::Valor, kValorPrograma, {}});
@@ -139,18 +126,18 @@ void PrepararCarpetaDatos(Corrida& c) {
 
 void GuardarRegistro(Corrida& c) {
   c.AntesDeEscribir();
-  RegistroModulo(c.entorno.registro).Guardar(c.entorno.cifrado, c.cfg, c.pedido.etiqueta,
-                                             c.informe);
-  c.escritos = {{kValorArchivos, c.cfg.FArchivos}, {kValorBaseDatos, c.cfg.FBaseDatos},
-                {kValorTipo, c.cfg.FTipo},         {kValorServidor, c.cfg.FServidor},
-                {kValorVersion, std::to_string(c.cfg.FVersion)},
-                {kValorPrograma, c.cfg.FPrograma}};
+  c.escritos = RegistroModulo(c.entorno.registro)
+                   .Guardar(c.entorno.cifrado, c.cfg, c.pedido.etiqueta, c.informe);
 }
 
 // The server files as a deployment left them: copied ones are judged against their source.
 void AnotarDespliegue(Corrida& c, const ResultadoDespliegue& d) {
   if (d.puerto && d.puerto->quien == EstadoPuerto::Quien::SinDueno)
     c.informe.Anotar(d.puerto->detalle);
+  // The wait for a new server said that nothing listens, and what to do: the judge does not
+  // say it again.
+  if (d.puerto && !d.puerto->Atiende())
+    c.esperada.yaInformados.push_back({Sujeto::ClaveServidor, "", {}});
   if (!d.rutaFirebird.empty())
     c.informe.Anotar(TextoCarpetaBaseFirebird(d.rutaFirebird));
   c.r.FRutaFirebird = d.rutaFirebird;
@@ -215,7 +202,9 @@ void Juzgar(Corrida& c) {
   for (const Hallazgo& h : v.hallazgos) c.r.problemas.push_back(h.texto);
 }
 
-Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
+}  // namespace
+
+Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& informe) {
   const HostSoportado* host = HostPorEtiqueta(pedido.etiqueta);
   if (!host) {
     Resultado r;
@@ -267,20 +256,9 @@ Resultado Instalar(const Pedido& pedido, Entorno& entorno, Informe& informe) {
   return std::move(c.r);
 }
 
-}  // namespace
-
 // Installed with nothing to report; a restart that the Firebird setup asked for is no problem.
 bool TerminoSinProblemas(CodigoSalida codigo) {
   return codigo == CodigoSalida::Instalado || codigo == CodigoSalida::ReinicioPendiente;
-}
-
-Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& informe) {
-  switch (pedido.modo) {
-    case Modo::Comprobar: return ComprobarLoInstalado(pedido, entorno, informe);
-    case Modo::Desinstalar: return Desinstalar(entorno, informe);
-    case Modo::Instalar: break;
-  }
-  return Instalar(pedido, entorno, informe);
 }
 
 }  // namespace vqx

@@ -36,16 +36,13 @@ class Informe : public Bitacora {
 // The part of `ruta` before its last backslash; empty when there is none.
 std::string RutaPadre(std::string_view ruta);
 
-// What a run is asked to do: install, only check what is on the machine now (/COMPROBAR), or
-// remove the module's record (/DESINSTALAR).
-enum class Modo { Instalar, Comprobar, Desinstalar };
+// What a run is asked to do.
 struct Pedido {
-  int etiqueta = 0;        // the chosen host's tag (0: none, in the check-only mode)
+  int etiqueta = 0;        // the chosen host's tag
   TAplicativoHost host;    // what the detection kept of that host
   // The settings before the run: "Servidor" and "Programa" as loaded, the password the
   // detection took from the hosts.
   ConfiguracionModulo anterior;
-  Modo modo = Modo::Instalar;
   // A run nobody watches (silent or passive): no dialog at any point; the Firebird setup gets
   // its silent switches, and the wait for it ends at plazoSetup, leaving it running.
   bool desatendido = false;
@@ -81,19 +78,17 @@ bool TerminoSinProblemas(CodigoSalida codigo);
 // files deployed, then judges what it left. "Comprobado" is deleted right before the run's
 // first write and written last when it ends 0 or 3010; a run that writes nothing leaves it.
 // Never throws: an error ends it with code 2.
-// With Modo::Comprobar it only checks (ComprobarLoInstalado); with Modo::Desinstalar it
-// removes the module's record (Desinstalar).
 Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& informe);
 
-// The check-only mode: the judge on the machine as it is, with the asked-for host's password
-// compared when the request names a host. Writes nothing. Code 4 when there is no record, 1
-// with problems, 0 otherwise.
-Resultado ComprobarLoInstalado(const Pedido& pedido, Entorno& entorno, Informe& informe);
+// The check-only mode (/COMPROBAR): the judge on the machine as it is, with the password of the
+// host `etiqueta` compared when one is asked for. Writes nothing. Code 4 when there is no
+// record, 1 with problems, 0 otherwise.
+Resultado ComprobarLoInstalado(std::optional<int> etiqueta, Entorno& entorno, Informe& informe);
 
-// Uninstall: the module's record without the values this installer writes; the data folder,
-// Firebird and the server files stay. Code 0, also when nothing was installed; 2 when a value
-// could not be removed (the rest as it was).
-Resultado Desinstalar(Entorno& entorno, Informe& informe);
+// Uninstall (/DESINSTALAR): the module's record without the values this installer writes; the
+// data folder, Firebird and the server files stay. Code 0, also when nothing was installed; 2
+// when a value could not be removed (the rest as it was).
+Resultado Desinstalar(AccesoRegistro& registro, Informe& informe);
 
 // A host the detection found.
 struct HostDetectado {

@@ -14,28 +14,48 @@
 namespace vqx {
 namespace {
 
-// The record's rules, as the check reads them; the password has its own.
-struct Regla {
+// The record's values, each once: what the save writes from the settings (in this order), the
+// rule the check reads it with, and whether the uninstall removes it.
+struct ValorDelRegistro {
   const char* nombre;
+  // What the save writes, and the rule the check reads it with; both null for the password,
+  // which is written encrypted and has a rule of its own.
+  std::string (*escrito)(const ConfiguracionModulo&);
   bool (*valido)(const std::string&);
   const char* porque;
+  // Everything the installer writes goes at an uninstall but "Programa": the module's own setup
+  // writes it too.
+  bool quitado;
 };
 
-constexpr Regla kReglas[] = {
-    {kValorArchivos, [](const std::string& t) { return EsRutaCompleta(t); }, kReglaRutaCompleta},
-    {kValorBaseDatos, [](const std::string& t) { return EsRutaCompleta(t); }, kReglaRutaCompleta},
-    {kValorTipo, [](const std::string& t) { return t == "S" || t == "C"; }, kReglaTipo},
-    {kValorServidor, [](const std::string& t) { return !t.empty(); }, kReglaServidor},
-    {kValorVersion, [](const std::string& t) { return HostPorVersion(t) != nullptr; },
-     kReglaVersion},
-    {kValorPrograma, [](const std::string& t) { return t.empty() || EsRutaCompleta(t); },
-     kReglaPrograma},
+bool EsCarpeta(const std::string& t) { return EsCarpetaCompleta(t); }
+
+constexpr ValorDelRegistro kValores[] = {
+    {kValorArchivos, [](const ConfiguracionModulo& c) { return c.FArchivos; }, EsCarpeta,
+     kReglaRutaCompleta, true},
+    {kValorBaseDatos, [](const ConfiguracionModulo& c) { return c.FBaseDatos; }, EsCarpeta,
+     kReglaRutaCompleta, true},
+    {kValorClaveSysDba, nullptr, nullptr, nullptr, true},  // written encrypted
+    {kValorTipo, [](const ConfiguracionModulo& c) { return c.FTipo; },
+     [](const std::string& t) { return t == "S" || t == "C"; }, kReglaTipo, true},
+    {kValorServidor, [](const ConfiguracionModulo& c) { return c.FServidor; },
+     [](const std::string& t) { return !t.empty(); }, kReglaServidor, true},
+    {kValorVersion, [](const ConfiguracionModulo& c) { return std::to_string(c.FVersion); },
+     [](const std::string& t) { return HostPorVersion(t) != nullptr; }, kReglaVersion, true},
+    {kValorPrograma, [](const ConfiguracionModulo& c) { return c.FPrograma; },
+     [](const std::string& t) { return t.empty() || EsCarpetaCompleta(t); }, kReglaPrograma,
+     false},
 };
 
-// The values an uninstall removes: all the installer writes but "Programa".
-constexpr const char* kValoresQuitados[] = {kValorArchivos, kValorBaseDatos, kValorClaveSysDba,
-                                             kValorTipo,     kValorServidor,  kValorVersion,
-                                             kValorComprobado};
+// What an uninstall removes, in order: the values above that go, then "Comprobado". A record
+// that holds none of them holds nothing of the installer's.
+std::vector<const char*> ValoresQuitados() {
+  std::vector<const char*> r;
+  for (const ValorDelRegistro& v : kValores)
+    if (v.quitado) r.push_back(v.nombre);
+  r.push_back(kValorComprobado);
+  return r;
+}
 
 // The local date and time, ISO 8601 without a zone: "2026-12-16T16:55:03".
 std::string FechaHoraLocal() {
@@ -124,24 +144,18 @@ bool RegistroModulo::Leer(ConfiguracionModulo& configuracion) {
   return true;
 }
 
-void RegistroModulo::Guardar(Cifrado& cifrado, ConfiguracionModulo& c, int etiqueta,
-                             Bitacora& bitacora) {
+ValoresModulo RegistroModulo::Guardar(Cifrado& cifrado, ConfiguracionModulo& c, int etiqueta,
+                                      Bitacora& bitacora) {
+  c.FVersion = static_cast<std::uint16_t>(etiqueta & 0xFFFF);
   // Every value first, the password's encryption included: a failure there writes nothing.
-  const auto version = static_cast<std::uint16_t>(etiqueta & 0xFFFF);
-  const std::pair<const char*, std::string> valores[] = {
-      {kValorArchivos, c.FArchivos},
-      {kValorBaseDatos, c.FBaseDatos},
-      {kValorClaveSysDba, cifrado.EncriptarCadena(c.FClaveSysDba)},
-      {kValorTipo, c.FTipo},
-      {kValorServidor, c.FServidor},
-      {kValorVersion, std::to_string(version)},
-      {kValorPrograma, c.FPrograma},
-  };
+  ValoresModulo valores;
+  for (const ValorDelRegistro& v : kValores)
+    valores.emplace_back(v.nombre,
+                         v.escrito ? v.escrito(c) : cifrado.EncriptarCadena(c.FClaveSysDba));
   RegistryStore reg(registro_, kLecturaEscritura32);
   if (!reg.OpenKey(kClaveVantra, true))
     throw ErrorInstalador(
         TextoClaveNoCreada(std::string("HKEY_LOCAL_MACHINE\\") + kClaveVantra));
-  c.FVersion = version;
   const bool claveNueva = registro_.AbrirClave(Ruta(), kLectura32, false) == kRegistroNoExiste;
   // The record as it was, so that a write failing part way leaves it as it was.
   Restitucion restitucion(registro_, bitacora);
@@ -165,9 +179,10 @@ void RegistroModulo::Guardar(Cifrado& cifrado, ConfiguracionModulo& c, int etiqu
   reg.CloseKey();
   // What was written, for the log; the password only as "(cifrada)".
   for (const auto& [nombre, valor] : valores) {
-    const bool cifrada = std::string_view(nombre) == kValorClaveSysDba;
+    const bool cifrada = nombre == kValorClaveSysDba;
     bitacora.Anotar(TextoValorEscrito(Nombre(), nombre, valor, cifrada));
   }
+  return valores;
 }
 
 std::optional<LecturaModulo> RegistroModulo::Verificar(
@@ -179,6 +194,11 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
   if (estado == kRegistroNoExiste) return std::nullopt;
   if (estado != kRegistroAbierto)
     throw ErrorInstalador(TextoClaveNoLeida(clave, estado), "RegOpenKeyExW", estado);
+  // The key alone is not an installation: after an uninstall it keeps the module's "Programa".
+  bool alguno = false;
+  for (const char* nombre : ValoresQuitados())
+    alguno = alguno || registro_.LeerValor(Ruta(), kLectura32, nombre).has_value();
+  if (!alguno) return std::nullopt;
   LecturaModulo m;
   const auto leer = [&](const char* nombre) -> std::optional<std::string> {
     std::optional<ValorRegistro> valor = registro_.LeerValor(Ruta(), kLectura32, nombre);
@@ -198,7 +218,8 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
       if (n == nombre) return &v;
     return nullptr;
   };
-  for (const Regla& regla : kReglas) {
+  for (const ValorDelRegistro& regla : kValores) {
+    if (!regla.valido) continue;  // the password, below
     const std::optional<std::string> texto = leer(regla.nombre);
     if (!texto) continue;
     if (const std::string* e = escrito(regla.nombre); e && *e != *texto) {
@@ -221,6 +242,10 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
   return m;
 }
 
+bool RegistroModulo::ClaveExiste() {
+  return registro_.AbrirClave(Ruta(), kLectura32, false) != kRegistroNoExiste;
+}
+
 void RegistroModulo::MarcarComprobado(Bitacora& bitacora) {
   const std::string fecha = FechaHoraLocal();
   registro_.EscribirTexto(Ruta(), kLecturaEscritura32, kValorComprobado, fecha);
@@ -241,7 +266,7 @@ ResultadoQuitar RegistroModulo::Quitar(Bitacora& bitacora) {
     throw ErrorInstalador(TextoClaveNoAbierta(Nombre(), estado), "RegOpenKeyExW", estado);
   Restitucion restitucion(registro_, bitacora);
   try {
-    for (const char* nombre : kValoresQuitados) {
+    for (const char* nombre : ValoresQuitados()) {
       if (!registro_.LeerValor(Ruta(), kLecturaEscritura32, nombre)) continue;
       restitucion.Guardar(nombre);
       registro_.BorrarValor(Ruta(), kLecturaEscritura32, nombre);
@@ -254,18 +279,19 @@ ResultadoQuitar RegistroModulo::Quitar(Bitacora& bitacora) {
   }
   for (const std::string& nombre : r.borrados)
     bitacora.Anotar(TextoValorBorrado(Nombre(), nombre));
-  r.claveBorrada = registro_.BorrarClaveVacia(Ruta(), kLecturaEscritura32);
+  // The values are gone, which is what the uninstall is for: a key that stays reads as "not
+  // installed", and a later uninstall finds nothing to do either.
+  try {
+    r.claveBorrada = registro_.BorrarClaveVacia(Ruta(), kLecturaEscritura32);
+  } catch (const std::exception& e) {
+    bitacora.Anotar(TextoClaveQueda(Nombre(), e.what()));
+  }
   if (r.claveBorrada) bitacora.Anotar(TextoClaveBorradaVacia(Nombre()));
   return r;
 }
 
 bool LeerConfiguracion(AccesoRegistro& registro, ConfiguracionModulo& configuracion) {
   return RegistroModulo(registro).Leer(configuracion);
-}
-
-void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado,
-                          ConfiguracionModulo& configuracion, int etiqueta, Bitacora& bitacora) {
-  RegistroModulo(registro).Guardar(cifrado, configuracion, etiqueta, bitacora);
 }
 
 }  // namespace vqx

@@ -41,7 +41,7 @@ inline constexpr char kValorComprobado[] = "Comprobado";
 // The module's data file, in the data folder; copied from the program folder.
 inline constexpr char kArchivoDatos[] = "vantraxx.mqx";
 
-// The values as a run writes them, in the order of the save; the password in the clear.
+// The values as a save wrote them, in its order; the password as stored, encrypted.
 using ValoresModulo = std::vector<std::pair<std::string, std::string>>;
 
 // What the check read of the record.
@@ -69,32 +69,34 @@ class RegistroModulo {
   // fields as they were, when that key cannot be opened or created.
   bool Leer(ConfiguracionModulo& configuracion);
   // Writes the seven values, "Version Qx" from the chosen host's tag (which sets FVersion), and
-  // notes each, the password only as "(cifrada)". A write that fails puts back what was there
-  // (and deletes the key when the save created it and it is left empty), then throws.
-  void Guardar(Cifrado& cifrado, ConfiguracionModulo& configuracion, int etiqueta,
+  // notes each, the password only as "(cifrada)"; returns them as written. A write that fails
+  // puts back what was there (and deletes the key when the save created it and it is left
+  // empty), then throws.
+  ValoresModulo Guardar(Cifrado& cifrado, ConfiguracionModulo& configuracion, int etiqueta,
                Bitacora& bitacora);
   // Reads the record back and judges it: each value there as text and within its rule; with
   // `escritos`, each as the run wrote it; with `claveEsperada`, "Clave SysDba" decrypting to
-  // it (the host `titulo`'s password, or the run's). nullopt when the key is missing; throws
-  // when it is there and cannot be read.
+  // it (the host `titulo`'s password, or the run's). nullopt when the key is missing or holds
+  // none of the values the uninstall removes (nothing of the installer's); throws when it is
+  // there and cannot be read.
   std::optional<LecturaModulo> Verificar(Cifrado& cifrado, const ValoresModulo* escritos,
                                          const std::optional<std::string>& claveEsperada,
                                          const std::string& titulo, Juicio& juicio);
+  // Whether the key is there, whatever it holds.
+  bool ClaveExiste();
   // "Comprobado" written with the local date and time; deleted (when there) otherwise.
   void MarcarComprobado(Bitacora& bitacora);
   void BorrarComprobado(Bitacora& bitacora);
   // Uninstall: removes the values the installer writes ("Programa" stays: the module's own
-  // setup writes it), then the key when it is empty. A removal that fails puts back what was
-  // removed and throws. Nothing to remove is no error.
+  // setup writes it), then the key when it is empty; a key that cannot be deleted stays, noted.
+  // A removal that fails puts back what was removed and throws. Nothing to remove is no error.
   ResultadoQuitar Quitar(Bitacora& bitacora);
 
  private:
   AccesoRegistro& registro_;
 };
 
-// The settings' load and save under their own names.
+// The settings' load under its own name.
 bool LeerConfiguracion(AccesoRegistro& registro, ConfiguracionModulo& configuracion);
-void GuardarConfiguracion(AccesoRegistro& registro, Cifrado& cifrado,
-                          ConfiguracionModulo& configuracion, int etiqueta, Bitacora& bitacora);
 
 }  // namespace vqx

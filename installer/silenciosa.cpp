@@ -36,7 +36,7 @@ CodigoSalida EjecutarSilencioso(Entorno& entorno, Bitacora& log,
   return fin->codigo;
 }
 
-CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& log,
+CodigoSalida EjecutarDesinstalacion(AccesoRegistro& registro, Bitacora& log,
                                     const MostrarDialogo& dialogo,
                                     const std::string& rutaBitacora) {
   InformeBitacora informe(log);
@@ -48,9 +48,7 @@ CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& log,
       return CodigoSalida::CerradoPorUsuario;
     }
   }
-  Pedido pedido;
-  pedido.modo = Modo::Desinstalar;
-  const Resultado r = EjecutarInstalacion(pedido, entorno, informe);
+  const Resultado r = Desinstalar(registro, informe);
   const MensajeFinal m =
       r.error ? MensajeFinal{Utf8Tolerante(kDesinstalacionNoCompletada + *r.error),
                              TipoDialogo::Error}
@@ -66,11 +64,7 @@ CodigoSalida EjecutarComprobacion(Entorno& entorno, Bitacora& log,
                                   std::optional<AplicativoPedido> aplicativo,
                                   const MostrarDialogo& dialogo, const std::string& rutaBitacora) {
   InformeBitacora informe(log);
-  Pedido pedido;
-  pedido.modo = Modo::Comprobar;
-  pedido.desatendido = true;
-  pedido.etiqueta = EtiquetaDe(aplicativo).value_or(0);
-  const Resultado r = EjecutarInstalacion(pedido, entorno, informe);
+  const Resultado r = ComprobarLoInstalado(EtiquetaDe(aplicativo), entorno, informe);
   const MensajeFinal m = MensajeDeLaComprobacion(r);
   informe.Mensaje(m.texto, m.tipo);
   if (dialogo)

@@ -34,8 +34,9 @@ CodigoSalida EjecutarComprobacion(Entorno& entorno, Bitacora& bitacora,
 
 // /DESINSTALAR: the engine's uninstall. With `dialogo` (a run in the window) the user confirms
 // first (Si/No) and is told the outcome, an error naming the log `rutaBitacora`; without it
-// nothing is shown. Returns the exit code: the engine's, or 7 when not confirmed.
-CodigoSalida EjecutarDesinstalacion(Entorno& entorno, Bitacora& bitacora,
+// nothing is shown. Returns the exit code: the engine's, or 7 when not confirmed. Only the
+// registry is needed: nothing is encrypted or decrypted.
+CodigoSalida EjecutarDesinstalacion(AccesoRegistro& registro, Bitacora& bitacora,
                                     const MostrarDialogo& dialogo = {},
                                     const std::string& rutaBitacora = {});
 

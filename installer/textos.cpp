@@ -58,14 +58,9 @@ std::string TextoAplicativoNoReconocido(std::string_view argumento) {
 std::string TextoCarpetaNoCompleta(std::string_view titulo, std::string_view que,
                                    std::string_view valor) {
   return Unir({"El aplicativo ", titulo, " no tiene registrada su carpeta de ", que,
-               " como una ruta completa, con su unidad o en la red (\"", valor,
-               "\"). Corríjala en ese aplicativo y ejecute nuevamente la instalación."});
-}
-
-std::string TextoCarpetaConParteRelativa(std::string_view titulo, std::string_view valor) {
-  return Unir({"El aplicativo ", titulo,
-               " tiene registrada su carpeta de datos con una parte \".\" o \"..\" (\"", valor,
-               "\"). Corríjala en ese aplicativo y ejecute nuevamente la instalación."});
+               " como una ruta completa, con su unidad o en la red y sin partes \".\" ni \"..\" "
+               "(\"", valor, "\"). Corríjala en ese aplicativo y ejecute nuevamente la "
+               "instalación."});
 }
 
 std::string TextoValorExcedido(std::string_view nombre, std::string_view titulo,
@@ -136,7 +131,15 @@ std::string TextoArchivoServidorConservado(std::string_view destino) {
   return Unir({"Archivo del servidor conservado: ", destino, " ya existe."});
 }
 
-std::string TextoSinRegistroModulo(std::string_view clave) {
+std::string TextoClaveQueda(std::string_view clave, std::string_view error) {
+  return Unir({"La clave ", clave, " queda sin los valores del instalador, pero no se pudo "
+               "borrar: ", error, " Se deja así."});
+}
+
+std::string TextoSinRegistroModulo(std::string_view clave, bool claveExiste) {
+  if (claveExiste)
+    return Unir({"Tributa 2023 no está instalado en este equipo: la clave ", clave,
+                 " no tiene ninguno de los valores que escribe el instalador."});
   return Unir({"Tributa 2023 no está instalado en este equipo: no existe la clave ", clave, "."});
 }
 
@@ -326,7 +329,7 @@ const char kTextoUso[] =
     "ventana, que luego se cierra. Con /S, /S manda.\n"
     "/COMPROBAR: no instala ni escribe nada: comprueba el registro de Tributa 2023, su carpeta y "
     "su archivo de datos, los archivos del servidor Firebird y, en una instalación servidor, que "
-    "el servidor local acepte la clave; con /APLICATIVO, también que sea la de ese aplicativo. "
+    "el servidor local atienda y acepte la clave; con /APLICATIVO, también que sea la de ese aplicativo. "
     "Muestra lo que encontró (con /S, solo en la bitácora) y termina con 0 si no hay problemas, "
     "1 si los hay y 4 si Tributa 2023 no está instalado.\n"
     "/DESINSTALAR o /UNINSTALL: quita Tributa 2023 del registro (conserva \"Programa\", los "
@@ -344,9 +347,10 @@ const char kTextoUso[] =
     "Códigos de salida:\n"
     "0: instalado, nada que informar (con /DESINSTALAR: desinstalado, o no estaba instalado).\n"
     "1: instalado con problemas (la lista está en la bitácora y en el mensaje final).\n"
-    "2: no completado: un error detuvo la instalación o la desinstalación.\n"
+    "2: no completado: un error detuvo la instalación, la comprobación o la desinstalación.\n"
     "3: la versión del servidor Firebird local no es compatible.\n"
-    "4: no hay un aplicativo compatible instalado, o no está el indicado.\n"
+    "4: no hay un aplicativo compatible instalado, o no está el indicado (con /COMPROBAR: "
+    "Tributa 2023 no está instalado).\n"
     "5: línea de comandos no reconocida, o el archivo de /LOG no se pudo crear o no se "
     "acepta.\n"
     "6: ya hay otra instalación en curso, o un programa de instalación de Firebird que "

@@ -110,7 +110,6 @@ inline constexpr char kDesinstalarConAplicativo[] =
 // "datos" or "base de datos".
 std::string TextoCarpetaNoCompleta(std::string_view titulo, std::string_view que,
                                    std::string_view valor);
-std::string TextoCarpetaConParteRelativa(std::string_view titulo, std::string_view valor);
 std::string TextoValorExcedido(std::string_view nombre, std::string_view titulo,
                                std::size_t caracteres, std::size_t capacidad);
 
@@ -137,13 +136,15 @@ std::string TextoArchivoServidorConservado(std::string_view destino);
 
 // The module's record. `clave` is the key's full name.
 std::string TextoClaveNoCreada(std::string_view clave);
-// The check found no module record; `clave` is its key as shown (RegistroModulo::Nombre).
-std::string TextoSinRegistroModulo(std::string_view clave);
+// The check found no module record; `clave` is its key as shown (RegistroModulo::Nombre), there
+// without any value of the installer's when `claveExiste`.
+std::string TextoSinRegistroModulo(std::string_view clave, bool claveExiste = false);
 std::string TextoErrorAlGuardar(std::string_view error, std::string_view clave);
 std::string TextoErrorAlQuitar(std::string_view error, std::string_view clave);
 std::string TextoValorNoRestituido(std::string_view nombre, std::string_view error);
 std::string TextoClaveBorradaNueva(std::string_view clave);
 std::string TextoClaveBorradaVacia(std::string_view clave);
+std::string TextoClaveQueda(std::string_view clave, std::string_view error);
 // A value written, for the log: the password only as "(cifrada)".
 std::string TextoValorEscrito(std::string_view clave, std::string_view nombre,
                               std::string_view valor, bool cifrada);
@@ -156,11 +157,12 @@ std::string TextoClaveNoAbierta(std::string_view clave, long codigo);
 
 // The check: each value of the record, and the reason a value breaks its rule.
 inline constexpr char kReglaRutaCompleta[] =
-    "debe ser una ruta completa (C:\\... o \\\\servidor\\...)";
+    "debe ser una ruta completa (C:\\... o \\\\servidor\\...), sin partes \".\" ni \"..\"";
 inline constexpr char kReglaTipo[] = "debe ser S o C";
 inline constexpr char kReglaServidor[] = "está vacío";
 inline constexpr char kReglaVersion[] = "debe ser 2 o 4";
-inline constexpr char kReglaPrograma[] = "debe estar vacío o ser una ruta completa";
+inline constexpr char kReglaPrograma[] =
+    "debe estar vacío o ser una ruta completa, sin partes \".\" ni \"..\"";
 std::string TextoComprobacionRegistro(std::string_view clave);
 std::string TextoFaltaValor(std::string_view nombre, std::string_view clave);
 std::string TextoValorNoEsTexto(std::string_view nombre, std::string_view clave);
@@ -197,8 +199,6 @@ std::string TextoRegistroNoEncontrado(std::string_view clave);
 inline constexpr char kSinInstanciaNoSeComprueba[] =
     "No hay ninguna instancia de Firebird registrada: no se comprobará la clave SYSDBA en el "
     "servidor local.";
-inline constexpr char kNadieAtiendeNoSeComprueba[] =
-    "Comprobación: ningún servidor Firebird local atiende; no se comprobó la clave SYSDBA.";
 inline constexpr char kServidorAceptaClave[] =
     "el servidor Firebird local acepta la clave SYSDBA del aplicativo.";
 std::string TextoClaveServidorNoComprobada(std::string_view porque);

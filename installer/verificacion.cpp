@@ -31,12 +31,6 @@ bool Juicio::Informado(Sujeto sujeto, const std::string& cual) const {
   return false;
 }
 
-std::vector<std::string> Textos(const std::vector<Hallazgo>& hallazgos) {
-  std::vector<std::string> textos;
-  for (const Hallazgo& h : hallazgos) textos.push_back(h.texto);
-  return textos;
-}
-
 namespace {
 
 const CopiaEsperada* Copiado(const Expectativa& e, const std::string& destino) {
@@ -111,19 +105,21 @@ void JuzgarArchivos(const Expectativa& e, const LecturaModulo& m,
 
 void JuzgarClaveServidor(const Expectativa& e, const LecturaModulo& m,
                          const InstalacionFirebird& firebird, Entorno& entorno, Juicio& juicio) {
-  if (m.tipo != "S" || !m.claveSysDba) return;
+  if (m.tipo != "S") return;
   Bitacora& log = juicio.Log();
   // The module's password goes only to a registered server.
   if (firebird.Instancias().empty()) {
     log.Anotar(kSinInstanciaNoSeComprueba);
     return;
   }
-  // Who listens now, not before the files were copied.
+  // Who listens now, not before the files were copied. A server installation whose registered
+  // server does not listen cannot open a database on this PC.
   const EstadoPuerto puerto = MirarPuerto(firebird, entorno.red);
   if (!puerto.Atiende()) {
-    log.Anotar(kNadieAtiendeNoSeComprueba);
+    juicio.Problema(Sujeto::ClaveServidor, "", TextoSinServidor(firebird, entorno.red));
     return;
   }
+  if (!m.claveSysDba) return;  // its own problem already
   if (puerto.quien == EstadoPuerto::Quien::SinDueno)
     log.Anotar(TextoLineaComprobacion(puerto.detalle));
   // Another program holds the port: the module will not reach its server either.

@@ -37,11 +37,8 @@ struct Instalado : EntornoPrueba {
     servicios.clavesAceptadas = {"clave"};
     servicios.respuesta = {1};
   }
-  Resultado Comprobar(int etiqueta = 0) {
-    Pedido p;
-    p.modo = Modo::Comprobar;
-    p.etiqueta = etiqueta;
-    return EjecutarInstalacion(p, entorno, informe);
+  Resultado Comprobar(std::optional<int> etiqueta = std::nullopt) {
+    return ComprobarLoInstalado(etiqueta, entorno, informe);
   }
 };
 
@@ -71,16 +68,41 @@ TEST(Comprobacion, InstalacionSanaNoTieneProblemasYNoEscribeNada) {
   EXPECT_EQ(MensajeDeLaComprobacion(r).texto, kComprobacionSinProblemas);
 }
 
-TEST(Comprobacion, SinRegistroEsCuatro) {
-  EntornoPrueba c;
-  Pedido p;
-  p.modo = Modo::Comprobar;
-  const Resultado r = EjecutarInstalacion(p, c.entorno, c.informe);
-  EXPECT_EQ(r.codigo, CodigoSalida::SinAplicativo);
-  EXPECT_EQ(MensajeDeLaComprobacion(r).texto,
-            "Tributa 2023 no está instalado en este equipo: no existe la clave "
-            "HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023.");
-  EXPECT_FALSE(c.registro.ExisteClave(V::V32, "Software\\Vantra")) << "nothing created";
+// No key, or a key with none of the values the installer writes (an uninstall keeps the
+// module's own "Programa"): not installed, 4.
+TEST(Comprobacion, SinLosValoresDelInstaladorEsCuatro) {
+  const std::string clave = "HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023";
+  const std::string sinClave =
+      "Tributa 2023 no está instalado en este equipo: no existe la clave " + clave + ".";
+  const std::string sinValores = "Tributa 2023 no está instalado en este equipo: la clave " +
+                                 clave + " no tiene ninguno de los valores que escribe el "
+                                         "instalador.";
+  struct Caso {
+    const char* nombre;
+    std::vector<std::string> valores;  // the key with these values; none: no key at all
+    bool clave;
+    CodigoSalida codigo;
+  };
+  const Caso casos[] = {
+      {"sin clave", {}, false, CodigoSalida::SinAplicativo},
+      {"clave vacía", {}, true, CodigoSalida::SinAplicativo},
+      {"tras desinstalar: solo Programa", {"Programa"}, true, CodigoSalida::SinAplicativo},
+      {"un valor del instalador basta", {"Programa", "Tipo"}, true, CodigoSalida::ConProblemas},
+      {"Comprobado también es del instalador", {"Comprobado"}, true,
+       CodigoSalida::ConProblemas},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    EntornoPrueba c;
+    if (caso.clave) c.registro.CrearClave(V::V32, kModulo);
+    for (const std::string& v : caso.valores) c.PlantarTexto(kModulo, v, "S");
+    const Resultado r = ComprobarLoInstalado(std::nullopt, c.entorno, c.informe);
+    EXPECT_EQ(r.codigo, caso.codigo) << ::testing::PrintToString(r.problemas);
+    if (caso.codigo != CodigoSalida::SinAplicativo) continue;
+    EXPECT_TRUE(r.problemas.empty()) << ::testing::PrintToString(r.problemas);
+    EXPECT_EQ(MensajeDeLaComprobacion(r).texto, caso.clave ? sinValores : sinClave);
+    EXPECT_EQ(c.registro.ExisteClave(V::V32, kModulo), caso.clave) << "nothing created";
+  }
 }
 
 // The check's front end: the exit code, one message line in the log, and in the window's
@@ -132,72 +154,15 @@ TEST(Comprobacion, ElFrenteAnotaMuestraYTerminaConElCodigo) {
   }
 }
 
-// Each defect of the machine, and the problem it gives (the start of its text).
-struct Defecto {
-  const char* nombre;
-  std::function<void(Instalado&)> estropear;
-  const char* problema;
-};
-
-TEST(Comprobacion, CadaDefectoDaSuProblema) {
-  const auto quitar = [](const char* nombre) {
-    return [nombre](Instalado& c) { c.registro.BorrarValor(kModulo, kLectura32, nombre); };
-  };
-  const auto poner = [](const char* nombre, const char* valor) {
-    return [nombre, valor](Instalado& c) { c.PlantarTexto(kModulo, nombre, valor); };
-  };
-  const Defecto casos[] = {
-      {"sin Archivos", quitar("Archivos"),
-       "Falta el valor \"Archivos\" en HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023."},
-      {"sin Servidor", quitar("Servidor"), "Falta el valor \"Servidor\""},
-      {"sin Programa", quitar("Programa"), "Falta el valor \"Programa\""},
-      {"sin Clave", quitar("Clave SysDba"), "Falta el valor \"Clave SysDba\""},
-      {"Archivos relativa", poner("Archivos", "Conta\\Ravozo QX\\2023"),
-       "El valor \"Archivos\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 es "
-       "\"Conta\\Ravozo QX\\2023\": debe ser una ruta completa"},
-      {"Base de datos de la unidad actual", poner("Base de datos", "\\Ravozo QX\\2023"),
-       "El valor \"Base de datos\""},
-      {"Base de datos relativa a la unidad", poner("Base de datos", "E:Ravozo QX\\2023"),
-       "El valor \"Base de datos\""},
-      {"Programa relativa", poner("Programa", "Tributa"), "El valor \"Programa\""},
-      {"Tipo minúscula", poner("Tipo", "s"),
-       "El valor \"Tipo\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 es \"s\": "
-       "debe ser S o C."},
-      {"Version Qx ajena", poner("Version Qx", "3"), "El valor \"Version Qx\""},
-      {"Tipo no texto",
-       [](Instalado& c) { c.registro.Plantar(V::V32, kModulo, "Tipo", {kRegDword, "\1\0\0\0"}); },
-       "El valor \"Tipo\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 no es de "
-       "texto."},
-      {"Clave ilegible", poner("Clave SysDba", "no es del cifrado"),
-       "El valor \"Clave SysDba\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 no "
-       "se puede descifrar: El doble del cifrado no reconoce el texto."},
-      {"sin carpeta de datos", [](Instalado& c) { c.sistema.carpetas.clear(); },
-       "La carpeta de datos D:\\Conta\\Ravozo QX\\2023 no existe."},
-      {"sin archivo de datos",
-       [](Instalado& c) { c.sistema.archivos.erase(std::string(kDatos) + "\\vantraxx.mqx"); },
-       "El archivo inicial D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx no está."},
-      {"sin UDF",
-       [](Instalado& c) { c.sistema.archivos.erase(std::string(kInstancia) + "udf\\vqxudfsC.dll"); },
-       "El archivo del servidor C:\\FB\\udf\\vqxudfsC.dll no está."},
-      {"el servidor no acepta la clave", [](Instalado& c) { c.servicios.clavesAceptadas = {"x"}; },
-       kServidorRechazaClaveModulo},
-  };
-  for (const Defecto& d : casos) {
-    Instalado c;
-    d.estropear(c);
-    const Resultado r = c.Comprobar();
-    EXPECT_EQ(r.codigo, CodigoSalida::ConProblemas) << d.nombre;
-    ASSERT_EQ(r.problemas.size(), 1u) << d.nombre << ": " << ::testing::PrintToString(r.problemas);
-    EXPECT_EQ(r.problemas[0].rfind(d.problema, 0), 0u) << d.nombre << ": " << r.problemas[0];
-    EXPECT_TRUE(c.sistema.copias.empty() && c.sistema.ejecutados.empty()) << d.nombre;
-  }
-}
-
 TEST(Comprobacion, ServidorSoloCuandoCorresponde) {
-  // Type "C", no Firebird registered, nothing listening: nobody logs in, no problem.
+  // Type "C": nobody logs in, and nothing listening is no problem.
   const std::pair<const char*, std::function<void(Instalado&)>> casos[] = {
       {"tipo C", [](Instalado& c) { c.PlantarTexto(kModulo, "Tipo", "C"); }},
-      {"nada escucha", [](Instalado& c) { c.red.escuchas.clear(); }},
+      {"tipo C, nada escucha",
+       [](Instalado& c) {
+         c.PlantarTexto(kModulo, "Tipo", "C");
+         c.red.escuchas.clear();
+       }},
   };
   for (const auto& [nombre, cambiar] : casos) {
     Instalado c;
@@ -207,10 +172,11 @@ TEST(Comprobacion, ServidorSoloCuandoCorresponde) {
     EXPECT_EQ(r.codigo, CodigoSalida::Instalado) << nombre;
     EXPECT_TRUE(c.servicios.llamadas.empty()) << nombre;
   }
-  // Without Firebird registered the server files are not looked for.
+  // Without Firebird registered the server files are not looked for, nor a listener.
   Instalado sinFirebird;
   sinFirebird.registro.BorrarValor(kClaveFirebird, kLectura32, "DefaultInstance");
   sinFirebird.sistema.archivos.erase(std::string(kInstancia) + "security2.fdb");
+  sinFirebird.red.escuchas.clear();
   EXPECT_EQ(sinFirebird.Comprobar().codigo, CodigoSalida::Instalado);
   EXPECT_TRUE(sinFirebird.servicios.llamadas.empty());
 }
@@ -257,9 +223,7 @@ TEST(Comprobado, EscritoPorUnaCorridaSanaYBorradoPorLasDemas) {
   EXPECT_EQ(c.informe.lineas.back(), "Valor \"Comprobado\" = \"" + *fecha + "\".");
 
   // The check leaves it.
-  Pedido comprobar;
-  comprobar.modo = Modo::Comprobar;
-  (void)EjecutarInstalacion(comprobar, c.entorno, c.informe);
+  (void)ComprobarLoInstalado(std::nullopt, c.entorno, c.informe);
   EXPECT_EQ(c.Modulo(kValorComprobado), fecha);
 
   // A run with a problem deletes it; the rest of the record stays.

@@ -39,7 +39,7 @@ TEST(Configuracion, ClaveInaccesibleDejaLosCampos) {
   EXPECT_EQ(c.FServidor, "antes");
   // The save writes nothing and says so: a run that stored nothing must not report success.
   try {
-    GuardarConfiguracion(e.registro, e.cifrado, c, 2, e.informe);
+    (void)RegistroModulo(e.registro).Guardar(e.cifrado, c, 2, e.informe);
     ADD_FAILURE() << "the save did not fail";
   } catch (const ErrorInstalador& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -64,9 +64,18 @@ TEST(Configuracion, GuardaLosSieteValoresComoTexto) {
   c.FBaseDatos = "E:\\Conta\\Ravozo QX\\2023";
   c.FTipo = "S";
   c.FClaveSysDba = "  con blancos ";
-  GuardarConfiguracion(e.registro, e.cifrado, c, 4, e.informe);  // the property-management host
+  // The property-management host.
+  const ValoresModulo escritos = RegistroModulo(e.registro).Guardar(e.cifrado, c, 4, e.informe);
 
   EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 7u);
+  // What the save returns is what it wrote, in its order: the run expects no other.
+  std::vector<std::string> nombres;
+  for (const auto& [nombre, valor] : escritos) {
+    nombres.push_back(nombre);
+    EXPECT_EQ(e.Modulo(nombre), valor) << nombre;
+  }
+  EXPECT_EQ(nombres, (std::vector<std::string>{"Archivos", "Base de datos", "Clave SysDba", "Tipo",
+                                               "Servidor", "Version Qx", "Programa"}));
   EXPECT_EQ(e.Modulo("Archivos"), "D:\\Conta\\Ravozo QX\\2023");
   EXPECT_EQ(e.Modulo("Base de datos"), "E:\\Conta\\Ravozo QX\\2023");
   EXPECT_EQ(e.Modulo("Tipo"), "S");
@@ -87,7 +96,7 @@ TEST(Configuracion, SegundaEjecucionReescribeVersionYPartedeLoGuardado) {
   ASSERT_TRUE(LeerConfiguracion(primera.registro, c));
   c.FServidor = "SRV01";
   c.FPrograma = "C:\\Prog";
-  GuardarConfiguracion(primera.registro, primera.cifrado, c, 4, primera.informe);
+  (void)RegistroModulo(primera.registro).Guardar(primera.cifrado, c, 4, primera.informe);
   EXPECT_EQ(primera.Modulo("Version Qx"), "4");
 
   // Same registry, a new run of the program.
@@ -95,7 +104,7 @@ TEST(Configuracion, SegundaEjecucionReescribeVersionYPartedeLoGuardado) {
   ASSERT_TRUE(LeerConfiguracion(primera.registro, segunda));
   EXPECT_EQ(segunda.FServidor, "SRV01");
   EXPECT_EQ(segunda.FPrograma, "C:\\Prog");
-  GuardarConfiguracion(primera.registro, primera.cifrado, segunda, 2, primera.informe);
+  (void)RegistroModulo(primera.registro).Guardar(primera.cifrado, segunda, 2, primera.informe);
   EXPECT_EQ(primera.Modulo("Version Qx"), "2");
   EXPECT_EQ(primera.Modulo("Programa"), "C:\\Prog");
 }
@@ -120,7 +129,7 @@ TEST(Configuracion, UnaEscrituraQueFallaDejaElRegistroComoEstaba) {
     c.FTipo = "S";
     c.FClaveSysDba = "clave";
     e.registro.fallarEscritura = n;
-    EXPECT_THROW(GuardarConfiguracion(e.registro, e.cifrado, c, 4, e.informe), ErrorInstalador);
+    EXPECT_THROW((void)RegistroModulo(e.registro).Guardar(e.cifrado, c, 4, e.informe), ErrorInstalador);
     EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 4u) << "new values left behind";
     EXPECT_EQ(e.Modulo("Archivos"), "C:\\Antes\\Ravozo QX\\2023");
     EXPECT_EQ(e.Modulo("Tipo"), "C");
@@ -147,13 +156,11 @@ TEST(Configuracion, UnPrimerGuardadoDeshechoNoDejaLaClaveVacia) {
     ASSERT_TRUE(LeerConfiguracion(e.registro, c));
     c.FArchivos = "D:\\Nuevo\\Ravozo QX\\2023";
     e.registro.fallarEscritura = 5;
-    EXPECT_THROW(GuardarConfiguracion(e.registro, e.cifrado, c, 2, e.informe), ErrorInstalador);
+    EXPECT_THROW((void)RegistroModulo(e.registro).Guardar(e.cifrado, c, 2, e.informe), ErrorInstalador);
     EXPECT_EQ(e.registro.ExisteClave(V::V32, kModulo), habia);
     EXPECT_TRUE(e.registro.ExisteClave(V::V32, "Software\\Vantra"));
     if (habia) continue;
-    Pedido comprobar;
-    comprobar.modo = Modo::Comprobar;
-    EXPECT_EQ(EjecutarInstalacion(comprobar, e.entorno, e.informe).codigo,
+    EXPECT_EQ(ComprobarLoInstalado(std::nullopt, e.entorno, e.informe).codigo,
               CodigoSalida::SinAplicativo);
   }
 }

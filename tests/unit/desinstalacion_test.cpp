@@ -45,7 +45,7 @@ TEST(Desinstalacion, SinVentanaQuitaLoDelInstaladorYConservaPrograma) {
   EntornoPrueba e;
   SembrarRegistro(e);
   BitacoraMemoria log;
-  EXPECT_EQ(EjecutarDesinstalacion(e.entorno, log), CodigoSalida::Instalado);
+  EXPECT_EQ(EjecutarDesinstalacion(e.registro, log), CodigoSalida::Instalado);
   EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 1u);
   EXPECT_EQ(e.Modulo("Programa"), "valor de Programa");
   EXPECT_TRUE(Anotado(log, std::string("Mensaje (Información): ") + kDesinstalado)) << log.Todo();
@@ -55,7 +55,7 @@ TEST(Desinstalacion, SinVentanaQuitaLoDelInstaladorYConservaPrograma) {
 
   // Again: nothing to remove is no failure.
   BitacoraMemoria otra;
-  EXPECT_EQ(EjecutarDesinstalacion(e.entorno, otra), CodigoSalida::Instalado);
+  EXPECT_EQ(EjecutarDesinstalacion(e.registro, otra), CodigoSalida::Instalado);
   EXPECT_TRUE(Anotado(otra, std::string("Mensaje (Información): ") + kDesinstalado))
       << otra.Todo();
 }
@@ -67,7 +67,7 @@ TEST(Desinstalacion, EnLaVentanaPreguntaYSinElSiNoQuitaNada) {
     BitacoraMemoria log;
     DialogoFalso dialogo;
     dialogo.respuesta = respuesta;
-    EXPECT_EQ(EjecutarDesinstalacion(e.entorno, log, dialogo.Funcion(), "C:\\t.log"),
+    EXPECT_EQ(EjecutarDesinstalacion(e.registro, log, dialogo.Funcion(), "C:\\t.log"),
               CodigoSalida::CerradoPorUsuario);
     ASSERT_EQ(dialogo.mostrados.size(), 1u);
     EXPECT_EQ(dialogo.mostrados[0].texto, kConfirmarDesinstalacion);
@@ -83,12 +83,32 @@ TEST(Desinstalacion, EnLaVentanaConElSiQuitaYDiceElResultado) {
   SembrarRegistro(e);
   BitacoraMemoria log;
   DialogoFalso dialogo;
-  EXPECT_EQ(EjecutarDesinstalacion(e.entorno, log, dialogo.Funcion(), "C:\\t.log"),
+  EXPECT_EQ(EjecutarDesinstalacion(e.registro, log, dialogo.Funcion(), "C:\\t.log"),
             CodigoSalida::Instalado);
   ASSERT_EQ(dialogo.mostrados.size(), 2u);
   EXPECT_EQ(dialogo.mostrados[1].texto, kDesinstalado) << "success names no log";
   EXPECT_EQ(dialogo.mostrados[1].tipo, TipoDialogo::Informacion);
   EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 1u);
+}
+
+// The key, emptied, whose deletion is refused: the values are gone, which is what an uninstall
+// is for. It ends 0 and says the key stays; so does every later one.
+TEST(Desinstalacion, UnaClaveVaciaQueNoSePuedeBorrarQuedaYLaDesinstalacionTermina) {
+  EntornoPrueba e;
+  SembrarRegistro(e);
+  e.registro.BorrarValor(kModulo, kLectura32, "Programa");
+  e.registro.negarBorradoClave = true;
+  const std::string queda = "La clave HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 queda sin "
+                            "los valores del instalador, pero no se pudo borrar: ";
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    BitacoraMemoria log;
+    EXPECT_EQ(EjecutarDesinstalacion(e.registro, log), CodigoSalida::Instalado) << log.Todo();
+    EXPECT_TRUE(e.registro.ExisteClave(V::V32, kModulo));
+    EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 0u);
+    EXPECT_NE(log.Todo().find(queda), std::string::npos) << log.Todo();
+    EXPECT_TRUE(Anotado(log, std::string("Mensaje (Información): ") + kDesinstalado)) << log.Todo();
+  }
 }
 
 // A value that cannot be removed: the record as it was, code 2, the error naming the log.
@@ -100,7 +120,7 @@ TEST(Desinstalacion, UnValorQueNoSeQuitaDejaElRegistroComoEstaba) {
     e.registro.fallarBorrado = n;
     BitacoraMemoria log;
     DialogoFalso dialogo;
-    EXPECT_EQ(EjecutarDesinstalacion(e.entorno, log, dialogo.Funcion(), "C:\\t.log"),
+    EXPECT_EQ(EjecutarDesinstalacion(e.registro, log, dialogo.Funcion(), "C:\\t.log"),
               CodigoSalida::NoCompletado);
     EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 8u);
     for (const char* v : {"Archivos", "Clave SysDba", "Comprobado", "Programa"})

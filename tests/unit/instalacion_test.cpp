@@ -55,7 +55,8 @@ struct Corrida : EntornoPrueba {
 TEST(RutaPadre, Ejemplos) {
   const std::pair<const char*, const char*> casos[] = {
       {"D:\\Conta\\Datos", "D:\\Conta"}, {"D:\\Conta\\Datos\\", "D:\\Conta\\Datos"},
-      {"XX", ""}, {"", ""}, {"\\Raiz", ""}, {"D:\\", "D:"}, {"a\\b\\c", "a\\b"}};
+      {"XX", ""}, {"", ""}, {"\\Raiz", ""}, {"D:\\", "D:"}, {"a\\b\\c", "a\\b"},
+      {"D:/Conta/Datos", "D:/Conta"}};
   for (const auto& [ruta, padre] : casos) EXPECT_EQ(RutaPadre(ruta), padre) << ruta;
 }
 
@@ -484,6 +485,8 @@ TEST(Presencia, VistasYValorVacio) {
     std::optional<V> vista;
     std::string instancia;
     bool instalado, aviso;
+    // The other view's key, with this "DefaultInstance": the view looked at first decides.
+    std::optional<std::string> otra = std::nullopt;
   };
   const Caso casos[] = {
       {"64 en vista 64", true, V::V64, "C:\\FB", true, false},
@@ -492,6 +495,8 @@ TEST(Presencia, VistasYValorVacio) {
       {"sin registro", true, std::nullopt, "", false, true},
       {"windows de 32", false, V::V32, "C:\\FB", true, false},
       {"windows de 32 sin registro", false, std::nullopt, "", false, true},
+      {"la vista 64 vacía decide sobre la 32", true, V::V64, "", false, false, "C:\\FB32"},
+      {"la vista 64 decide sobre la 32 vacía", true, V::V64, "C:\\FB", true, false, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -499,6 +504,7 @@ TEST(Presencia, VistasYValorVacio) {
     e.registro = RegistroMemoria(c.windows64);
     e.sistema.windows64 = c.windows64;
     if (c.vista) e.RegistrarFirebird(*c.vista, c.instancia);
+    if (c.otra) e.RegistrarFirebird(V::V32, *c.otra);
     const InstalacionFirebird firebird = LeerInstalacionFirebird(e.registro, e.red);
     EXPECT_EQ(firebird.FirebirdInstalado(c.windows64), c.instalado);
     EXPECT_EQ(!firebird.ClaveEncontrada(c.windows64), c.aviso);
@@ -599,6 +605,27 @@ TEST(Instalacion, ProblemasSeInformanEnLugarDelExito) {
   }
 }
 
+// The run's check compares "Clave SysDba" with the run's own password: one that decrypts, and
+// that the server takes, is still another host's.
+TEST(Instalacion, LaComprobacionDeLaCorridaComparaLaClaveConLaSuya) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.servicios.clavesAceptadas = {"clave", "otra"};
+  // Between the save and the check (while the setup runs) another password lands in the record.
+  c.sistema.alEjecutar = [&c, registrar = c.sistema.alEjecutar] {
+    registrar();
+    c.PlantarTexto(kModulo, "Clave SysDba", c.cifrado.EncriptarCadena("otra"));
+  };
+  c.Iniciar();
+  c.Continuar();
+  EXPECT_EQ(c.Hecho().codigo, CodigoSalida::ConProblemas);
+  ASSERT_EQ(c.Hecho().problemas.size(), 1u) << ::testing::PrintToString(c.Hecho().problemas);
+  EXPECT_EQ(c.Hecho().problemas[0],
+            "El valor \"Clave SysDba\" de HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 "
+            "no corresponde a la clave SYSDBA del aplicativo VANTRA Cobalto o VANTRA QX.");
+  EXPECT_FALSE(c.Modulo("Comprobado"));
+}
+
 TEST(Instalacion, ServidorQueNoEscuchaTrasElSetupNoRecibeLlamadas) {
   Corrida c;
   c.PlantarHost("Almendra 2", kContable);
@@ -612,10 +639,15 @@ TEST(Instalacion, ServidorQueNoEscuchaTrasElSetupNoRecibeLlamadas) {
   EXPECT_EQ(c.red.reloj, std::chrono::seconds(30)) << "the whole wait, by the clock";
   ASSERT_FALSE(c.ventana.mensajes.empty());
   const Mensaje& final = c.ventana.mensajes.back();
+  // Said once, with what to do: the check after the run does not list it again.
   EXPECT_NE(final.texto.find("\n- No se pudieron copiar los archivos del servidor Firebird: El "
-                             "servidor Firebird no está atendiendo en LocalHost, puerto 3050."),
+                             "servidor Firebird no está atendiendo en LocalHost, puerto 3050: "
+                             "Tributa 2023 no podrá conectarse a sus bases de datos. Inicie el "
+                             "servicio de Firebird y ejecute nuevamente la instalación."),
             std::string::npos)
       << final.texto;
+  EXPECT_EQ(c.Hecho().problemas.size(), 1u) << ::testing::PrintToString(c.Hecho().problemas);
+  EXPECT_FALSE(c.Modulo("Comprobado"));
   EXPECT_TRUE(c.ventana.cerrada);
 }
 
@@ -689,15 +721,22 @@ TEST(Instalacion, LoQueElModuloNoPuedeGuardarDetieneLaCorridaSinEscribirNada) {
   const Caso casos[] = {
       {"sin valores: \"XX\"", {"", "", "S", "", ""},
        "El aplicativo VANTRA Cobalto o VANTRA QX no tiene registrada su carpeta de datos como "
-       "una ruta completa, con su unidad o en la red (\"XX\"). Corríjala en ese aplicativo y "
-       "ejecute nuevamente la instalación."},
+       "una ruta completa, con su unidad o en la red y sin partes \".\" ni \"..\" (\"XX\"). "
+       "Corríjala en ese aplicativo y ejecute nuevamente la instalación."},
       {"unidad sin raíz", {"", "E:\\Conta\\BD", "S", "D:Conta\\Archivos", ""},
-       "su carpeta de datos como una ruta completa, con su unidad o en la red "
-       "(\"D:Conta\\Archivos\")"},
+       "su carpeta de datos como una ruta completa, con su unidad o en la red y sin partes "
+       "\".\" ni \"..\" (\"D:Conta\\Archivos\")"},
       {"con \"..\"", {"", "E:\\BD", "S", "C:\\Conta\\..\\..\\windows\\system32\\Archivos", ""},
-       "su carpeta de datos con una parte \".\" o \"..\""},
+       "(\"C:\\Conta\\..\\..\\windows\\system32\\Archivos\")"},
       {"con \".\"", {"", "E:\\BD", "S", "C:\\Conta\\.\\Archivos", ""},
-       "su carpeta de datos con una parte \".\" o \"..\""},
+       "(\"C:\\Conta\\.\\Archivos\")"},
+      // The host's own value is judged, not the folder derived from it.
+      {"terminada en \"..\"", {"", "E:\\BD", "S", "C:\\Conta\\Archivos\\..", ""},
+       "(\"C:\\Conta\\Archivos\\..\")"},
+      {"con \".\" y barras", {"", "E:\\BD", "S", "C:/Conta/./Archivos", ""},
+       "(\"C:/Conta/./Archivos\")"},
+      {"con barras", {"", "E:\\BD", "S", "D:/Conta/Archivos", "clave"}, "",
+       "D:/Conta\\Ravozo QX\\2023"},
       {"en la red",
        {"", "\\\\srv\\bd\\Conta\\BD", "S", "\\\\srv\\datos\\Conta\\Archivos", "clave"},
        "", "\\\\srv\\datos\\Conta\\Ravozo QX\\2023"},
@@ -741,14 +780,14 @@ TEST(Instalacion, LoQueElModuloNoPuedeGuardarDetieneLaCorridaSinEscribirNada) {
 // The database folder is only stored: one that is not a full path is a problem of the run,
 // and is stored as derived; the data folder is created as usual.
 TEST(Instalacion, UnaCarpetaDeBaseDeDatosSinUnidadEsUnProblema) {
-  for (const char* base : {"\\Conta\\BD", "", "E:\\Conta\\..\\BD"}) {
+  for (const char* base : {"\\Conta\\BD", "", "E:\\Conta\\..\\BD", "E:\\Conta\\BD\\."}) {
     SCOPED_TRACE(base);
     Corrida c;
     c.PlantarHost("Almendra 2", {"", base, "S", "D:\\Conta\\Archivos", "clave"});
     c.Iniciar();
     c.Continuar();
     EXPECT_EQ(c.Hecho().codigo, CodigoSalida::ConProblemas);
-    ASSERT_EQ(c.Hecho().problemas.size(), 1u) << c.Hecho().problemas[1];
+    ASSERT_EQ(c.Hecho().problemas.size(), 1u) << ::testing::PrintToString(c.Hecho().problemas);
     EXPECT_NE(c.Hecho().problemas[0].find("su carpeta de base de datos como una ruta completa"),
               std::string::npos) << c.Hecho().problemas[0];
     EXPECT_EQ(c.Modulo("Base de datos"), RutaPadre(base) + "\\Ravozo QX\\2023");
