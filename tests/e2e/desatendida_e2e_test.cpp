@@ -632,7 +632,9 @@ TEST_F(Desatendida, ConUnSilenciosoNiLaAyudaNiUnErrorSeMuestran) {
   const Caso casos[] = {
       {{"/BORRAR", "/quiet"}, 5,
        {"Línea de comandos no reconocida: Argumento no reconocido: \"/BORRAR\".", uso}},
-      {{"/?", "/quiet"}, 0, {uso, "7: cerrado por el usuario antes de instalar."}},
+      {{"/?", "/quiet"}, 0,
+       {uso, "7: cerrado por el usuario antes de instalar.",
+        "Código de salida: 0 (se mostró el uso; no se hizo nada)."}},
       {{"-qn", "/APLICATIVO=NOMINA"}, 5, {"Valor no reconocido en \"/APLICATIVO=NOMINA\""}},
       // A command line that is not understood never opens /LOG: the file is left as it was.
       {{"/S", "\"/LOG=" + Texto(previo) + "\"", "/NOEXISTE"}, 5,
@@ -909,7 +911,8 @@ TEST_F(Desatendida, UnFirebirdRegistradoSinLosArchivosSeCompletaYLaComprobacionC
   fs::create_directories(temporal_);
   EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(0));
   log = LogTemporal();
-  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).") << Unir(log);
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado; la comprobación no encontró problemas).")
+      << Unir(log);
 
   // A file gone since: /COMPROBAR says 1, and the next run mends it and ends 0.
   fs::remove(firebird_ / L"udf" / L"vqxudfsC.dll");
@@ -917,6 +920,70 @@ TEST_F(Desatendida, UnFirebirdRegistradoSinLosArchivosSeCompletaYLaComprobacionC
   EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
   EXPECT_EQ(LeerArchivo(firebird_ / L"udf" / L"vqxudfsC.dll"), "contenido de vqxudfsC.dll");
   EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(0));
+}
+
+// A service in the system's service table for one test, never started; deleted at the end.
+class ServicioDePrueba {
+ public:
+  ServicioDePrueba(const std::wstring& nombre, const std::wstring& comando) {
+    gestor_ = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE);
+    if (!gestor_) {
+      ADD_FAILURE() << "OpenSCManagerW: " << GetLastError();
+      return;
+    }
+    servicio_ = CreateServiceW(gestor_, nombre.c_str(), nombre.c_str(), SERVICE_ALL_ACCESS,
+                               SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                               SERVICE_ERROR_IGNORE, comando.c_str(), nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+    if (!servicio_) ADD_FAILURE() << "CreateServiceW: " << GetLastError();
+  }
+  ~ServicioDePrueba() {
+    if (servicio_) {
+      DeleteService(servicio_);
+      CloseServiceHandle(servicio_);
+    }
+    if (gestor_) CloseServiceHandle(gestor_);
+  }
+  ServicioDePrueba(const ServicioDePrueba&) = delete;
+  ServicioDePrueba& operator=(const ServicioDePrueba&) = delete;
+
+ private:
+  SC_HANDLE gestor_ = nullptr;
+  SC_HANDLE servicio_ = nullptr;
+};
+
+// A server installation whose registered Firebird does not listen (its service stopped) cannot
+// open a database on this PC: the run and /COMPROBAR end 1, without "Comprobado", and say to
+// start the service, by the name the service table shows.
+TEST_F(Desatendida, UnFirebirdRegistradoQueNoAtiendeEsUnProblemaQueNombraSuServicio) {
+  Contable("S");
+  FirebirdRegistrado(Vista::V32);
+  for (const char* f : {"udf\\vqxudfs.dll", "udf\\vqxudfsC.dll", "security2.fdb"})
+    EscribirArchivo(firebird_ / Ruta(f), "del servidor");
+  const ServicioDePrueba servicio(
+      L"FirebirdServerDefaultInstance",
+      L"\"" + (firebird_ / L"bin" / L"fbserver.exe").wstring() + L"\" -s DefaultInstance");
+  const std::string problema =
+      "Problema: El servidor Firebird no está atendiendo en LocalHost, puerto " +
+      std::to_string(PuertoServidor()) +
+      ": Tributa 2023 no podrá conectarse a sus bases de datos. Inicie el servicio de Windows "
+      "\"FirebirdServerDefaultInstance\" y ejecute nuevamente la instalación.";
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(1));
+  std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, problema)) << Unir(log);
+  EXPECT_EQ(Modulo("Comprobado"), "<falta>");
+  EXPECT_EQ(Modulo("Version Qx"), "2") << "the record is written all the same";
+
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(1));
+  log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, problema)) << Unir(log);
+
+  // A client installation does not use the local server: no change there.
+  Contable("C");
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(0));
+  EXPECT_NE(Modulo("Comprobado"), "<falta>");
 }
 
 TEST_F(Desatendida, ComprobarNoEscribeNadaYDiceLoQueEncuentra) {
@@ -942,7 +1009,7 @@ TEST_F(Desatendida, ComprobarNoEscribeNadaYDiceLoQueEncuentra) {
         "Mensaje (Información): Tributa 2023 está instalado en este equipo y la comprobación no "
         "encontró problemas."})
     EXPECT_TRUE(Contiene(log, paso)) << paso << Unir(log);
-  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado, nada que informar).");
+  EXPECT_EQ(log.back(), "Código de salida: 0 (instalado; la comprobación no encontró problemas).");
   EXPECT_EQ(Instantanea({datos, firebird_}), antes);
 
   // In the window: one message with the findings, no installer window.
@@ -968,7 +1035,7 @@ TEST_F(Desatendida, ComprobarNoEscribeNadaYDiceLoQueEncuentra) {
                                 " no está.")) << Unir(log);
   EXPECT_TRUE(Contiene(log, "Mensaje (Advertencia): La comprobación de Tributa 2023 encontró "
                             "estos problemas:\n")) << Unir(log);
-  EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).");
+  EXPECT_EQ(log.back(), "Código de salida: 1 (instalado; la comprobación encontró problemas).");
   EXPECT_FALSE(ExisteArchivo(datos / L"vantraxx.mqx"));
   EXPECT_NE(Modulo("Comprobado"), "<falta>") << "the check leaves the value alone";
 }
@@ -1113,8 +1180,7 @@ TEST_F(Desatendida, ComprobarEnLaVentanaNombraLaBitacoraDeLoQueEncuentra) {
   std::string porque;
   ASSERT_TRUE(PulsarBoton(*d, "&Aceptar", &porque)) << porque;
   EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(4));
-  EXPECT_EQ(LeerLog(*archivo).back(), "Código de salida: 4 (no hay un aplicativo compatible "
-                                      "instalado, o no está el indicado).");
+  EXPECT_EQ(LeerLog(*archivo).back(), "Código de salida: 4 (Tributa 2023 no está instalado).");
 }
 
 // The uninstall as a deployment tool runs it: nothing shown, the values the installer wrote gone,
@@ -1156,9 +1222,23 @@ TEST_F(Desatendida, DesinstalarSinVentanaQuitaLoSuyoYConservaLoDemas) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "Código de salida: 0 (desinstalado, o no estaba instalado).");
   }
-  // With "Programa" gone too the key is empty, and goes.
+  // The key stays with the module's "Programa", and holds nothing of the installer's: the check
+  // finds Tributa 2023 not installed (4), not installed with problems.
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(4));
+  const std::vector<std::string> comprobacion = LogTemporal();
+  EXPECT_TRUE(Contiene(comprobacion,
+                       "Mensaje (Advertencia): Tributa 2023 no está instalado en este equipo: la "
+                       "clave HKEY_LOCAL_MACHINE\\Software\\Vantra\\Ravozo Qx 2023 no tiene "
+                       "ninguno de los valores que escribe el instalador."))
+      << Unir(comprobacion);
+  EXPECT_FALSE(Contiene(comprobacion, "Falta el valor")) << Unir(comprobacion);
+  // With "Programa" gone too the key is empty, and goes. The exe alone does it: a deployment
+  // tool's cache may no longer hold the cipher library, which an uninstall does not need.
   LimpiarRegistro();
   EscribirTexto(Vista::V32, kClaveModulo, "Tipo", "S");
+  fs::remove(exe_.parent_path() / Ruta(kBibliotecaCifrado));
   EXPECT_EQ(FinSinVentanas(Correr({"/DESINSTALAR", "/Q"})), std::optional<DWORD>(0));
   EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo));
 }

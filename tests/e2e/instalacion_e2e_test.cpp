@@ -625,8 +625,13 @@ TEST_F(Instalacion, SinNadaEscuchandoNoSeLlamaAlServidorYSeAvisa) {
   EXPECT_EQ(final->titulo, "Advertencia");
   EXPECT_EQ(final->texto.rfind(kConProblemas, 0), 0u) << final->texto;
   const std::string falta = "El servidor Firebird no está atendiendo en LocalHost, puerto " +
-                            std::to_string(PuertoServidor()) + ".";
-  EXPECT_NE(final->texto.find(falta), std::string::npos) << final->texto;
+                            std::to_string(PuertoServidor()) +
+                            ": Tributa 2023 no podrá conectarse a sus bases de datos. Inicie el "
+                            "servicio de Firebird y ejecute nuevamente la instalación.";
+  const std::size_t dicho = final->texto.find(falta);
+  EXPECT_NE(dicho, std::string::npos) << final->texto;
+  EXPECT_EQ(final->texto.find("no está atendiendo", dicho + 1), std::string::npos)
+      << "said twice: " << final->texto;
   ASSERT_TRUE(PulsarBoton(*final, "&Aceptar", &porque)) << porque;
   EsperarFinConCodigo(i, 1);
 
