@@ -138,7 +138,7 @@ TEST(Juicio, CadaDefectoEsUnaLineaQueLoDiceEnLaCorridaYEnLaComprobacion) {
        "El valor \"Base de datos\""},
       {"Base de datos relativa a su unidad", Poner("Base de datos", "E:Ravozo QX\\2023"),
        "El valor \"Base de datos\""},
-      {"Base de datos con \".\" entre barras", Poner("Base de datos", "E:/B/./Ravozo QX/2023"),
+      {"Base de datos con \".\"", Poner("Base de datos", "E:\\B\\.\\Ravozo QX\\2023"),
        "El valor \"Base de datos\""},
       {"Programa relativa", Poner("Programa", "Tributa"),
        "El valor \"Programa\" de " + clave +
@@ -271,10 +271,12 @@ TEST(Juicio, CadaDefectoEsUnaLineaQueLoDiceEnLaCorridaYEnLaComprobacion) {
       Juzgado j;
       d.estropear(j);
       j.Juzgar();
+      // Never an ASSERT in the loop: a case that fails must not hide the ones after it.
       if (d.enLaCorrida.empty()) {
         EXPECT_TRUE(j.problemas.empty()) << ::testing::PrintToString(j.problemas);
+      } else if (j.problemas.size() != 1) {
+        ADD_FAILURE() << "not one problem: " << ::testing::PrintToString(j.problemas);
       } else {
-        ASSERT_EQ(j.problemas.size(), 1u) << ::testing::PrintToString(j.problemas);
         EXPECT_EQ(j.problemas[0].rfind(d.enLaCorrida, 0), 0u) << j.problemas[0];
         EXPECT_NE(j.log.Todo().find("Problema: " + j.problemas[0]), std::string::npos);
       }
@@ -290,8 +292,10 @@ TEST(Juicio, CadaDefectoEsUnaLineaQueLoDiceEnLaCorridaYEnLaComprobacion) {
       EXPECT_EQ(r.codigo, CodigoSalida::Instalado) << ::testing::PrintToString(r.problemas);
     } else {
       EXPECT_EQ(r.codigo, CodigoSalida::ConProblemas);
-      ASSERT_EQ(r.problemas.size(), 1u) << ::testing::PrintToString(r.problemas);
-      EXPECT_EQ(r.problemas[0].rfind(problema, 0), 0u) << r.problemas[0];
+      if (r.problemas.size() != 1)
+        ADD_FAILURE() << "not one problem: " << ::testing::PrintToString(r.problemas);
+      else
+        EXPECT_EQ(r.problemas[0].rfind(problema, 0), 0u) << r.problemas[0];
     }
     // The check writes nothing.
     EXPECT_EQ(c.sistema.archivos, archivos);
