@@ -630,7 +630,7 @@ TEST_F(Instalacion, SinNadaEscuchandoNoSeLlamaAlServidorYSeAvisa) {
                             "servicio de Firebird y ejecute nuevamente la instalación.";
   const std::size_t dicho = final->texto.find(falta);
   EXPECT_NE(dicho, std::string::npos) << final->texto;
-  EXPECT_EQ(final->texto.find("no está atendiendo", dicho + 1), std::string::npos)
+  EXPECT_EQ(final->texto.find("no está atendiendo", dicho + falta.size()), std::string::npos)
       << "said twice: " << final->texto;
   ASSERT_TRUE(PulsarBoton(*final, "&Aceptar", &porque)) << porque;
   EsperarFinConCodigo(i, 1);
