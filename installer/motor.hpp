@@ -33,7 +33,7 @@ class Informe : public Bitacora {
   virtual void AvisarInstalacionFirebird(const std::string& aviso) = 0;
 };
 
-// The part of `ruta` before its last backslash; empty when there is none.
+// The part of `ruta` before its last separator ("\\" or "/"); empty when there is none.
 std::string RutaPadre(std::string_view ruta);
 
 // What a run is asked to do.
@@ -82,7 +82,7 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
 
 // The check-only mode (/COMPROBAR): the judge on the machine as it is, with the password of the
 // host `etiqueta` compared when one is asked for. Writes nothing. Code 4 when there is no
-// record, 1 with problems, 0 otherwise.
+// record (no key, or none of the installer's values in it), 1 with problems, 0 otherwise.
 Resultado ComprobarLoInstalado(std::optional<int> etiqueta, Entorno& entorno, Informe& informe);
 
 // Uninstall (/DESINSTALAR): the module's record without the values this installer writes; the

@@ -43,7 +43,7 @@ constexpr ValorDelRegistro kValores[] = {
     {kValorVersion, [](const ConfiguracionModulo& c) { return std::to_string(c.FVersion); },
      [](const std::string& t) { return HostPorVersion(t) != nullptr; }, kReglaVersion, true},
     {kValorPrograma, [](const ConfiguracionModulo& c) { return c.FPrograma; },
-     [](const std::string& t) { return t.empty() || EsCarpetaCompleta(t); }, kReglaPrograma,
+     [](const std::string& t) { return t.empty() || EsCarpeta(t); }, kReglaPrograma,
      false},
 };
 

@@ -328,7 +328,7 @@ TEST_F(Desatendida, UnaCarpetaSinUnidadTerminaConDosSinEscribirNada) {
   const std::vector<std::string> log = LogTemporal();
   EXPECT_TRUE(Contiene(log, "El aplicativo VANTRA Cobalto o VANTRA QX no tiene registrada su "
                             "carpeta de datos como una ruta completa, con su unidad o en la red "
-                            "(\"XX\")."))
+                            "y sin partes \".\" ni \"..\" (\"XX\")."))
       << Unir(log);
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().rfind("Código de salida: 2 (", 0), 0u) << log.back();

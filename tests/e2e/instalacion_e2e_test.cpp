@@ -389,6 +389,7 @@ TEST_F(Instalacion, UnaSegundaCorridaParteDeLoQueDejoLaPrimera) {
   // An earlier run left its server name; each run rewrites the host it belongs to.
   Sembrar(Hosts::Ambos, "S");
   RegistrarServidor(Firebird::Registrado64);
+  ServidorLocal();  // a server installation's registered server listens
   EscribirTexto(Vista::V32, kClaveModulo, "Servidor", "SRVPREVIO");
   const fs::path exe = Preparar();
   for (const auto& [opcion, version, datos] :
@@ -428,6 +429,7 @@ TEST_F(Instalacion, SinOpcionElegidaPideUnaYLaVentanaSigue) {
   // One property-management host: its choice is offered but not selected.
   Sembrar(Hosts::Inmobiliario, "S");
   RegistrarServidor(Firebird::Registrado64);
+  ServidorLocal();  // a server installation's registered server listens
   Instalador& i = Lanzar(ConCopiasPlantadas(Preparar()));
   HWND ventana = i.EsperarVentana();
   ASSERT_NE(ventana, nullptr);
