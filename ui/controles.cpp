@@ -10,6 +10,7 @@
 
 #include "platform/error.hpp"
 #include "platform/texto_win32.hpp"
+#include "ui/accesible.hpp"
 #include "ui/clase_ventana.hpp"
 #include "ui/dpi.hpp"
 #include "ui/frontera.hpp"
@@ -79,6 +80,7 @@ void FijarMarca(HWND hwnd, EstadoControl& e, bool marcada) {
   if (e.marcada != marcada) {
     e.marcada = marcada;
     InvalidateRect(hwnd, nullptr, FALSE);
+    AvisarCambio(hwnd, EVENT_OBJECT_STATECHANGE);
   }
   LONG_PTR estilo = GetWindowLongPtrW(hwnd, GWL_STYLE);
   estilo = marcada ? (estilo | WS_TABSTOP) : (estilo & ~static_cast<LONG_PTR>(WS_TABSTOP));
@@ -155,6 +157,13 @@ void DibujarAnillo(HDC dc, const RECT& r, int grosor, COLORREF borde, int margen
   }
 }
 
+// The dotted focus rectangle in the colour asked for, on the control's background.
+void DibujarFoco(HDC dc, const RECT& r, COLORREF color, COLORREF fondo) {
+  SetTextColor(dc, color);
+  SetBkColor(dc, fondo);
+  DrawFocusRect(dc, &r);
+}
+
 void DibujarOpcion(HWND hwnd, HDC dc, const EstadoControl& e) {
   RECT r{};
   GetClientRect(hwnd, &r);
@@ -173,7 +182,7 @@ void DibujarOpcion(HWND hwnd, HDC dc, const EstadoControl& e) {
   Seleccion conFuente(dc, e.fuente ? static_cast<HGDIOBJ>(e.fuente)
                                    : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, IsWindowEnabled(hwnd) ? e.opcion.texto : GetSysColor(COLOR_GRAYTEXT));
+  SetTextColor(dc, IsWindowEnabled(hwnd) ? e.opcion.texto : e.opcion.deshabilitado);
   RECT rt = r;
   rt.left = x + d + Escalar(8, dpi);
   DrawTextW(dc, texto.c_str(), static_cast<int>(texto.size()), &rt,
@@ -184,24 +193,23 @@ void DibujarOpcion(HWND hwnd, HDC dc, const EstadoControl& e) {
     const int margen = Escalar(2, dpi);
     RECT foco{rt.left - margen, (r.bottom - t.cy) / 2 - margen / 2,
               std::min<LONG>(rt.left + t.cx, r.right) + margen, (r.bottom + t.cy) / 2 + margen / 2};
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawFocusRect(dc, &foco);
+    DibujarFoco(dc, foco, e.opcion.foco, e.opcion.fondo);
   }
 }
 
 void DibujarBoton(HWND hwnd, HDC dc, const EstadoControl& e) {
   RECT r{};
   GetClientRect(hwnd, &r);
-  Pincel fondo(CreateSolidBrush(e.boton.fondo));
-  FillRect(dc, &r, fondo.get());
   const AspectoBoton aspecto =
       ElegirAspecto(IsWindowEnabled(hwnd) != FALSE, e.presionada, e.encima, e.foco);
+  const bool resaltado = aspecto == AspectoBoton::Encima || aspecto == AspectoBoton::Presionado;
+  Pincel fondo(CreateSolidBrush(resaltado ? e.boton.fondoEncima : e.boton.fondo));
+  FillRect(dc, &r, fondo.get());
 
   if (const Glifos* g = e.boton.glifos) {
     HBITMAP mapa = aspecto == AspectoBoton::Deshabilitado ? g->deshabilitado.get()
-                   : aspecto == AspectoBoton::Encima || aspecto == AspectoBoton::Presionado
-                       ? g->encima.get()
-                       : g->normal.get();
+                   : resaltado                            ? g->encima.get()
+                                                          : g->normal.get();
     // Pressed: the hover picture pushed one pixel down and right.
     const int desplazamiento = aspecto == AspectoBoton::Presionado ? 1 : 0;
     if (!mapa) return;
@@ -217,14 +225,12 @@ void DibujarBoton(HWND hwnd, HDC dc, const EstadoControl& e) {
   Seleccion conFuente(dc, e.fuente ? static_cast<HGDIOBJ>(e.fuente)
                                    : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, aspecto == AspectoBoton::Deshabilitado ? GetSysColor(COLOR_GRAYTEXT)
+  SetTextColor(dc, aspecto == AspectoBoton::Deshabilitado ? e.boton.deshabilitado
                                                           : e.boton.texto);
   DrawTextW(dc, texto.c_str(), static_cast<int>(texto.size()), &r,
             DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
-  if (e.foco && MostrarFoco(hwnd)) {
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawFocusRect(dc, &r);
-  }
+  if (e.foco && MostrarFoco(hwnd))
+    DibujarFoco(dc, r, e.boton.foco, resaltado ? e.boton.fondoEncima : e.boton.fondo);
 }
 
 // The pointer: pressed while held inside, a click when released inside, the hover look while
@@ -314,7 +320,12 @@ std::optional<LRESULT> AtenderTeclado(HWND hwnd, UINT mensaje, WPARAM w, EstadoC
   }
 }
 
-// Painting, the font, the button messages and the focus.
+DescripcionAccesible Descripcion(const EstadoControl& e) {
+  if (e.esOpcion) return {RolAccesible::Opcion, {}, true};
+  return {RolAccesible::Boton, e.boton.nombre ? e.boton.nombre : L"", e.boton.tomaFoco};
+}
+
+// Painting, the font, the button messages, the focus and what assistive technology asks.
 std::optional<LRESULT> AtenderEstado(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l,
                                      EstadoControl& e) {
   switch (mensaje) {
@@ -339,8 +350,28 @@ std::optional<LRESULT> AtenderEstado(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l
       e.dpi = static_cast<int>(w);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_SETTEXT:
+    case kMensajeFijarEstilo:
+      if (!w) return 0;
+      if (e.esOpcion) e.opcion = *reinterpret_cast<const EstiloOpcion*>(w);
+      else e.boton = *reinterpret_cast<const EstiloBoton*>(w);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_GETOBJECT:
+      return ResponderObjetoAccesible(hwnd, w, l, Descripcion(e));
+    case kMensajeAccionPorDefecto:
+      // A screen reader's default action, as a click: not while the window takes no input.
+      if (IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) Pulsar(hwnd, e);
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT r = DefWindowProcW(hwnd, mensaje, w, l);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      AvisarCambio(hwnd, EVENT_OBJECT_NAMECHANGE);
+      return r;
+    }
     case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      AvisarCambio(hwnd, EVENT_OBJECT_STATECHANGE);
+      return 0;
     case WM_UPDATEUISTATE:
       InvalidateRect(hwnd, nullptr, FALSE);
       return std::nullopt;
@@ -365,6 +396,7 @@ std::optional<LRESULT> AtenderEstado(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l
     case WM_SETFOCUS:
       e.foco = true;
       InvalidateRect(hwnd, nullptr, FALSE);
+      AvisarCambio(hwnd, EVENT_OBJECT_FOCUS);
       return 0;
     case WM_KILLFOCUS:
       e.foco = false;

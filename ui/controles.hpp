@@ -1,7 +1,9 @@
 #pragma once
 // The window's own controls: a flat radio choice and a button that is either a text link or
 // an image button. Both answer the standard button messages (BM_GETCHECK, BM_SETCHECK,
-// BM_CLICK, BM_GETSTATE) and notify their parent with WM_COMMAND/BN_CLICKED.
+// BM_CLICK, BM_GETSTATE) and notify their parent with WM_COMMAND/BN_CLICKED. Like the system's
+// controls, they tell assistive technology what they are (WM_GETOBJECT) and when their state,
+// their name or the focus changes.
 #include <windows.h>
 
 #include "ui/gdi.hpp"
@@ -14,6 +16,8 @@ struct EstiloOpcion {
   COLORREF marca = RGB(0, 0, 0);  // the dot of the selected choice
   COLORREF borde = RGB(128, 128, 128);
   COLORREF fondo = RGB(255, 255, 255);
+  COLORREF deshabilitado = RGB(109, 109, 109);  // the text while disabled
+  COLORREF foco = RGB(0, 0, 0);                 // the focus rectangle
 };
 
 // The pictures of an image button, one per look, all of the same size.
@@ -31,6 +35,11 @@ struct EstiloBoton {
   const Glifos* glifos = nullptr;
   COLORREF texto = RGB(0, 0, 0);
   COLORREF fondo = RGB(255, 255, 255);
+  COLORREF fondoEncima = RGB(255, 255, 255);  // under the pointer or pressed
+  COLORREF deshabilitado = RGB(109, 109, 109);
+  COLORREF foco = RGB(0, 0, 0);
+  // What assistive technology calls a button without a caption; null: its caption.
+  const wchar_t* nombre = nullptr;
 };
 
 // How a button looks in a state: pressed over hover over focus over normal.
@@ -39,6 +48,9 @@ AspectoBoton ElegirAspecto(bool habilitado, bool presionado, bool encima, bool f
 
 // Tells a control the DPI its window lays out for (wParam); until then it asks the system.
 inline constexpr UINT kMensajeFijarDpi = WM_APP + 0x100;
+// Gives a control new colours (wParam: an EstiloOpcion* for a choice, an EstiloBoton* for a
+// button, copied); it repaints.
+inline constexpr UINT kMensajeFijarEstilo = WM_APP + 0x102;
 
 inline constexpr wchar_t kClaseOpcion[] = L"VqxOpcion";
 inline constexpr wchar_t kClaseBoton[] = L"VqxBoton";

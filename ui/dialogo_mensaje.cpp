@@ -209,7 +209,9 @@ DialogoMensaje::DialogoMensaje(HWND propietario, const std::wstring& texto, Tipo
     throw ErrorSistema(kDialogoNoCreado, "CreateDialogIndirectParamW", GetLastError());
   SetWindowTextW(hwnd_.get(), TituloEstandar(tipo).c_str());
 
-  Disponer(texto, tipo, botones);
+  Crear(texto, tipo, botones);
+  // On its owner's monitor; without one, where the system put it (the primary).
+  Colocar(MonitorDeVentana(propietario_ ? propietario_ : hwnd_.get()));
 }
 
 namespace {
@@ -237,58 +239,115 @@ FilaBotones MedirBotones(HDC dc, Botones botones, int dpi) {
 
 }  // namespace
 
-// The icon, the message and the buttons in pixels for the owner's DPI, the message wrapped at
-// half the screen as the system's boxes do; then the dialog sized to them and centred.
-void DialogoMensaje::Disponer(const std::wstring& texto, TipoDialogo tipo, Botones botones) {
-  const int dpi = propietario_ ? DpiDeVentana(propietario_) : DpiDelSistema();
+namespace {
+
+// What the dialog measures and places at one DPI.
+struct Medidas {
+  Fuente fuente;
+  SIZE texto{};
+  FilaBotones fila;
+  bool conIcono = false;
+  int anchoIcono = 0;
+  int altoContenido = 0;
+  int yBotones = 0;
+  SIZE cliente{};
+};
+
+Medidas Medir(HWND dialogo, const std::wstring& texto, TipoDialogo tipo, Botones botones, int dpi,
+              LONG anchoTrabajo) {
   const auto px = [dpi](int v) { return Escalar(v, dpi); };
+  Medidas m;
   const LOGFONTW lf = FuenteDeMensajes(dpi);
-  fuente_.reset(CreateFontIndirectW(&lf));
+  m.fuente.reset(CreateFontIndirectW(&lf));
+  DcVentana dc(dialogo);
+  Seleccion conFuente(dc.get(), m.fuente.get());
+  m.texto = MedirTexto(dc.get(), texto, std::max<LONG>(1, anchoTrabajo / 2),
+                       DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  m.fila = MedirBotones(dc.get(), botones, dpi);
+  m.conIcono = IconoDe(tipo) != nullptr;
+  m.anchoIcono = m.conIcono ? px(kIcono) + px(kEntreIconoYTexto) : 0;
+  m.altoContenido = std::max<int>(m.conIcono ? px(kIcono) : 0, m.texto.cy);
+  m.yBotones = px(kMargen) + m.altoContenido + px(kEntreTextoYBotones);
+  m.cliente = {std::max<int>(m.anchoIcono + m.texto.cx, m.fila.ancho) + 2 * px(kMargen),
+               m.yBotones + px(kAltoBoton) + px(kMargen)};
+  return m;
+}
 
-  DcVentana dc(hwnd_.get());
-  Seleccion conFuente(dc.get(), fuente_.get());
-  const SIZE medidaTexto = MedirTexto(dc.get(), texto, GetSystemMetrics(SM_CXSCREEN) / 2,
-                                      DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-  const FilaBotones fila = MedirBotones(dc.get(), botones, dpi);
+void Mover(HWND h, const RECT& r) {
+  SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
-  const bool conIcono = IconoDe(tipo) != nullptr;
-  const int anchoIcono = conIcono ? px(kIcono) + px(kEntreIconoYTexto) : 0;
-  const int anchoCliente = std::max<int>(anchoIcono + medidaTexto.cx, fila.ancho) + 2 * px(kMargen);
-  const int altoContenido = std::max<int>(conIcono ? px(kIcono) : 0, medidaTexto.cy);
-  const int yBotones = px(kMargen) + altoContenido + px(kEntreTextoYBotones);
-  const int altoCliente = yBotones + px(kAltoBoton) + px(kMargen);
+}  // namespace
 
-  if (conIcono) {
-    icono_.reset(static_cast<HICON>(
-        LoadImageW(nullptr, IconoDe(tipo), IMAGE_ICON, px(kIcono), px(kIcono), 0)));
-    HWND estatico = Hijo(hwnd_.get(), ids::kClaseTextoSistema, L"", SS_ICON, -1,
-                         {px(kMargen), px(kMargen), px(kMargen) + px(kIcono),
-                          px(kMargen) + px(kIcono)},
-                         fuente_.get());
-    SendMessageW(estatico, STM_SETICON, reinterpret_cast<WPARAM>(icono_.get()), 0);
-  }
-  const int xTexto = px(kMargen) + anchoIcono;
-  const int yTexto = px(kMargen) + (altoContenido - medidaTexto.cy) / 2;
-  Hijo(hwnd_.get(), ids::kClaseTextoSistema, texto.c_str(), SS_LEFT | SS_NOPREFIX, -1,
-       {xTexto, yTexto, xTexto + medidaTexto.cx, yTexto + medidaTexto.cy}, fuente_.get());
-
-  int x = (anchoCliente - fila.ancho) / 2;
-  for (const BotonEstandar* e : fila.visibles) {
-    const int id = static_cast<int>(e->resultado);
+// The icon, the message and the buttons, made once; Colocar places them.
+void DialogoMensaje::Crear(const std::wstring& texto, TipoDialogo tipo, Botones botones) {
+  texto_ = texto;
+  tipo_ = tipo;
+  botones_ = botones;
+  if (IconoDe(tipo)) icono_hwnd_ = Hijo(hwnd_.get(), ids::kClaseTextoSistema, L"", SS_ICON, -1, {}, nullptr);
+  texto_hwnd_ = Hijo(hwnd_.get(), ids::kClaseTextoSistema, texto.c_str(), SS_LEFT | SS_NOPREFIX, -1,
+                     {}, nullptr);
+  bool primero = true;
+  for (const BotonEstandar& e : kBotonesEstandar) {
+    if (!Contiene(botones, e.boton)) continue;
+    const int id = static_cast<int>(e.resultado);
     DWORD estilo = WS_TABSTOP | (id == idDefecto_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    if (e == fila.visibles.front()) estilo |= WS_GROUP;
-    Hijo(hwnd_.get(), ids::kClaseBotonSistema, e->titulo, estilo, id,
-         {x, yBotones, x + fila.anchoBoton, yBotones + px(kAltoBoton)}, fuente_.get());
-    x += fila.anchoBoton + px(kEntreBotones);
+    if (primero) estilo |= WS_GROUP;
+    primero = false;
+    Hijo(hwnd_.get(), ids::kClaseBotonSistema, e.titulo, estilo, id, {}, nullptr);
   }
   SendMessageW(hwnd_.get(), DM_SETDEFID, static_cast<WPARAM>(idDefecto_), 0);
+}
 
-  const RECT ventana =
-      RectanguloDeVentana({0, 0, anchoCliente, altoCliente}, kEstilo, kEstiloExtendido, dpi);
-  const int ancho = ventana.right - ventana.left, alto = ventana.bottom - ventana.top;
-  SetWindowPos(hwnd_.get(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - ancho) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - alto) / 2, ancho, alto,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+SIZE DialogoMensaje::MedirCliente(int dpi, LONG anchoTrabajo) const {
+  return Medir(hwnd_.get(), texto_, tipo_, botones_, dpi, anchoTrabajo).cliente;
+}
+
+// The icon, the message and the buttons in pixels for a DPI, the message wrapped at half the
+// work area as the system's boxes do.
+void DialogoMensaje::Disponer(int dpi, LONG anchoTrabajo) {
+  dpi_ = dpi;
+  const auto px = [dpi](int v) { return Escalar(v, dpi); };
+  Medidas m = Medir(hwnd_.get(), texto_, tipo_, botones_, dpi, anchoTrabajo);
+  const HFONT fuente = m.fuente.get();
+  if (icono_hwnd_) {
+    Icono nuevo(static_cast<HICON>(
+        LoadImageW(nullptr, IconoDe(tipo_), IMAGE_ICON, px(kIcono), px(kIcono), 0)));
+    SendMessageW(icono_hwnd_, STM_SETICON, reinterpret_cast<WPARAM>(nuevo.get()), 0);
+    Mover(icono_hwnd_, {px(kMargen), px(kMargen), px(kMargen) + px(kIcono), px(kMargen) + px(kIcono)});
+    icono_ = std::move(nuevo);
+  }
+  const int xTexto = px(kMargen) + m.anchoIcono;
+  const int yTexto = px(kMargen) + (m.altoContenido - m.texto.cy) / 2;
+  SendMessageW(texto_hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fuente), FALSE);
+  Mover(texto_hwnd_, {xTexto, yTexto, xTexto + m.texto.cx, yTexto + m.texto.cy});
+
+  int x = (m.cliente.cx - m.fila.ancho) / 2;
+  for (const BotonEstandar* e : m.fila.visibles) {
+    HWND b = GetDlgItem(hwnd_.get(), static_cast<int>(e->resultado));
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(fuente), FALSE);
+    Mover(b, {x, m.yBotones, x + m.fila.anchoBoton, m.yBotones + px(kAltoBoton)});
+    x += m.fila.anchoBoton + px(kEntreBotones);
+  }
+  // The controls draw with the new font from here; the old one can go.
+  fuente_ = std::move(m.fuente);
+  RedrawWindow(hwnd_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void DialogoMensaje::Colocar(const Monitor& monitor, const POINT* esquina) {
+  const LONG anchoTrabajo = monitor.trabajo.right - monitor.trabajo.left;
+  const Colocacion c = ElegirColocacion(
+      monitor,
+      [&](int dpi) {
+        const SIZE cliente = MedirCliente(dpi, anchoTrabajo);
+        const RECT r = RectanguloDeVentana({0, 0, cliente.cx, cliente.cy}, kEstilo,
+                                           kEstiloExtendido, monitor.dpi);
+        return SIZE{r.right - r.left, r.bottom - r.top};
+      },
+      esquina);
+  Disponer(c.dpi, anchoTrabajo);
+  Mover(hwnd_.get(), c.ventana);
 }
 
 DialogoMensaje::~DialogoMensaje() = default;
@@ -370,6 +429,13 @@ INT_PTR DialogoMensaje::Atender(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
     case WM_COPY:
       self->Copiar();
       return TRUE;
+    case WM_DPICHANGED: {
+      // Another monitor: the same rule there, the dialog kept near where the system puts it.
+      const RECT* sugerido = reinterpret_cast<const RECT*>(l);
+      const POINT esquina{sugerido->left, sugerido->top};
+      self->Colocar(MonitorDeRectangulo(*sugerido, LOWORD(w)), &esquina);
+      return TRUE;
+    }
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd, DWLP_USER, 0);
       (void)self->hwnd_.release();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "installer/ventana.hpp"
+#include "ui/dpi.hpp"
 #include "ui/gdi.hpp"
 
 namespace vqx {
@@ -50,6 +51,12 @@ class DialogoMensaje {
 
   HWND Hwnd() const { return hwnd_.get(); }
   int ContextoAyuda() const { return contextoAyuda_; }
+  // The DPI the dialog is laid out for: its monitor's, or less where that would not fit.
+  int Dpi() const { return dpi_; }
+  // Lays the dialog out on a monitor, as the installer window is: at the largest DPI up to the
+  // monitor's at which it fits the work area, centred, or kept near `esquina`. It does so itself
+  // when it is made (on its owner's monitor) and when its DPI changes.
+  void Colocar(const Monitor& monitor, const POINT* esquina = nullptr);
   // Shows the dialog modally (its owner disabled meanwhile) until a button closes it, then
   // destroys it; the button's result, or Ninguno when it was closed otherwise. Once only.
   // Ctrl+C (or Ctrl+Insert) meanwhile copies the dialog as it shows (TextoParaCopiar).
@@ -60,7 +67,10 @@ class DialogoMensaje {
  private:
   static INT_PTR CALLBACK Procedimiento(HWND, UINT, WPARAM, LPARAM);
   static INT_PTR Atender(HWND, UINT, WPARAM, LPARAM);
-  void Disponer(const std::wstring& texto, TipoDialogo tipo, Botones botones);
+  void Crear(const std::wstring& texto, TipoDialogo tipo, Botones botones);
+  // The client size at a DPI, the message wrapped at half the work area's width.
+  SIZE MedirCliente(int dpi, LONG anchoTrabajo) const;
+  void Disponer(int dpi, LONG anchoTrabajo);
   bool Comando(int id);
   void Terminar(ResultadoModal resultado);
 
@@ -68,6 +78,12 @@ class DialogoMensaje {
   int contextoAyuda_;
   int idDefecto_ = 0;
   int idCancelar_ = 0;
+  std::wstring texto_;
+  TipoDialogo tipo_ = TipoDialogo::Informacion;
+  Botones botones_ = 0;
+  int dpi_ = kDpiBase;
+  HWND icono_hwnd_ = nullptr;
+  HWND texto_hwnd_ = nullptr;
   Fuente fuente_;
   Icono icono_;
   bool terminado_ = false;

@@ -107,7 +107,16 @@ Imagen::Imagen(HMODULE modulo, const wchar_t* nombre) {
   alto_ = static_cast<int>(alto);
 }
 
-MapaBits Imagen::Renderizar(int ancho, int alto, COLORREF fondo) const {
+MapaBits Imagen::Renderizar(int ancho, int alto, COLORREF fondo, const COLORREF* tinte) const {
+  if (tinte) {
+    // The same picture with every pixel's colour replaced, its alpha kept.
+    Imagen tenida = *this;
+    const std::uint32_t color =
+        static_cast<std::uint32_t>(GetRValue(*tinte)) << 16 |
+        static_cast<std::uint32_t>(GetGValue(*tinte)) << 8 | GetBValue(*tinte);
+    for (std::uint32_t& p : tenida.pixeles_) p = (p & 0xFF000000u) | color;
+    return tenida.Renderizar(ancho, alto, fondo);
+  }
   Lienzo lienzo(ancho, alto);
   std::uint32_t* destino = lienzo.Pixeles();
   if (ancho == ancho_ && alto == alto_) {

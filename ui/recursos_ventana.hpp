@@ -43,8 +43,9 @@ class Imagen {
   int Ancho() const { return ancho_; }
   int Alto() const { return alto_; }
   // The picture over an opaque background, as a DIB section of ancho x alto: pixel for pixel at
-  // its own size, otherwise resampled bilinearly (edges clamped).
-  MapaBits Renderizar(int ancho, int alto, COLORREF fondo) const;
+  // its own size, otherwise resampled bilinearly (edges clamped). With `tinte`, the picture's
+  // shape only, all in that colour.
+  MapaBits Renderizar(int ancho, int alto, COLORREF fondo, const COLORREF* tinte = nullptr) const;
 
  private:
   std::vector<std::uint32_t> pixeles_;  // 0xAARRGGBB, not premultiplied, from the top row down

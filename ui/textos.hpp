@@ -13,6 +13,11 @@ namespace vqx {
 // The installer window.
 inline constexpr wchar_t kTextoContinuar[] = L"Continuar";
 inline constexpr wchar_t kTextoLblVersion[] = L"Seleccione el Aplicativo Contable";
+// What a screen reader says of the close button, which shows no caption.
+inline constexpr wchar_t kNombreCerrar[] = L"Cerrar";
+// The default actions a screen reader offers: a choice's and a button's.
+inline constexpr wchar_t kAccionMarcar[] = L"Marcar";
+inline constexpr wchar_t kAccionPresionar[] = L"Presionar";
 
 // The message dialog's titles, by the kind of message.
 inline constexpr wchar_t kTituloAdvertencia[] = L"Advertencia";

@@ -34,6 +34,8 @@ const TFuente kFuenteContinuar{L"Roboto Light", 20, FW_LIGHT, kTeal, DEFAULT_CHA
 const TFuente kFuenteGuia{L"Tahoma", 11, FW_NORMAL, RGB(0, 0, 0), DEFAULT_CHARSET};
 
 constexpr SIZE kCabecera{310, 242};
+// The smallest the progress line's font gets for a long text (pixels at 96 dpi).
+constexpr int kAlturaMinimaProgreso = 10;
 constexpr SIZE kGlifo{20, 21};
 // The group's inside, where the choices go.
 constexpr int kMargenOpcionesX = 12;
@@ -50,10 +52,11 @@ std::optional<T> SiSePuede(Argumentos&&... argumentos) {
 }
 
 // A picture that cannot be rendered at this size leaves a plain area, as a missing one does.
-MapaBits Renderizar(const std::optional<Imagen>& imagen, SIZE tamanio) {
+MapaBits Renderizar(const std::optional<Imagen>& imagen, SIZE tamanio, COLORREF fondo,
+                    const COLORREF* tinte = nullptr) {
   if (!imagen) return MapaBits();
   try {
-    return imagen->Renderizar(tamanio.cx, tamanio.cy, kBlanco);
+    return imagen->Renderizar(tamanio.cx, tamanio.cy, fondo, tinte);
   } catch (const std::exception&) {
     return MapaBits();
   }
@@ -71,7 +74,7 @@ HWND Estatico(HWND padre, int id, const wchar_t* texto, DWORD estilo, HINSTANCE 
   return h;
 }
 
-void Colocar(HWND hwnd, const RECT& r) {
+void Mover(HWND hwnd, const RECT& r) {
   SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -90,17 +93,115 @@ RECT RectanguloOpcion(int indice, int cantidad) {
           arriba + (indice + 1) * alto};
 }
 
-VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia)
+namespace {
+
+bool Cruza(LONG arriba, LONG abajo, const RECT& r) { return arriba < r.bottom && abajo > r.top; }
+
+// The paragraphs of a text: its lines as it breaks them (LF, CR LF or a lone CR).
+std::vector<std::wstring_view> Parrafos(std::wstring_view texto) {
+  std::vector<std::wstring_view> parrafos;
+  std::size_t inicio = 0;
+  for (std::size_t i = 0; i <= texto.size(); ++i) {
+    if (i < texto.size() && texto[i] != L'\n' && texto[i] != L'\r') continue;
+    parrafos.push_back(texto.substr(inicio, i - inicio));
+    if (i + 1 < texto.size() && texto[i] == L'\r' && texto[i + 1] == L'\n') ++i;
+    inicio = i + 1;
+  }
+  return parrafos;
+}
+
+std::wstring_view SinEspaciosAlFinal(std::wstring_view t) {
+  while (!t.empty() && t.back() == L' ') t.remove_suffix(1);
+  return t;
+}
+
+// How much of `resto` goes on a line of `ancho`: up to the last space, else after the last "\"
+// or "/", else as many characters as fit (one at least).
+std::size_t Corte(std::wstring_view resto, int ancho, int altura, const MedirLinea& medir) {
+  const auto cabe = [&](std::size_t n) {
+    return medir(SinEspaciosAlFinal(resto.substr(0, n)), altura).cx <= ancho;
+  };
+  if (cabe(resto.size())) return resto.size();
+  std::size_t espacio = 0, ruta = 0, caracteres = 1;
+  // A longer start is never narrower: the first that does not fit ends the search.
+  for (std::size_t i = 1; i < resto.size() && cabe(i); ++i) {
+    caracteres = i;
+    if (resto[i] == L' ' && resto[i - 1] != L' ') espacio = i;
+    if (resto[i - 1] == L'\\' || resto[i - 1] == L'/') ruta = i;
+  }
+  return espacio ? espacio : ruta ? ruta : caracteres;
+}
+
+TextoDispuesto DisponerEnAltura(std::wstring_view texto, const RECT& linea, const RECT& sitio,
+                                const RECT& obstaculo, int altura, const MedirLinea& medir) {
+  TextoDispuesto t;
+  t.alturaFuente = altura;
+  const int alto = medir(L"Ag", altura).cy;
+  const std::vector<std::wstring_view> parrafos = Parrafos(texto);
+  if (texto.empty()) return t;
+  const SIZE entero = medir(texto, altura);
+  if (parrafos.size() == 1 && entero.cx <= sitio.right - sitio.left) {
+    // One line, centred on the progress line and widened about its centre as far as needed.
+    const LONG centro = (linea.left + linea.right) / 2;
+    const LONG izquierda =
+        std::clamp<LONG>(centro - entero.cx / 2, sitio.left, sitio.right - entero.cx);
+    const LONG arriba = (linea.top + linea.bottom - alto) / 2;
+    t.lineas.push_back({std::wstring(texto), {izquierda, arriba, izquierda + entero.cx, arriba + alto}});
+    UnionRect(&t.caja, &linea, &t.lineas.back().caja);
+    return t;
+  }
+  LONG y = sitio.top;
+  for (std::wstring_view resto : parrafos) {
+    if (resto.empty()) {
+      y += alto;
+      continue;
+    }
+    while (!resto.empty()) {
+      // Beside "Continuar" the line ends before it.
+      const LONG derecha = Cruza(y, y + alto, obstaculo) && obstaculo.left > sitio.left
+                               ? std::min(sitio.right, obstaculo.left)
+                               : sitio.right;
+      const std::size_t n = Corte(resto, static_cast<int>(derecha - sitio.left), altura, medir);
+      const std::wstring_view parte = SinEspaciosAlFinal(resto.substr(0, n));
+      const LONG ancho = medir(parte, altura).cx;
+      t.lineas.push_back({std::wstring(parte), {sitio.left, y, sitio.left + ancho, y + alto}});
+      UnionRect(&t.caja, &t.caja, &t.lineas.back().caja);
+      y += alto;
+      resto.remove_prefix(n);
+      while (!resto.empty() && resto.front() == L' ') resto.remove_prefix(1);
+    }
+  }
+  t.entero = y <= sitio.bottom;
+  return t;
+}
+
+}  // namespace
+
+TextoDispuesto DisponerTexto(std::wstring_view texto, const RECT& linea, const RECT& sitio,
+                             const RECT& obstaculo, int alturaFuente, int alturaMinima,
+                             const MedirLinea& medir) {
+  TextoDispuesto t;
+  for (int altura = alturaFuente; altura >= std::min(alturaMinima, alturaFuente); --altura) {
+    t = DisponerEnAltura(texto, linea, sitio, obstaculo, altura, medir);
+    if (t.entero) break;
+  }
+  return t;
+}
+
+VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia, std::function<bool()> altoContraste)
     : instancia_(instancia),
       fuentes_(SiSePuede<FuentesIncrustadas>(instancia)),
       cabecera_(SiSePuede<Imagen>(instancia, recurso::kCabecera)),
       cerrarNormal_(SiSePuede<Imagen>(instancia, recurso::kCerrarNormal)),
       cerrarEncima_(SiSePuede<Imagen>(instancia, recurso::kCerrarEncima)),
       cerrarDeshabilitado_(SiSePuede<Imagen>(instancia, recurso::kCerrarDeshabilitado)),
-      popupMenu1_(CreatePopupMenu()) {
-  estiloOpcion_ = {kFuenteOpciones.color, kVerde, kGrisMedio, kBlanco};
-  estiloContinuar_ = {true, nullptr, kFuenteContinuar.color, kBlanco};
-  estiloCerrar_ = {false, &glifosCerrar_, kGris, kBlanco};
+      popupMenu1_(CreatePopupMenu()),
+      altoContraste_(std::move(altoContraste)) {
+  paleta_ = ElegirPaleta(altoContraste_ && altoContraste_());
+  estiloContinuar_.tomaFoco = true;
+  estiloCerrar_.tomaFoco = false;
+  estiloCerrar_.glifos = &glifosCerrar_;
+  estiloCerrar_.nombre = kNombreCerrar;
 
   RegistrarClaseVentana(instancia, ids::kClaseVentana, &ProcedimientoDeObjeto<VentanaInstalacion>,
                         MAKEINTRESOURCEW(32512),  // IDC_ARROW
@@ -123,7 +224,7 @@ VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia)
   btnContinuar_ = CrearBoton(v, ids::kContinuar, kTextoContinuar, kHijo | WS_TABSTOP | WS_GROUP,
                              estiloContinuar_, instancia);
   btnCerrar_ = CrearBoton(v, ids::kCerrar, L"", kHijo | WS_GROUP, estiloCerrar_, instancia);
-  lblProgreso_ = Estatico(v, ids::kProgreso, L"", SS_CENTER | SS_NOPREFIX, instancia);
+  lblProgreso_ = Estatico(v, ids::kProgreso, L"", SS_OWNERDRAW | SS_NOPREFIX, instancia);
   ShowWindow(lblProgreso_, SW_HIDE);
   lblVersion_ = Estatico(v, ids::kLblVersion, kTextoLblVersion, SS_CENTER | SS_NOPREFIX,
                          instancia);
@@ -136,13 +237,69 @@ VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia)
     SetWindowPos(abajo, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   for (TPanelVantra* p : {panelVantra8_.get(), panelVantra3_.get()}) {
-    p->Color(kBlanco);
     p->Guia(false);
     p->GuiaColor(RGB(0, 0, 0));
     p->GuiaFont(kFuenteGuia);
   }
+  AplicarPaleta();
 
-  Disponer(DpiDeVentana(v));
+  Colocar(MonitorDeVentana(v));
+}
+
+void VentanaInstalacion::Colocar(const Monitor& monitor, const POINT* esquina) {
+  // The frame is the system's, at the monitor's DPI; the client area is the design's at the
+  // DPI chosen.
+  const Colocacion c = ElegirColocacion(
+      monitor,
+      [&monitor](int dpi) {
+        const RECT r = RectanguloDeVentana({0, 0, Escalar(kCliente.cx, dpi), Escalar(kCliente.cy, dpi)},
+                                           kEstilo, kEstiloExtendido, monitor.dpi);
+        return SIZE{r.right - r.left, r.bottom - r.top};
+      },
+      esquina);
+  SetWindowPos(hwnd_.get(), nullptr, c.ventana.left, c.ventana.top, c.ventana.right - c.ventana.left,
+               c.ventana.bottom - c.ventana.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Disponer(c.dpi);
+}
+
+void VentanaInstalacion::AplicarPaleta() {
+  paleta_ = ElegirPaleta(altoContraste_ && altoContraste_());
+  const Paleta& p = paleta_;
+  pincelFondo_.reset(CreateSolidBrush(p.fondo));
+  estiloOpcion_ = {p.textoOpcion, p.marcaOpcion, p.anilloOpcion, p.fondo, p.deshabilitado, p.foco};
+  for (EstiloBoton* b : {&estiloContinuar_, &estiloCerrar_}) {
+    b->fondo = p.fondoBoton;
+    b->deshabilitado = p.deshabilitado;
+    b->foco = p.foco;
+  }
+  estiloContinuar_.texto = p.enlace;
+  estiloContinuar_.fondoEncima = p.fondoBoton;  // a link shows no hover background
+  estiloCerrar_.texto = p.glifo;
+  estiloCerrar_.fondoEncima = p.fondoEncima;
+  for (TPanelVantra* panel : {panelVantra8_.get(), panelVantra3_.get()})
+    if (panel) panel->Color(p.fondo);
+  if (btnContinuar_)
+    SendMessageW(btnContinuar_, kMensajeFijarEstilo, reinterpret_cast<WPARAM>(&estiloContinuar_), 0);
+  if (btnCerrar_)
+    SendMessageW(btnCerrar_, kMensajeFijarEstilo, reinterpret_cast<WPARAM>(&estiloCerrar_), 0);
+  for (const Opcion& o : opciones_)
+    SendMessageW(o.hwnd, kMensajeFijarEstilo, reinterpret_cast<WPARAM>(&estiloOpcion_), 0);
+  if (tamanioImagen_.cx > 0) RenderizarArte();
+  if (hwnd_)
+    RedrawWindow(hwnd_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void VentanaInstalacion::RenderizarArte() {
+  imagen_ = Renderizar(cabecera_, tamanioImagen_, paleta_.fondo);
+  // In high contrast the cross takes the system's colours; its own pictures give its shape.
+  const bool tenir = paleta_.altoContraste;
+  glifosCerrar_.normal = Renderizar(cerrarNormal_, glifosCerrar_.tamanio, paleta_.fondoBoton,
+                                    tenir ? &paleta_.glifo : nullptr);
+  glifosCerrar_.encima = Renderizar(cerrarEncima_, glifosCerrar_.tamanio, paleta_.fondoEncima,
+                                    tenir ? &paleta_.glifoEncima : nullptr);
+  glifosCerrar_.deshabilitado = Renderizar(cerrarDeshabilitado_, glifosCerrar_.tamanio,
+                                           paleta_.fondoBoton,
+                                           tenir ? &paleta_.deshabilitado : nullptr);
 }
 
 VentanaInstalacion::~VentanaInstalacion() = default;
@@ -180,19 +337,15 @@ void VentanaInstalacion::Disponer(int dpi) {
   }
 
   tamanioImagen_ = {Escalar(kCabecera.cx, dpi), Escalar(kCabecera.cy, dpi)};
-  imagen_ = Renderizar(cabecera_, tamanioImagen_);
   glifosCerrar_.tamanio = {Escalar(kGlifo.cx, dpi), Escalar(kGlifo.cy, dpi)};
-  glifosCerrar_.normal = Renderizar(cerrarNormal_, glifosCerrar_.tamanio);
-  glifosCerrar_.encima = Renderizar(cerrarEncima_, glifosCerrar_.tamanio);
-  glifosCerrar_.deshabilitado = Renderizar(cerrarDeshabilitado_, glifosCerrar_.tamanio);
+  RenderizarArte();
 
-  Colocar(panelVantra8_->Hwnd(), px({0, 0, kCliente.cx, kCliente.cy}));
-  Colocar(panelVantra3_->Hwnd(), px(kPanelDerecho));
-  Colocar(btnCerrar_, px(kCerrar));
-  Colocar(cxImage1_, px(kImagen));
-  Colocar(lblVersion_, px(kLblVersion));
-  Colocar(cxRdnVersion_, px(kGrupoOpciones));
-  Colocar(lblProgreso_, px(kProgreso));
+  Mover(panelVantra8_->Hwnd(), px({0, 0, kCliente.cx, kCliente.cy}));
+  Mover(panelVantra3_->Hwnd(), px(kPanelDerecho));
+  Mover(btnCerrar_, px(kCerrar));
+  Mover(cxImage1_, px(kImagen));
+  Mover(lblVersion_, px(kLblVersion));
+  Mover(cxRdnVersion_, px(kGrupoOpciones));
 
   // "Continuar" is as large as its text, like a label that sizes itself.
   SIZE texto{};
@@ -206,17 +359,58 @@ void VentanaInstalacion::Disponer(int dpi) {
     texto.cy = tm.tmHeight;
   }
   const int x = Escalar(kContinuar.x, dpi), y = Escalar(kContinuar.y, dpi);
-  Colocar(btnContinuar_, {x, y, x + texto.cx, y + texto.cy});
+  continuar_ = {x, y, x + texto.cx, y + texto.cy};
+  Mover(btnContinuar_, continuar_);
 
   DisponerOpciones();
+  DisponerProgreso();
   RedrawWindow(hwnd_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void VentanaInstalacion::DisponerOpciones() {
   const int cantidad = static_cast<int>(opciones_.size());
   for (int i = 0; i < cantidad; ++i)
-    Colocar(opciones_[static_cast<std::size_t>(i)].hwnd,
+    Mover(opciones_[static_cast<std::size_t>(i)].hwnd,
             Escalar(RectanguloOpcion(i, cantidad), dpi_));
+}
+
+void VentanaInstalacion::DisponerProgreso() {
+  const std::wstring texto = TextoDeVentana(lblProgreso_);
+  RECT obstaculo = continuar_;
+  const int margen = Escalar(kMargenContinuar, dpi_);
+  InflateRect(&obstaculo, margen, margen);
+  // Measured in the window's font at each height it may take.
+  DcVentana dc(lblProgreso_);
+  std::vector<std::pair<int, Fuente>> fuentes;
+  const auto fuenteDe = [&](int altura) -> HFONT {
+    for (const auto& [a, f] : fuentes)
+      if (a == altura) return f.get();
+    TFuente t = kFuenteVentana;
+    t.altura = altura;
+    fuentes.emplace_back(altura, CrearFuente(t, dpi_));
+    return fuentes.back().second.get();
+  };
+  const MedirLinea medir = [&](std::wstring_view t, int altura) {
+    Seleccion conFuente(dc.get(), fuenteDe(altura));
+    SIZE s{};
+    GetTextExtentPoint32W(dc.get(), t.data(), static_cast<int>(t.size()), &s);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc.get(), &tm);
+    s.cy = tm.tmHeight;
+    return s;
+  };
+  progreso_ = DisponerTexto(texto, Escalar(kProgreso, dpi_), Escalar(kSitioTexto, dpi_), obstaculo,
+                            kFuenteVentana.altura, kAlturaMinimaProgreso, medir);
+  if (progreso_.alturaFuente == kFuenteVentana.altura || progreso_.lineas.empty()) {
+    fuenteProgreso_.reset();
+    FijarFuente(lblProgreso_, fuenteVentana_);
+  } else {
+    TFuente t = kFuenteVentana;
+    t.altura = progreso_.alturaFuente;
+    fuenteProgreso_ = CrearFuente(t, dpi_);
+    FijarFuente(lblProgreso_, fuenteProgreso_);
+  }
+  Mover(lblProgreso_, progreso_.lineas.empty() ? Escalar(kProgreso, dpi_) : progreso_.caja);
 }
 
 void VentanaInstalacion::Mostrar() {
@@ -261,12 +455,23 @@ LRESULT VentanaInstalacion::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {
       if (Dibujar(*reinterpret_cast<const DRAWITEMSTRUCT*>(l))) return TRUE;
       break;
     case WM_CTLCOLORSTATIC: {
-      // The label is grey; the progress line has the window's font and its text colour.
+      // The label.
       HDC dc = reinterpret_cast<HDC>(w);
-      SetTextColor(dc, reinterpret_cast<HWND>(l) == lblProgreso_ ? GetSysColor(COLOR_WINDOWTEXT)
-                                                                 : kGris);
-      SetBkColor(dc, kBlanco);
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+      SetTextColor(dc, paleta_.etiqueta);
+      SetBkColor(dc, paleta_.fondo);
+      return reinterpret_cast<LRESULT>(pincelFondo_.get());
+    }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      // High contrast turned on or off, or its colours changed.
+      AplicarPaleta();
+      break;
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(v, &r);
+      FillRect(reinterpret_cast<HDC>(w), &r, pincelFondo_.get());
+      return 1;
     }
     case WM_CONTEXTMENU: {
       // The picture's menu is PopupMenu1, which is empty: nothing shows.
@@ -291,10 +496,10 @@ LRESULT VentanaInstalacion::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {
       }
       break;
     case WM_DPICHANGED: {
+      // Another monitor: the same rule there, the window kept near where the system puts it.
       const RECT* sugerido = reinterpret_cast<const RECT*>(l);
-      SetWindowPos(v, nullptr, sugerido->left, sugerido->top, sugerido->right - sugerido->left,
-                   sugerido->bottom - sugerido->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      Disponer(HIWORD(w));
+      const POINT esquina{sugerido->left, sugerido->top};
+      Colocar(MonitorDeRectangulo(*sugerido, LOWORD(w)), &esquina);
       return 0;
     }
     case WM_TIMER:
@@ -317,7 +522,7 @@ LRESULT VentanaInstalacion::Procedimiento(UINT mensaje, WPARAM w, LPARAM l) {
 bool VentanaInstalacion::Dibujar(const DRAWITEMSTRUCT& di) {
   const RECT& r = di.rcItem;
   if (di.CtlID == static_cast<UINT>(ids::kImagen)) {
-    FillRect(di.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(di.hDC, &r, pincelFondo_.get());
     if (!imagen_) return true;
     DcMemoria origen(CreateCompatibleDC(di.hDC));
     Seleccion conMapa(origen.get(), imagen_.get());
@@ -328,11 +533,24 @@ bool VentanaInstalacion::Dibujar(const DRAWITEMSTRUCT& di) {
   }
   if (di.CtlID == static_cast<UINT>(ids::kGrupoOpciones)) {
     // A flat frame: white inside, a thin medium-grey border.
-    Pincel borde(CreateSolidBrush(kGrisMedio));
+    Pincel borde(CreateSolidBrush(paleta_.marcoGrupo));
     FillRect(di.hDC, &r, borde.get());
     const int grosor = std::max(1, Escalar(1, dpi_));
     RECT dentro{r.left + grosor, r.top + grosor, r.right - grosor, r.bottom - grosor};
-    FillRect(di.hDC, &dentro, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(di.hDC, &dentro, pincelFondo_.get());
+    return true;
+  }
+  if (di.CtlID == static_cast<UINT>(ids::kProgreso)) {
+    FillRect(di.hDC, &r, pincelFondo_.get());
+    RECT ventana{};
+    GetWindowRect(di.hwndItem, &ventana);
+    MapWindowPoints(nullptr, hwnd_.get(), reinterpret_cast<POINT*>(&ventana), 2);
+    Seleccion conFuente(di.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(di.hwndItem, WM_GETFONT, 0, 0)));
+    SetBkMode(di.hDC, TRANSPARENT);
+    SetTextColor(di.hDC, paleta_.texto);
+    for (const LineaDispuesta& linea : progreso_.lineas)
+      TextOutW(di.hDC, linea.caja.left - ventana.left, linea.caja.top - ventana.top,
+               linea.texto.c_str(), static_cast<int>(linea.texto.size()));
     return true;
   }
   return false;
@@ -391,7 +609,11 @@ ResultadoModal VentanaInstalacion::MostrarMensaje(const std::string& texto, Tipo
 
 void VentanaInstalacion::MostrarProgreso(const std::string& texto) {
   SetWindowTextW(lblProgreso_, AmplioParaMostrar(texto).c_str());
+  DisponerProgreso();
+  InvalidateRect(lblProgreso_, nullptr, TRUE);
   ShowWindow(lblProgreso_, texto.empty() ? SW_HIDE : SW_SHOW);
+  // A screen reader reads the new text.
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, lblProgreso_, OBJID_CLIENT, CHILDID_SELF);
   UpdateWindow(hwnd_.get());
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "installer/controlador.hpp"
@@ -12,7 +13,9 @@
 #include "ui/UntControlesEditor.hpp"
 #include "ui/clase_ventana.hpp"
 #include "ui/controles.hpp"
+#include "ui/dpi.hpp"
 #include "ui/gdi.hpp"
+#include "ui/paleta.hpp"
 #include "ui/recursos_ventana.hpp"
 
 namespace vqx {
@@ -35,6 +38,10 @@ inline constexpr RECT kLblVersion{242, 299, 560, 319};
 inline constexpr RECT kGrupoOpciones{208, 322, 609, 458};
 inline constexpr RECT kProgreso{208, 470, 609, 494};
 inline constexpr POINT kContinuar{472, 537};
+// What the layout leaves free below the choices, for a progress text too long for its line (a
+// passive run's outcome): "Continuar", with a margin kMargenContinuar around it, stays clear.
+inline constexpr RECT kSitioTexto{12, 462, 742, 597};
+inline constexpr int kMargenContinuar = 6;
 
 inline constexpr COLORREF kBlanco = RGB(255, 255, 255);
 inline constexpr COLORREF kGris = RGB(153, 153, 153);
@@ -47,11 +54,35 @@ inline constexpr COLORREF kTeal = RGB(0, 128, 128);
 // the group's inside shared evenly, one under the other.
 RECT RectanguloOpcion(int indice, int cantidad);
 
+// A text of the progress line laid out for the room it is given (client pixels).
+struct LineaDispuesta {
+  std::wstring texto;
+  RECT caja{};  // where it is drawn: as wide as the text, as high as a line
+};
+struct TextoDispuesto {
+  int alturaFuente = 0;  // the window font's height (pixels at 96 dpi) it is drawn in
+  std::vector<LineaDispuesta> lineas;
+  RECT caja{};           // the whole text, the progress line included when it is on one line
+  bool entero = true;    // every line inside the room
+};
+// The width and the height of one line of text in the window's font of that height.
+using MedirLinea = std::function<SIZE(std::wstring_view texto, int alturaFuente)>;
+// A text that fits on `linea` goes there, centred on it as before. A longer one, or one of
+// several lines, flows from the top-left corner of `sitio` down, each line as long as the room
+// beside `obstaculo` lets it be, broken between words (inside a word that is longer than a line,
+// after a "\" where it can: a path), a blank line as high as any. Where it does not fit, the font
+// goes down a pixel at a time from `alturaFuente` to `alturaMinima`.
+TextoDispuesto DisponerTexto(std::wstring_view texto, const RECT& linea, const RECT& sitio,
+                             const RECT& obstaculo, int alturaFuente, int alturaMinima,
+                             const MedirLinea& medir);
+
 // The installer window (TFrmInstalacion's face): forwards its events to its adapter and offers
 // the adapter the window, the radio group and the dialogs.
 class VentanaInstalacion final : public Ventana, public GrupoOpciones {
  public:
-  explicit VentanaInstalacion(HINSTANCE instancia);
+  // `altoContraste` says whether the user has high contrast on (the system's answer by default).
+  explicit VentanaInstalacion(HINSTANCE instancia,
+                              std::function<bool()> altoContraste = AltoContrasteActivo);
   ~VentanaInstalacion() override;
   VentanaInstalacion(const VentanaInstalacion&) = delete;
   VentanaInstalacion& operator=(const VentanaInstalacion&) = delete;
@@ -59,7 +90,15 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   void Conectar(TFrmInstalacion& controlador);
   void Conectar(ManejadoresVentana manejadores) { manejadores_ = std::move(manejadores); }
   HWND Hwnd() const { return hwnd_.get(); }
+  // The DPI the window is laid out for: its monitor's, or less where that would not fit.
   int Dpi() const { return dpi_; }
+  // Places the window on a monitor: at the largest DPI up to the monitor's at which it fits the
+  // work area, centred, or kept near `esquina` (a move to another monitor). The window does so
+  // itself when it is made and when its DPI changes.
+  void Colocar(const Monitor& monitor, const POINT* esquina = nullptr);
+  const Paleta& ColoresActuales() const { return paleta_; }
+  // The progress line's text as laid out now (no lines while it is hidden).
+  const TextoDispuesto& ProgresoDispuesto() const { return progreso_; }
   // Shows the window painted but disabled, its picture on the screen: what runs next may keep
   // the thread busy (the version gate waits on a server), and no click can come meanwhile.
   void Mostrar();
@@ -101,6 +140,11 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   // Places every part and makes fonts and pictures for a DPI.
   void Disponer(int dpi);
   void DisponerOpciones();
+  void DisponerProgreso();
+  // The pictures for the DPI and the colours.
+  void RenderizarArte();
+  // Colours from the system's settings: the design's, or the system's in high contrast.
+  void AplicarPaleta();
   void ActualizarTabulador();
   // Runs an event handler; what escapes it is shown as the application would.
   void Atender(const std::function<void()>& manejador);
@@ -130,6 +174,12 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   EstiloOpcion estiloOpcion_;
   EstiloBoton estiloContinuar_;
   EstiloBoton estiloCerrar_;
+  std::function<bool()> altoContraste_;
+  Paleta paleta_;
+  Pincel pincelFondo_;
+  Fuente fuenteProgreso_;  // the progress line's, when a long text needs it smaller
+  TextoDispuesto progreso_;
+  RECT continuar_{};  // where "Continuar" is, in client pixels
 
   ManejadoresVentana manejadores_;
   bool mostrada_ = false;

@@ -1,6 +1,8 @@
 // The installer window as a user sees it: screenshots with one and two host choices, at 96 and
 // at 144 dpi, read back from the saved PNG files, checked at known points and compared with the
-// reference look kept in tests/e2e/referencias.
+// reference look kept in tests/e2e/referencias; at a DPI too large for the screen, inside it;
+// and as a screen reader meets it, asked from this process through the system's accessibility
+// interface.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,8 +15,11 @@
 
 #include <objidl.h>
 #include <gdiplus.h>
+#include <oleacc.h>
 
+#include "installer/codigo_salida.hpp"
 #include "platform/manejador.hpp"
+#include "platform/texto_win32.hpp"
 #include "tests/e2e/arnes.hpp"
 #include "ui/identificadores.hpp"
 
@@ -293,6 +298,169 @@ INSTANTIATE_TEST_SUITE_P(, VentanaComoSeVe,
                              if (ch == '-') ch = '_';
                            return n;
                          });
+
+// ---- Too large for the screen ----------------------------------------------------------------
+
+class VentanaEnPantalla : public PruebaE2E {};
+
+// At 192 dpi the window would be 1586 x 1245 on this 1280 x 1024 screen: it is drawn at the
+// largest scale that fits, inside the screen with its caption, "Continuar" within reach.
+TEST_F(VentanaEnPantalla, ADemasiadosDpiCabeEnLaPantallaConSuTitulo) {
+  SembrarAnfitrion({.clave = kClaveContable, .archivos = "C:\\Conta\\Datos"});
+  std::optional<PuntosPorPulgada> dpi(std::in_place, 192);
+  Instalador& instalador = Lanzar({.exe = PrepararInstalador()});
+  HWND ventana = instalador.EsperarVentana();
+  dpi.reset();
+  ASSERT_NE(ventana, nullptr);
+  RECT trabajo{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &trabajo, 0);
+  RECT w{}, c{};
+  GetWindowRect(ventana, &w);
+  GetClientRect(ventana, &c);
+  EXPECT_GE(w.left, trabajo.left);
+  EXPECT_GE(w.top, trabajo.top) << "the caption on the screen";
+  EXPECT_LE(w.right, trabajo.right);
+  EXPECT_LE(w.bottom, trabajo.bottom);
+  EXPECT_GT(c.right, 790 * 5 / 4) << "larger than at 96 dpi";
+  EXPECT_LT(c.right, 790 * 2) << "smaller than 192 dpi asks";
+  EXPECT_NEAR((w.top + w.bottom) / 2, (trabajo.top + trabajo.bottom) / 2, 2) << "centred";
+  RECT continuar{};
+  GetWindowRect(Control(ventana, ids::kContinuar), &continuar);
+  EXPECT_LE(continuar.bottom, trabajo.bottom);
+  EXPECT_LE(continuar.right, trabajo.right);
+  EXPECT_TRUE(Capturar(ventana, NombreCaptura("")));
+}
+
+// ---- A screen reader ---------------------------------------------------------------------------
+
+// IAccessible's identifier, here: mingw's oleacc import library hands it out as an import thunk,
+// which no QueryInterface recognises.
+constexpr GUID kIidIAccessible = {0x618736e0, 0x3c3d, 0x11cf,
+                                  {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+class SesionCom {
+ public:
+  SesionCom() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~SesionCom() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  SesionCom(const SesionCom&) = delete;
+  SesionCom& operator=(const SesionCom&) = delete;
+
+ private:
+  HRESULT hr_;
+};
+
+void Liberar(IAccessible* a) { a->Release(); }
+using Accesible = Manejador<IAccessible*, Liberar>;
+
+std::string Leer(BSTR b) {
+  std::string t = b ? Estrecho(std::wstring(b, SysStringLen(b))) : std::string("<nada>");
+  SysFreeString(b);
+  return t;
+}
+
+// What a screen reader learns of a control.
+struct Descripcion {
+  long rol = 0;
+  long estado = 0;
+  std::string nombre;
+  std::string accion;
+};
+
+VARIANT Propio() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = CHILDID_SELF;
+  return v;
+}
+
+Accesible ObjetoDe(HWND control) {
+  void* objeto = nullptr;
+  const HRESULT hr = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                                kIidIAccessible, &objeto);
+  EXPECT_EQ(hr, S_OK) << "AccessibleObjectFromWindow";
+  return Accesible(SUCCEEDED(hr) ? static_cast<IAccessible*>(objeto) : nullptr);
+}
+
+Descripcion Describir(IAccessible* a) {
+  Descripcion d;
+  if (!a) return d;
+  VARIANT rol, estado;
+  VariantInit(&rol);
+  VariantInit(&estado);
+  EXPECT_EQ(a->get_accRole(Propio(), &rol), S_OK);
+  EXPECT_EQ(a->get_accState(Propio(), &estado), S_OK);
+  d.rol = rol.vt == VT_I4 ? rol.lVal : -1;
+  d.estado = estado.vt == VT_I4 ? estado.lVal : -1;
+  BSTR nombre = nullptr, accion = nullptr;
+  EXPECT_EQ(a->get_accName(Propio(), &nombre), S_OK);
+  EXPECT_EQ(a->get_accDefaultAction(Propio(), &accion), S_OK);
+  d.nombre = Leer(nombre);
+  d.accion = Leer(accion);
+  return d;
+}
+
+class VentanaAccesible : public PruebaE2E {};
+
+TEST_F(VentanaAccesible, ElLectorDePantallaOyeLasOpcionesYLosBotonesYLosUsa) {
+  SembrarAnfitrion({.clave = kClaveContable, .archivos = "C:\\Conta\\Datos"});
+  SembrarAnfitrion({.clave = kClaveInmobiliario, .archivos = "C:\\Aulas\\Datos"});
+  Instalador& instalador = Lanzar({.exe = PrepararInstalador()});
+  HWND ventana = instalador.EsperarVentana();
+  ASSERT_NE(ventana, nullptr);
+  const SesionCom com;
+  HWND primera = Control(ventana, ids::kPrimeraOpcion);
+  HWND segunda = Control(ventana, ids::kPrimeraOpcion + 1);
+  ASSERT_NE(segunda, nullptr);
+  ASSERT_TRUE(EsperarQue([&] { return IsWindowEnabled(ventana) != FALSE; }));
+
+  const Accesible a = ObjetoDe(primera), b = ObjetoDe(segunda);
+  const Accesible continuar = ObjetoDe(Control(ventana, ids::kContinuar));
+  const Accesible cerrar = ObjetoDe(Control(ventana, ids::kCerrar));
+  ASSERT_TRUE(a && b && continuar && cerrar);
+
+  const Descripcion da = Describir(a.get()), db = Describir(b.get());
+  EXPECT_EQ(da.rol, ROLE_SYSTEM_RADIOBUTTON);
+  EXPECT_EQ(da.nombre, kContable);
+  EXPECT_EQ(da.accion, "Marcar");
+  EXPECT_NE(da.estado & STATE_SYSTEM_CHECKED, 0) << "the host found is selected";
+  EXPECT_NE(da.estado & STATE_SYSTEM_FOCUSABLE, 0);
+  EXPECT_EQ(da.estado & STATE_SYSTEM_UNAVAILABLE, 0);
+  EXPECT_EQ(db.rol, ROLE_SYSTEM_RADIOBUTTON);
+  EXPECT_EQ(db.nombre, kInmobiliario);
+  EXPECT_EQ(db.estado & STATE_SYSTEM_CHECKED, 0);
+
+  const Descripcion dc = Describir(continuar.get()), dx = Describir(cerrar.get());
+  EXPECT_EQ(dc.rol, ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(dc.nombre, "Continuar");
+  EXPECT_EQ(dc.accion, "Presionar");
+  EXPECT_NE(dc.estado & STATE_SYSTEM_FOCUSABLE, 0);
+  EXPECT_EQ(dx.rol, ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(dx.nombre, "Cerrar") << "named though it shows no caption";
+  EXPECT_EQ(dx.accion, "Presionar");
+  EXPECT_EQ(dx.estado & STATE_SYSTEM_FOCUSABLE, 0) << "it never takes the focus";
+
+  // The control that holds the focus says so.
+  GUITHREADINFO hilo{};
+  hilo.cbSize = sizeof(hilo);
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(ventana, nullptr), &hilo));
+  if (hilo.hwndFocus == primera) {
+    EXPECT_NE(da.estado & STATE_SYSTEM_FOCUSED, 0);
+  }
+  EXPECT_EQ(db.estado & STATE_SYSTEM_FOCUSED, 0);
+
+  // The default action selects a choice as a click does...
+  EXPECT_EQ(b.get()->accDoDefaultAction(Propio()), S_OK);
+  EXPECT_TRUE(EsperarQue([&] { return Marcado(segunda) && !Marcado(primera); }));
+  EXPECT_NE(Describir(b.get()).estado & STATE_SYSTEM_CHECKED, 0);
+  EXPECT_EQ(Describir(a.get()).estado & STATE_SYSTEM_CHECKED, 0);
+  // ... and presses the close button, which ends the program as a click would.
+  EXPECT_EQ(cerrar.get()->accDoDefaultAction(Propio()), S_OK);
+  EXPECT_EQ(instalador.EsperarFin(),
+            std::optional<DWORD>(static_cast<DWORD>(CodigoSalida::CerradoPorUsuario)));
+}
 
 }  // namespace
 }  // namespace vqx::e2e

@@ -1,11 +1,13 @@
 // The window's own controls as the window makes them: the button's look by state, the close
-// button's pictures and its refusal of the focus, the "Continuar" link by mouse and keyboard, and
-// the choices' smooth rings.
+// button's pictures and its refusal of the focus, the "Continuar" link by mouse and keyboard, the
+// choices' smooth rings, and what they tell assistive technology when they change.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
+#include <vector>
 
 #include "tests/windows/pixeles.hpp"
 #include "tests/windows/ventana_real.hpp"
@@ -149,6 +151,47 @@ TEST_F(BotonesDeLaVentana, ContinuarConRatonYTeclado) {
   // Its text is teal.
   auto l = PintarControl(c);
   EXPECT_GT(Contar(*l, {0, 0, l->ancho(), l->alto()}, kTeal, 24), 10);
+}
+
+// What assistive technology hears: (event, window, object).
+std::vector<std::tuple<DWORD, HWND, LONG>> g_eventos;
+
+void CALLBACK OirEvento(HWINEVENTHOOK, DWORD evento, HWND hwnd, LONG objeto, LONG hijo, DWORD,
+                        DWORD) {
+  if (hijo == CHILDID_SELF) g_eventos.emplace_back(evento, hwnd, objeto);
+}
+
+TEST_F(BotonesDeLaVentana, AvisanCadaCambioDeEstadoDeNombreYDeFoco) {
+  DosOpciones();
+  ventana_->SeleccionarOpcion(0);
+  ShowWindow(V(), SW_SHOW);
+  HWND a = Hijo(ids::kPrimeraOpcion), b = Hijo(ids::kPrimeraOpcion + 1);
+  HWND c = Hijo(ids::kContinuar);
+  g_eventos.clear();
+  HWINEVENTHOOK gancho = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr,
+                                         &OirEvento, GetCurrentProcessId(), 0,
+                                         WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(gancho, nullptr);
+  SendMessageW(b, BM_CLICK, 0, 0);  // b checked, a cleared
+  SetFocus(c);
+  EnableWindow(a, FALSE);
+  SetWindowTextW(b, L"Capulín – Otro");
+  MSG msg;
+  for (int i = 0; i < 20; ++i) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  UnhookWinEvent(gancho);
+  const auto oido = [](DWORD evento, HWND h) {
+    for (const auto& [e, hwnd, objeto] : g_eventos)
+      if (e == evento && hwnd == h && objeto == OBJID_CLIENT) return true;
+    return false;
+  };
+  EXPECT_TRUE(oido(EVENT_OBJECT_STATECHANGE, b)) << "checked";
+  EXPECT_TRUE(oido(EVENT_OBJECT_STATECHANGE, a)) << "cleared, then disabled";
+  EXPECT_TRUE(oido(EVENT_OBJECT_FOCUS, c));
+  EXPECT_TRUE(oido(EVENT_OBJECT_NAMECHANGE, b));
+  EXPECT_FALSE(oido(EVENT_OBJECT_NAMECHANGE, a)) << "only what changed";
 }
 
 }  // namespace

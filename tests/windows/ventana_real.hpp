@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace vqx {
 class VentanaReal : public ::testing::Test {
  protected:
   void SetUp() override {
-    ventana_ = std::make_unique<VentanaInstalacion>(GetModuleHandleW(nullptr));
+    ventana_ = altoContraste_
+                   ? std::make_unique<VentanaInstalacion>(GetModuleHandleW(nullptr), altoContraste_)
+                   : std::make_unique<VentanaInstalacion>(GetModuleHandleW(nullptr));
     ManejadoresVentana m;
     m.FormKeyDown = [this](unsigned t) { teclas_.push_back(t); };
     m.BtnCerrarClick = [this] { ++cerrar_; };
@@ -51,6 +54,8 @@ class VentanaReal : public ::testing::Test {
     return l;
   }
 
+  // What the window is told of high contrast; empty: the system's answer. Set it before SetUp.
+  std::function<bool()> altoContraste_;
   std::unique_ptr<VentanaInstalacion> ventana_;
   std::vector<unsigned> teclas_;
   int cerrar_ = 0;
