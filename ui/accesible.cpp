@@ -64,7 +64,7 @@ bool EsPropio(const VARIANT& hijo) { return hijo.vt == VT_I4 && hijo.lVal == CHI
 
 // One control's object. It holds no pointer into the control: what it says is asked of the
 // window each time, and once the window is gone every call fails.
-class ObjetoAccesible final : public IAccessible, public IOleWindow {
+class ObjetoAccesible final : public IAccessible {
  public:
   ObjetoAccesible(HWND control, DescripcionAccesible descripcion, const Accesibilidad& a)
       : hwnd_(control), descripcion_(std::move(descripcion)), a_(a) {
@@ -84,8 +84,6 @@ class ObjetoAccesible final : public IAccessible, public IOleWindow {
     if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) ||
         riid == __uuidof(IAccessible)) {
       *objeto = static_cast<IAccessible*>(this);
-    } else if (riid == __uuidof(IOleWindow)) {
-      *objeto = static_cast<IOleWindow*>(this);
     } else {
       *objeto = nullptr;
       return E_NOINTERFACE;
@@ -93,7 +91,9 @@ class ObjetoAccesible final : public IAccessible, public IOleWindow {
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+  STDMETHODIMP_(ULONG) AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&refs_));
+  }
   STDMETHODIMP_(ULONG) Release() override {
     const LONG r = InterlockedDecrement(&refs_);
     if (r == 0) delete this;
@@ -114,14 +114,6 @@ class ObjetoAccesible final : public IAccessible, public IOleWindow {
                       UINT*) override {
     return E_NOTIMPL;
   }
-
-  // IOleWindow
-  STDMETHODIMP GetWindow(HWND* hwnd) override {
-    if (!hwnd) return E_POINTER;
-    *hwnd = hwnd_;
-    return S_OK;
-  }
-  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
   // IAccessible
   STDMETHODIMP get_accParent(IDispatch** padre) override {
@@ -170,7 +162,8 @@ class ObjetoAccesible final : public IAccessible, public IOleWindow {
     if (!Vivo()) return CO_E_OBJNOTCONNECTED;
     long s = 0;
     const LRESULT boton = SendMessageW(hwnd_, BM_GETSTATE, 0, 0);
-    if (descripcion_.rol == RolAccesible::Opcion && (boton & BST_CHECKED)) s |= STATE_SYSTEM_CHECKED;
+    if (descripcion_.rol == RolAccesible::Opcion && (boton & BST_CHECKED))
+      s |= STATE_SYSTEM_CHECKED;
     if (boton & BST_PUSHED) s |= STATE_SYSTEM_PRESSED;
     if (boton & 0x0200) s |= STATE_SYSTEM_HOTTRACKED;  // BST_HOT
     if (!IsWindowVisible(hwnd_)) s |= STATE_SYSTEM_INVISIBLE;
@@ -279,7 +272,8 @@ std::optional<LRESULT> ResponderObjetoAccesible(HWND control, WPARAM w, LPARAM l
   const Accesibilidad* a = CargarAccesibilidad();
   if (!a) return std::nullopt;
   auto* objeto = new ObjetoAccesible(control, descripcion, *a);
-  const LRESULT r = a->lresultFromObject(__uuidof(IAccessible), w, static_cast<IAccessible*>(objeto));
+  const LRESULT r =
+      a->lresultFromObject(__uuidof(IAccessible), w, static_cast<IAccessible*>(objeto));
   objeto->Release();  // the result holds its own reference
   return r;
 }

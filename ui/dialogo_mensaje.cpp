@@ -285,7 +285,8 @@ void DialogoMensaje::Crear(const std::wstring& texto, TipoDialogo tipo, Botones 
   texto_ = texto;
   tipo_ = tipo;
   botones_ = botones;
-  if (IconoDe(tipo)) icono_hwnd_ = Hijo(hwnd_.get(), ids::kClaseTextoSistema, L"", SS_ICON, -1, {}, nullptr);
+  if (IconoDe(tipo))
+    icono_hwnd_ = Hijo(hwnd_.get(), ids::kClaseTextoSistema, L"", SS_ICON, -1, {}, nullptr);
   texto_hwnd_ = Hijo(hwnd_.get(), ids::kClaseTextoSistema, texto.c_str(), SS_LEFT | SS_NOPREFIX, -1,
                      {}, nullptr);
   bool primero = true;
@@ -315,7 +316,8 @@ void DialogoMensaje::Disponer(int dpi, LONG anchoTrabajo) {
     Icono nuevo(static_cast<HICON>(
         LoadImageW(nullptr, IconoDe(tipo_), IMAGE_ICON, px(kIcono), px(kIcono), 0)));
     SendMessageW(icono_hwnd_, STM_SETICON, reinterpret_cast<WPARAM>(nuevo.get()), 0);
-    Mover(icono_hwnd_, {px(kMargen), px(kMargen), px(kMargen) + px(kIcono), px(kMargen) + px(kIcono)});
+    Mover(icono_hwnd_,
+          {px(kMargen), px(kMargen), px(kMargen) + px(kIcono), px(kMargen) + px(kIcono)});
     icono_ = std::move(nuevo);
   }
   const int xTexto = px(kMargen) + m.anchoIcono;

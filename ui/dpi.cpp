@@ -1,7 +1,5 @@
 #include "ui/dpi.hpp"
 
-#include <algorithm>
-
 #include "platform/funciones_sistema.hpp"
 #include "ui/gdi.hpp"
 
@@ -67,13 +65,6 @@ Monitor DatosDeMonitor(HMONITOR monitor, int dpi) {
   return m;
 }
 
-// Where a side of `largo` starts in [desde, hasta): at `deseado` when it fits there, else moved
-// in; at `desde` when it does not fit at all.
-LONG Dentro(LONG deseado, LONG largo, LONG desde, LONG hasta) {
-  if (largo >= hasta - desde) return desde;
-  return std::clamp(deseado, desde, hasta - largo);
-}
-
 }  // namespace
 
 Monitor MonitorDeVentana(HWND hwnd) {
@@ -82,29 +73,6 @@ Monitor MonitorDeVentana(HWND hwnd) {
 
 Monitor MonitorDeRectangulo(const RECT& r, int dpi) {
   return DatosDeMonitor(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), dpi);
-}
-
-Colocacion ElegirColocacion(const Monitor& monitor, const std::function<SIZE(int dpi)>& tamanio,
-                            const POINT* esquina) {
-  const RECT& t = monitor.trabajo;
-  const LONG ancho = t.right - t.left, alto = t.bottom - t.top;
-  Colocacion c;
-  SIZE s{};
-  // The size grows with the DPI: the first that fits, going down, is the largest.
-  for (c.dpi = std::max(monitor.dpi, kDpiBase); c.dpi >= kDpiBase; --c.dpi) {
-    s = tamanio(c.dpi);
-    if (s.cx <= ancho && s.cy <= alto) break;
-  }
-  if (c.dpi < kDpiBase) {
-    c.dpi = kDpiBase;
-    s = tamanio(kDpiBase);
-  }
-  const POINT deseada = esquina ? *esquina
-                                : POINT{t.left + (ancho - s.cx) / 2, t.top + (alto - s.cy) / 2};
-  const LONG x = Dentro(deseada.x, s.cx, t.left, t.right);
-  const LONG y = Dentro(deseada.y, s.cy, t.top, t.bottom);
-  c.ventana = {x, y, x + s.cx, y + s.cy};
-  return c;
 }
 
 }  // namespace vqx

@@ -2,7 +2,7 @@
 // DPI queries: layout is kept in 96-dpi units and scaled to the DPI of the window's monitor.
 #include <windows.h>
 
-#include <functional>
+#include <algorithm>
 
 namespace vqx {
 
@@ -42,7 +42,39 @@ struct Colocacion {
 // centred there, or, with `esquina`, kept as near that top-left corner as the work area allows.
 // Never smaller than at 96 dpi: where even that does not fit, its top-left corner, and so its
 // caption, stays in the work area.
-Colocacion ElegirColocacion(const Monitor& monitor, const std::function<SIZE(int dpi)>& tamanio,
+template <typename Tamanio>  // SIZE(int dpi)
+Colocacion ElegirColocacion(const Monitor& monitor, const Tamanio& tamanio,
                             const POINT* esquina = nullptr);
+
+// Where a side of `largo` starts in [desde, hasta): at `deseado` when it fits there, else moved
+// in; at `desde` when it does not fit at all.
+inline LONG InicioDentro(LONG deseado, LONG largo, LONG desde, LONG hasta) {
+  if (largo >= hasta - desde) return desde;
+  return std::clamp(deseado, desde, hasta - largo);
+}
+
+template <typename Tamanio>
+Colocacion ElegirColocacion(const Monitor& monitor, const Tamanio& tamanio,
+                            const POINT* esquina) {
+  const RECT& t = monitor.trabajo;
+  const LONG ancho = t.right - t.left, alto = t.bottom - t.top;
+  Colocacion c;
+  SIZE s{};
+  // The size grows with the DPI: the first that fits, going down, is the largest.
+  for (c.dpi = std::max(monitor.dpi, kDpiBase); c.dpi >= kDpiBase; --c.dpi) {
+    s = tamanio(c.dpi);
+    if (s.cx <= ancho && s.cy <= alto) break;
+  }
+  if (c.dpi < kDpiBase) {
+    c.dpi = kDpiBase;
+    s = tamanio(kDpiBase);
+  }
+  const POINT deseada = esquina ? *esquina
+                                : POINT{t.left + (ancho - s.cx) / 2, t.top + (alto - s.cy) / 2};
+  const LONG x = InicioDentro(deseada.x, s.cx, t.left, t.right);
+  const LONG y = InicioDentro(deseada.y, s.cy, t.top, t.bottom);
+  c.ventana = {x, y, x + s.cx, y + s.cy};
+  return c;
+}
 
 }  // namespace vqx

@@ -2,7 +2,7 @@
 
 namespace vqx {
 
-Paleta ElegirPaleta(bool altoContraste, const ColorDelSistema& color) {
+Paleta ElegirPaleta(bool altoContraste, ColorDelSistema color) {
   const ColorDelSistema sistema =
       color ? color : [](int elemento) -> COLORREF { return GetSysColor(elemento); };
   Paleta p;

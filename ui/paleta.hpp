@@ -3,8 +3,6 @@
 // contrast on, the system's, so that the window reads in the scheme the user chose.
 #include <windows.h>
 
-#include <functional>
-
 namespace vqx {
 
 struct Paleta {
@@ -28,10 +26,10 @@ struct Paleta {
 };
 
 // The system's colour of an element (COLOR_WINDOW...): GetSysColor, or a test's.
-using ColorDelSistema = std::function<COLORREF(int elemento)>;
+using ColorDelSistema = COLORREF (*)(int elemento);
 
 // The design's colours, or with `altoContraste` the system's.
-Paleta ElegirPaleta(bool altoContraste, const ColorDelSistema& color = {});
+Paleta ElegirPaleta(bool altoContraste, ColorDelSistema color = nullptr);
 
 // Whether the user has high contrast on.
 bool AltoContrasteActivo();

@@ -27,7 +27,9 @@ constexpr DWORD kEstiloExtendido = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 constexpr DWORD kHijo = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 
 // The fonts of the window's parts (heights in pixels at 96 dpi).
-const TFuente kFuenteVentana{L"VQX Font SM8", 13, FW_NORMAL, RGB(0, 0, 0), ANSI_CHARSET};
+constexpr int kAlturaVentana = 13;
+const TFuente kFuenteVentana{L"VQX Font SM8", kAlturaVentana, FW_NORMAL, RGB(0, 0, 0),
+                             ANSI_CHARSET};
 const TFuente kFuenteEtiqueta{L"Roboto", 16, FW_BOLD, kGris, DEFAULT_CHARSET};
 const TFuente kFuenteOpciones{L"Roboto Light", 16, FW_LIGHT, kGris, DEFAULT_CHARSET};
 const TFuente kFuenteContinuar{L"Roboto Light", 20, FW_LIGHT, kTeal, DEFAULT_CHARSET};
@@ -146,7 +148,8 @@ TextoDispuesto DisponerEnAltura(std::wstring_view texto, const RECT& linea, cons
     const LONG izquierda =
         std::clamp<LONG>(centro - entero.cx / 2, sitio.left, sitio.right - entero.cx);
     const LONG arriba = (linea.top + linea.bottom - alto) / 2;
-    t.lineas.push_back({std::wstring(texto), {izquierda, arriba, izquierda + entero.cx, arriba + alto}});
+    t.lineas.push_back(
+        {std::wstring(texto), {izquierda, arriba, izquierda + entero.cx, arriba + alto}});
     UnionRect(&t.caja, &linea, &t.lineas.back().caja);
     return t;
   }
@@ -188,7 +191,7 @@ TextoDispuesto DisponerTexto(std::wstring_view texto, const RECT& linea, const R
   return t;
 }
 
-VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia, std::function<bool()> altoContraste)
+VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia, bool (*altoContraste)())
     : instancia_(instancia),
       fuentes_(SiSePuede<FuentesIncrustadas>(instancia)),
       cabecera_(SiSePuede<Imagen>(instancia, recurso::kCabecera)),
@@ -196,7 +199,7 @@ VentanaInstalacion::VentanaInstalacion(HINSTANCE instancia, std::function<bool()
       cerrarEncima_(SiSePuede<Imagen>(instancia, recurso::kCerrarEncima)),
       cerrarDeshabilitado_(SiSePuede<Imagen>(instancia, recurso::kCerrarDeshabilitado)),
       popupMenu1_(CreatePopupMenu()),
-      altoContraste_(std::move(altoContraste)) {
+      altoContraste_(altoContraste) {
   paleta_ = ElegirPaleta(altoContraste_ && altoContraste_());
   estiloContinuar_.tomaFoco = true;
   estiloCerrar_.tomaFoco = false;
@@ -252,13 +255,12 @@ void VentanaInstalacion::Colocar(const Monitor& monitor, const POINT* esquina) {
   const Colocacion c = ElegirColocacion(
       monitor,
       [&monitor](int dpi) {
-        const RECT r = RectanguloDeVentana({0, 0, Escalar(kCliente.cx, dpi), Escalar(kCliente.cy, dpi)},
-                                           kEstilo, kEstiloExtendido, monitor.dpi);
+        const RECT cliente{0, 0, Escalar(kCliente.cx, dpi), Escalar(kCliente.cy, dpi)};
+        const RECT r = RectanguloDeVentana(cliente, kEstilo, kEstiloExtendido, monitor.dpi);
         return SIZE{r.right - r.left, r.bottom - r.top};
       },
       esquina);
-  SetWindowPos(hwnd_.get(), nullptr, c.ventana.left, c.ventana.top, c.ventana.right - c.ventana.left,
-               c.ventana.bottom - c.ventana.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Mover(hwnd_.get(), c.ventana);
   Disponer(c.dpi);
 }
 
@@ -279,7 +281,8 @@ void VentanaInstalacion::AplicarPaleta() {
   for (TPanelVantra* panel : {panelVantra8_.get(), panelVantra3_.get()})
     if (panel) panel->Color(p.fondo);
   if (btnContinuar_)
-    SendMessageW(btnContinuar_, kMensajeFijarEstilo, reinterpret_cast<WPARAM>(&estiloContinuar_), 0);
+    SendMessageW(btnContinuar_, kMensajeFijarEstilo,
+                 reinterpret_cast<WPARAM>(&estiloContinuar_), 0);
   if (btnCerrar_)
     SendMessageW(btnCerrar_, kMensajeFijarEstilo, reinterpret_cast<WPARAM>(&estiloCerrar_), 0);
   for (const Opcion& o : opciones_)
@@ -381,16 +384,18 @@ void VentanaInstalacion::DisponerProgreso() {
   InflateRect(&obstaculo, margen, margen);
   // Measured in the window's font at each height it may take.
   DcVentana dc(lblProgreso_);
-  std::vector<std::pair<int, Fuente>> fuentes;
+  Fuente fuentes[kAlturaVentana - kAlturaMinimaProgreso + 1];
   const auto fuenteDe = [&](int altura) -> HFONT {
-    for (const auto& [a, f] : fuentes)
-      if (a == altura) return f.get();
-    TFuente t = kFuenteVentana;
-    t.altura = altura;
-    fuentes.emplace_back(altura, CrearFuente(t, dpi_));
-    return fuentes.back().second.get();
+    Fuente& f = fuentes[std::clamp(altura, kAlturaMinimaProgreso, kAlturaVentana) -
+                        kAlturaMinimaProgreso];
+    if (!f) {
+      TFuente t = kFuenteVentana;
+      t.altura = altura;
+      f = CrearFuente(t, dpi_);
+    }
+    return f.get();
   };
-  const MedirLinea medir = [&](std::wstring_view t, int altura) {
+  const auto medir = [&](std::wstring_view t, int altura) {
     Seleccion conFuente(dc.get(), fuenteDe(altura));
     SIZE s{};
     GetTextExtentPoint32W(dc.get(), t.data(), static_cast<int>(t.size()), &s);
@@ -545,7 +550,8 @@ bool VentanaInstalacion::Dibujar(const DRAWITEMSTRUCT& di) {
     RECT ventana{};
     GetWindowRect(di.hwndItem, &ventana);
     MapWindowPoints(nullptr, hwnd_.get(), reinterpret_cast<POINT*>(&ventana), 2);
-    Seleccion conFuente(di.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(di.hwndItem, WM_GETFONT, 0, 0)));
+    const LRESULT fuente = SendMessageW(di.hwndItem, WM_GETFONT, 0, 0);
+    Seleccion conFuente(di.hDC, reinterpret_cast<HGDIOBJ>(fuente));
     SetBkMode(di.hDC, TRANSPARENT);
     SetTextColor(di.hDC, paleta_.texto);
     for (const LineaDispuesta& linea : progreso_.lineas)

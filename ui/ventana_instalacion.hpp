@@ -65,8 +65,23 @@ struct TextoDispuesto {
   RECT caja{};           // the whole text, the progress line included when it is on one line
   bool entero = true;    // every line inside the room
 };
-// The width and the height of one line of text in the window's font of that height.
-using MedirLinea = std::function<SIZE(std::wstring_view texto, int alturaFuente)>;
+// The width and the height of one line of text in the window's font of that height (pixels at
+// 96 dpi): a reference to a callable that outlives the call.
+class MedirLinea {
+ public:
+  template <typename F>
+  MedirLinea(const F& medir)  // implicit: a callable is passed as it is
+      : objeto_(&medir), llamar_([](const void* o, std::wstring_view t, int altura) {
+          return (*static_cast<const F*>(o))(t, altura);
+        }) {}
+  SIZE operator()(std::wstring_view texto, int alturaFuente) const {
+    return llamar_(objeto_, texto, alturaFuente);
+  }
+
+ private:
+  const void* objeto_;
+  SIZE (*llamar_)(const void*, std::wstring_view, int);
+};
 // A text that fits on `linea` goes there, centred on it as before. A longer one, or one of
 // several lines, flows from the top-left corner of `sitio` down, each line as long as the room
 // beside `obstaculo` lets it be, broken between words (inside a word that is longer than a line,
@@ -81,8 +96,7 @@ TextoDispuesto DisponerTexto(std::wstring_view texto, const RECT& linea, const R
 class VentanaInstalacion final : public Ventana, public GrupoOpciones {
  public:
   // `altoContraste` says whether the user has high contrast on (the system's answer by default).
-  explicit VentanaInstalacion(HINSTANCE instancia,
-                              std::function<bool()> altoContraste = AltoContrasteActivo);
+  explicit VentanaInstalacion(HINSTANCE instancia, bool (*altoContraste)() = AltoContrasteActivo);
   ~VentanaInstalacion() override;
   VentanaInstalacion(const VentanaInstalacion&) = delete;
   VentanaInstalacion& operator=(const VentanaInstalacion&) = delete;
@@ -174,7 +188,7 @@ class VentanaInstalacion final : public Ventana, public GrupoOpciones {
   EstiloOpcion estiloOpcion_;
   EstiloBoton estiloContinuar_;
   EstiloBoton estiloCerrar_;
-  std::function<bool()> altoContraste_;
+  bool (*altoContraste_)();
   Paleta paleta_;
   Pincel pincelFondo_;
   Fuente fuenteProgreso_;  // the progress line's, when a long text needs it smaller

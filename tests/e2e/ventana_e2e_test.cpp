@@ -299,18 +299,22 @@ INSTANTIATE_TEST_SUITE_P(, VentanaComoSeVe,
                            return n;
                          });
 
-// ---- Too large for the screen ----------------------------------------------------------------
+// ---- On the screen at any scale --------------------------------------------------------------
 
-class VentanaEnPantalla : public PruebaE2E {};
+// The prefix's DPI raised as a user raises Windows' scaling. Where the window fits the work area
+// at that scale it is exactly that large; where it does not (192 dpi on 1280 x 1024, 120 and 144
+// dpi on 1366 x 768), it is drawn at the largest scale that fits: inside the work area with its
+// caption, centred, "Continuar" within reach. Each case leaves a screenshot named after the
+// screen (scripts/capturas-pantalla.sh runs these on a screen of 1366 x 768 with a taskbar).
+class VentanaEnPantalla : public PruebaE2E, public ::testing::WithParamInterface<int> {};
 
-// At 192 dpi the window would be 1586 x 1245 on this 1280 x 1024 screen: it is drawn at the
-// largest scale that fits, inside the screen with its caption, "Continuar" within reach.
-TEST_F(VentanaEnPantalla, ADemasiadosDpiCabeEnLaPantallaConSuTitulo) {
+TEST_P(VentanaEnPantalla, CabeEnElAreaDeTrabajoConSuTitulo) {
+  const int dpi = GetParam();
   SembrarAnfitrion({.clave = kClaveContable, .archivos = "C:\\Conta\\Datos"});
-  std::optional<PuntosPorPulgada> dpi(std::in_place, 192);
+  std::optional<PuntosPorPulgada> puntos(std::in_place, static_cast<DWORD>(dpi));
   Instalador& instalador = Lanzar({.exe = PrepararInstalador()});
   HWND ventana = instalador.EsperarVentana();
-  dpi.reset();
+  puntos.reset();
   ASSERT_NE(ventana, nullptr);
   RECT trabajo{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &trabajo, 0);
@@ -321,15 +325,43 @@ TEST_F(VentanaEnPantalla, ADemasiadosDpiCabeEnLaPantallaConSuTitulo) {
   EXPECT_GE(w.top, trabajo.top) << "the caption on the screen";
   EXPECT_LE(w.right, trabajo.right);
   EXPECT_LE(w.bottom, trabajo.bottom);
-  EXPECT_GT(c.right, 790 * 5 / 4) << "larger than at 96 dpi";
-  EXPECT_LT(c.right, 790 * 2) << "smaller than 192 dpi asks";
-  EXPECT_NEAR((w.top + w.bottom) / 2, (trabajo.top + trabajo.bottom) / 2, 2) << "centred";
+  EXPECT_NEAR((w.left + w.right) / 2, (trabajo.left + trabajo.right) / 2, 2) << "centred";
+  EXPECT_NEAR((w.top + w.bottom) / 2, (trabajo.top + trabajo.bottom) / 2, 2);
+  // The frame as drawn here, around the design's client area at the full scale.
+  const LONG marcoX = (w.right - w.left) - c.right, marcoY = (w.bottom - w.top) - c.bottom;
+  const bool cabe = MulDiv(790, dpi, 96) + marcoX <= trabajo.right - trabajo.left &&
+                    MulDiv(601, dpi, 96) + marcoY <= trabajo.bottom - trabajo.top;
+  if (cabe) {
+    EXPECT_EQ(c.right, MulDiv(790, dpi, 96)) << "it fits: the scale the monitor asks for";
+    EXPECT_EQ(c.bottom, MulDiv(601, dpi, 96));
+  } else {
+    EXPECT_LT(c.right, MulDiv(790, dpi, 96));
+    EXPECT_GE(c.right, 790) << "never smaller than at 96 dpi";
+    // One dot per inch more would not fit: the room left is less than a step in one direction.
+    const LONG sobraX = (trabajo.right - trabajo.left) - (w.right - w.left);
+    const LONG sobraY = (trabajo.bottom - trabajo.top) - (w.bottom - w.top);
+    EXPECT_TRUE(sobraX <= 12 || sobraY <= 12)
+        << "as large as the work area allows; room left " << sobraX << " x " << sobraY;
+  }
   RECT continuar{};
   GetWindowRect(Control(ventana, ids::kContinuar), &continuar);
   EXPECT_LE(continuar.bottom, trabajo.bottom);
   EXPECT_LE(continuar.right, trabajo.right);
-  EXPECT_TRUE(Capturar(ventana, NombreCaptura("")));
+  // What the user sees: the window, and the whole screen around it.
+  const std::string pantalla = std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+                               std::to_string(GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_TRUE(Capturar(ventana, "ventana-" + pantalla + "-" + std::to_string(dpi) + "dpi"));
+  EXPECT_TRUE(Capturar(GetDesktopWindow(),
+                       "pantalla-" + pantalla + "-" + std::to_string(dpi) + "dpi"));
+  std::string porque;
+  EXPECT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
+  EXPECT_TRUE(instalador.EsperarFin()) << "the close button, within reach, ends it";
 }
+
+INSTANTIATE_TEST_SUITE_P(, VentanaEnPantalla, ::testing::Values(96, 120, 144, 192),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::to_string(i.param) + "dpi";
+                         });
 
 // ---- A screen reader ---------------------------------------------------------------------------
 

@@ -86,14 +86,18 @@ constexpr COLORREF kVerdeClaro = RGB(63, 242, 63), kCeleste = RGB(26, 235, 255);
 constexpr std::array<COLORREF, 7> kNegroAltoContraste{kNegro, kBlanco, kVerdeClaro, kNegro,
                                                       kAmarillo, kCeleste, kNegro};
 
+// What the window under test hears of high contrast.
+bool g_activo = true;
+
 class VentanaEnAltoContraste : public VentanaReal {
  protected:
   VentanaEnAltoContraste() {
     esquema_.Fijar(kNegroAltoContraste);
-    altoContraste_ = [this] { return activo_; };
+    g_activo = true;
+    altoContraste_ = [] { return g_activo; };
   }
   void Cambiar(bool activo, UINT mensaje) {
-    activo_ = activo;
+    g_activo = activo;
     SendMessageW(V(), mensaje, mensaje == WM_SETTINGCHANGE ? SPI_SETHIGHCONTRAST : 0, 0);
   }
   RECT EnCliente(int id) {
@@ -117,7 +121,6 @@ class VentanaEnAltoContraste : public VentanaReal {
   }
 
   EsquemaDelSistema esquema_;
-  bool activo_ = true;
 };
 
 TEST_F(VentanaEnAltoContraste, TodoLoQueDibujaTomaLosColoresDelSistemaYLosSigue) {

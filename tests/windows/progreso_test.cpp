@@ -60,7 +60,8 @@ std::vector<std::string> Textos() {
                                     "C:\\Program Files\\Firebird\\Firebird_2_5\\UDF\\vqxudfs.dll",
                                     5),
                   TextoCopiaFallida("C:\\Descargas\\Tributa2023\\security2.fdb",
-                                    "C:\\Program Files\\Firebird\\Firebird_2_5\\security2.fdb", 5)}),
+                                    "C:\\Program Files\\Firebird\\Firebird_2_5\\security2.fdb",
+                                    5)}),
       Error_("No se pudo crear la carpeta de datos " + destino + ": Acceso denegado."),
   };
 }
@@ -170,13 +171,14 @@ TEST_F(TextosDelProgreso, UnaLineaCortaQuedaComoSiempre) {
 
 // The flow itself, with a font of fixed advance: where it breaks and how it shrinks.
 TEST(DisponerTexto, PartePorPalabrasPorRutasYAchicaLaFuente) {
-  const MedirLinea medir = [](std::wstring_view t, int altura) {
+  const auto medir = [](std::wstring_view t, int altura) {
     return SIZE{static_cast<LONG>(t.size()) * altura / 2, altura + 3};
   };
   const RECT linea{100, 10, 300, 30}, sitio{0, 0, 400, 100}, obstaculo{250, 30, 400, 100};
   const auto palabras = [](int n, int largo) {
     std::wstring t;
-    for (int i = 0; i < n; ++i) t += (i ? L" " : L"") + std::wstring(static_cast<std::size_t>(largo), L'x');
+    for (int i = 0; i < n; ++i)
+      t += (i ? L" " : L"") + std::wstring(static_cast<std::size_t>(largo), L'x');
     return t;
   };
   const auto textos = [](const TextoDispuesto& t) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,8 +53,8 @@ class VentanaReal : public ::testing::Test {
     return l;
   }
 
-  // What the window is told of high contrast; empty: the system's answer. Set it before SetUp.
-  std::function<bool()> altoContraste_;
+  // What the window is told of high contrast; null: the system's answer. Set it before SetUp.
+  bool (*altoContraste_)() = nullptr;
   std::unique_ptr<VentanaInstalacion> ventana_;
   std::vector<unsigned> teclas_;
   int cerrar_ = 0;
