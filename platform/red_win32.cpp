@@ -123,8 +123,8 @@ std::optional<TokenProceso> RedWin32::TokenDeProceso(std::uint32_t proceso) {
 std::vector<ServicioSistema> RedWin32::Servicios() {
   const HandleServicio gestor(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
   if (!gestor) throw ErrorSistema(kTablaServiciosNoLeida, "OpenSCManagerW", GetLastError());
-  // Sized by a first call; a service added in between makes it ask again.
-  std::vector<BYTE> tabla;
+  // Room for a usual table at once; a larger one (or a service added in between) asks again.
+  std::vector<BYTE> tabla(64 * 1024);
   DWORD necesarios = 0, cantidad = 0, reanudar = 0;
   for (;;) {
     if (EnumServicesStatusExW(gestor.get(), SC_ENUM_PROCESS_INFO, SERVICE_WIN32,
@@ -143,11 +143,11 @@ std::vector<ServicioSistema> RedWin32::Servicios() {
     const HandleServicio s(OpenServiceW(gestor.get(), entradas[i].lpServiceName,
                                         SERVICE_QUERY_CONFIG));
     if (!s) continue;  // a service that cannot be asked names no program
-    DWORD tamanio = 0;
-    (void)QueryServiceConfigW(s.get(), nullptr, 0, &tamanio);
-    std::vector<BYTE> config(tamanio);
+    // 8 KiB: the most a service's configuration takes.
+    std::vector<BYTE> config(8 * 1024);
     auto* c = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(config.data());
-    if (tamanio == 0 || !QueryServiceConfigW(s.get(), c, tamanio, &tamanio) ||
+    DWORD tamanio = 0;
+    if (!QueryServiceConfigW(s.get(), c, static_cast<DWORD>(config.size()), &tamanio) ||
         !c->lpBinaryPathName)
       continue;
     servicios.push_back({Estrecho(entradas[i].lpServiceName), Estrecho(c->lpBinaryPathName)});
