@@ -44,6 +44,10 @@ inline std::string TextoVinculoEnRuta(const std::string& ruta) {
 
 enum class ComparacionArchivos { Iguales, Distintos, SinOrigen, SinDestino };
 
+// What a name on the disk is. A symbolic link or a junction (any reparse point) is a link,
+// wherever it leads and whether or not that exists.
+enum class Entrada { Nada, Archivo, Carpeta, Vinculo };
+
 // File, process and OS services.
 class Sistema {
  public:
@@ -80,6 +84,9 @@ class Sistema {
   // The folder of the running installer, without a trailing backslash.
   virtual std::string CarpetaInstalador() = 0;
   virtual bool ExisteArchivo(const std::string& ruta) = 0;
+  // What `ruta` names, a link at its last level not followed; nothing also when it cannot be
+  // asked.
+  virtual Entrada QueHay(const std::string& ruta) = 0;
   virtual bool ExisteCarpeta(const std::string& ruta) = 0;
   // Whether `destino` holds the same bytes as `origen`.
   virtual ComparacionArchivos CompararArchivos(const std::string& origen,

@@ -427,6 +427,14 @@ bool SistemaWin32::ExisteArchivo(const std::string& ruta) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+Entrada SistemaWin32::QueHay(const std::string& ruta) {
+  // The attributes of a link are its own: it is not followed.
+  const DWORD a = GetFileAttributesW(Amplio(ruta).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return Entrada::Nada;
+  if (a & FILE_ATTRIBUTE_REPARSE_POINT) return Entrada::Vinculo;
+  return (a & FILE_ATTRIBUTE_DIRECTORY) ? Entrada::Carpeta : Entrada::Archivo;
+}
+
 bool SistemaWin32::ExisteCarpeta(const std::string& ruta) {
   const DWORD a = GetFileAttributesW(Amplio(ruta).c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);

@@ -65,6 +65,7 @@ class SistemaWin32 final : public Sistema {
   bool EsWindows64() override;
   std::string CarpetaInstalador() override;
   bool ExisteArchivo(const std::string& ruta) override;
+  Entrada QueHay(const std::string& ruta) override;
   bool ExisteCarpeta(const std::string& ruta) override;
   ComparacionArchivos CompararArchivos(const std::string& origen,
                                        const std::string& destino) override;

@@ -92,6 +92,7 @@ class SistemaFalso final : public Sistema {
   std::vector<std::string> carpetas;                       // created
   std::map<std::string, std::string> archivos;             // path -> content
   std::vector<std::pair<std::string, std::string>> copias; // plain copies asked
+  std::vector<std::string> bases;                          // where each one's chain starts
   std::vector<std::pair<std::string, std::string>> copiasShell;
   std::vector<std::pair<std::string, std::string>> ejecutados;  // (program, command line)
   bool fallarCarpetas = false;
@@ -106,7 +107,8 @@ class SistemaFalso final : public Sistema {
     carpetas.push_back(r);
     return !fallarCarpetas;
   }
-  // Folders that are links (junctions): nothing is created or copied through them.
+  // Folders and files that are links (junctions, symbolic links): nothing is created or copied
+  // through them.
   std::vector<std::string> vinculos;
   void SinVinculos(const std::string& base, const std::string& debajo) const {
     std::string ruta = base;
@@ -127,6 +129,7 @@ class SistemaFalso final : public Sistema {
     const std::string d = base + debajo;
     if (archivos.count(d)) return false;
     copias.emplace_back(o, d);
+    bases.push_back(base);
     auto it = archivos.find(o);
     if (it == archivos.end()) return false;
     archivos[d] = it->second;
@@ -167,6 +170,19 @@ class SistemaFalso final : public Sistema {
   bool EsWindows64() override { return windows64; }
   std::string CarpetaInstalador() override { return carpetaInstalador; }
   bool ExisteArchivo(const std::string& r) override { return archivos.count(r) != 0; }
+  // A link is listed in `vinculos`; a folder is created, or holds a file or a folder.
+  Entrada QueHay(const std::string& r) override {
+    if (std::find(vinculos.begin(), vinculos.end(), r) != vinculos.end()) return Entrada::Vinculo;
+    if (archivos.count(r)) return Entrada::Archivo;
+    const auto debajo = [&r](const std::string& ruta) {
+      return ruta == r || (ruta.size() > r.size() && ruta.compare(0, r.size(), r) == 0 &&
+                           (ruta[r.size()] == '\\' || r.back() == '\\'));
+    };
+    if (std::any_of(carpetas.begin(), carpetas.end(), debajo)) return Entrada::Carpeta;
+    for (const auto& [ruta, contenido] : archivos)
+      if (debajo(ruta)) return Entrada::Carpeta;
+    return Entrada::Nada;
+  }
   bool ExisteCarpeta(const std::string& r) override {
     return !fallarCarpetas && std::find(carpetas.begin(), carpetas.end(), r) != carpetas.end();
   }

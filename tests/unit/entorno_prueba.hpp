@@ -68,9 +68,13 @@ class EntornoPrueba {
     servicios.respuesta.insert(servicios.respuesta.end(), base.begin(), base.end());
     servicios.respuesta.push_back(1);
   }
+  // A server registered as its setup leaves it: the instance folder, with its server program.
   void RegistrarFirebird(RegistroMemoria::Vista vista, const std::string& instancia) {
     PlantarTexto("SOFTWARE\\Firebird Project\\Firebird Server\\Instances", "DefaultInstance",
                  instancia, vista);
+    if (EsRutaCompleta(instancia))
+      sistema.archivos[instancia + (instancia.back() == '\\' ? "" : "\\") + "bin\\fbserver.exe"] =
+          "servidor";
   }
 };
 
