@@ -1,6 +1,7 @@
 #include "firebird/instalacion_firebird.hpp"
 
 #include "firebird/escucha.hpp"
+#include "firebird/textos.hpp"
 #include "platform/error.hpp"
 #include "platform/texto.hpp"
 
@@ -72,12 +73,28 @@ std::vector<std::string> InstalacionFirebird::Instancias() const {
 
 std::vector<std::string> InstalacionFirebird::CarpetasInstancia() const {
   std::vector<std::string> carpetas;
-  for (std::string raiz : Instancias()) {
-    if (!EsRutaCompleta(raiz)) continue;
-    if (raiz.back() != '\\') raiz += '\\';
-    carpetas.push_back(std::move(raiz));
+  for (const VistaFirebird* vista : {&vista64, &vista32}) {
+    if (!vista->instancia) continue;
+    const ValorRegistro& v = *vista->instancia;
+    if (v.tipo != kRegSz || !EsCarpetaCompleta(v.datos)) continue;
+    std::string raiz = v.datos;
+    if (raiz.back() != '\\' && raiz.back() != '/') raiz += '\\';
+    AgregarUnaVez(carpetas, std::move(raiz));
   }
   return carpetas;
+}
+
+std::vector<std::string> InstalacionFirebird::ProblemasInstancia() const {
+  std::vector<std::string> problemas;
+  for (const VistaFirebird* vista : {&vista64, &vista32}) {
+    if (!vista->instancia || vista->instancia->datos.empty()) continue;
+    const ValorRegistro& v = *vista->instancia;
+    if (v.tipo == kRegExpandSz)
+      AgregarUnaVez(problemas, TextoInstanciaExpandible(v.datos));
+    else if (v.tipo == kRegSz && !EsCarpetaCompleta(v.datos))
+      AgregarUnaVez(problemas, TextoInstanciaNoCompleta(v.datos));
+  }
+  return problemas;
 }
 
 std::vector<std::string> InstalacionFirebird::CarpetasServidor() const {

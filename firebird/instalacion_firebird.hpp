@@ -53,9 +53,14 @@ struct InstalacionFirebird {
   // folder once. Unlike the presence rule this one looks at both views and passes over a value
   // it cannot use: an odd registration is then simply not a place to look.
   std::vector<std::string> Instancias() const;
-  // Those of them that are full paths, each ending in a backslash: the folders a file of the
-  // server is looked for in.
+  // Those of them that are plain texts (REG_SZ) naming a full folder (EsCarpetaCompleta), each
+  // ending in a backslash: the folders a file of the server is looked for in, and the first of
+  // them the one the server files go to. Nothing is expanded.
   std::vector<std::string> CarpetasInstancia() const;
+  // Why a registered "DefaultInstance" is none of those folders: a REG_EXPAND_SZ, or a text that
+  // is not a full folder. One text per value (either view), naming it; a problem of the run and
+  // of the check alike.
+  std::vector<std::string> ProblemasInstancia() const;
   // The folders a registered server program may run from: every instance folder and every
   // older registration's root, full paths only, each once. A program there, or in the "bin"
   // folder below it, is a server of this machine's own installation; a password may go to it.

@@ -52,9 +52,59 @@ std::string TextoSetupNoContado(std::uint32_t proceso, std::string_view imagen,
                ": no se lo toma por el programa de instalación de Firebird."});
 }
 
-std::string TextoCopiaFallida(std::string_view origen, std::string_view destino, int codigo) {
-  return Unir({"No se pudo copiar ", origen, " a ", destino, " (código ", std::to_string(codigo),
-               ")."});
+std::string TextoCopiaFallida(std::string_view origen, std::string_view destino,
+                              std::optional<int> codigo) {
+  if (!codigo) return Unir({"No se pudo copiar ", origen, " a ", destino, "."});
+  return Unir({"No se pudo copiar ", origen, " a ", destino, " (código ",
+               std::to_string(*codigo), ")."});
+}
+
+std::string TextoNoEsArchivoComun(std::string_view que, std::string_view ruta) {
+  return Unir({que, " ", ruta,
+               " no es un archivo común: es un vínculo simbólico, un punto de unión o una "
+               "carpeta, y la instalación no escribe a través de él. Reemplácelo por un archivo "
+               "común y ejecute nuevamente la instalación."});
+}
+
+namespace {
+
+constexpr char kValorInstanciaCompleto[] =
+    "El valor \"DefaultInstance\" de HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird "
+    "Server\\Instances";
+constexpr char kCorregirInstancia[] =
+    " Instale Firebird nuevamente, o registre su carpeta en el valor \"DefaultInstance\" de "
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances como una ruta "
+    "completa de tipo REG_SZ, y ejecute nuevamente la instalación.";
+
+}  // namespace
+
+std::string TextoInstanciaNoExiste(std::string_view carpeta) {
+  return Unir({"La carpeta ", carpeta,
+               " de la instancia de Firebird registrada no existe: la instalación no la crea ni "
+               "copia en ella los archivos del servidor.",
+               kCorregirInstancia});
+}
+
+std::string TextoInstanciaSinServidor(std::string_view carpeta) {
+  return Unir({"La carpeta ", carpeta,
+               " de la instancia de Firebird registrada no tiene un programa servidor de Firebird "
+               "(bin\\fbserver.exe, bin\\fb_inet_server.exe o firebird.exe): la instalación no "
+               "copia en ella los archivos del servidor.",
+               kCorregirInstancia});
+}
+
+std::string TextoInstanciaExpandible(std::string_view valor) {
+  return Unir({kValorInstanciaCompleto, " es de tipo REG_EXPAND_SZ (\"", valor,
+               "\"): la instalación no expande variables en la carpeta de Firebird, y no usa ni "
+               "comprueba esa carpeta.",
+               kCorregirInstancia});
+}
+
+std::string TextoInstanciaNoCompleta(std::string_view valor) {
+  return Unir({kValorInstanciaCompleto, " (\"", valor,
+               "\") no es una ruta completa (C:\\... o \\\\servidor\\...): la instalación no usa ni "
+               "comprueba esa carpeta.",
+               kCorregirInstancia});
 }
 
 std::string TextoSinCarpetaBase(std::string_view servidor) {

@@ -4,6 +4,7 @@
 // a front end shows them. A text built around a name, a path or a code is a function here; the
 // code that uses it only calls it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,19 @@ std::string TextoProcesoEnCurso(std::uint32_t proceso, std::string_view imagen);
 std::string TextoSetupNoContado(std::uint32_t proceso, std::string_view imagen,
                                 bool conocido);
 
-// The server files and the base folder the server reports.
-std::string TextoCopiaFallida(std::string_view origen, std::string_view destino, int codigo);
+// The server files and the base folder the server reports. A copy's code, when it has one.
+std::string TextoCopiaFallida(std::string_view origen, std::string_view destino,
+                              std::optional<int> codigo);
+inline constexpr char kArchivoDelServidor[] = "El archivo del servidor";
+// A link or a folder where a file is to be kept or written. `que` names the file:
+// kArchivoDelServidor, or the installer's name for its data file.
+std::string TextoNoEsArchivoComun(std::string_view que, std::string_view ruta);
+// The registered instance folder the server files go to, and the registration's value that
+// names it (`valor`: its text as read).
+std::string TextoInstanciaNoExiste(std::string_view carpeta);
+std::string TextoInstanciaSinServidor(std::string_view carpeta);
+std::string TextoInstanciaExpandible(std::string_view valor);
+std::string TextoInstanciaNoCompleta(std::string_view valor);
 std::string TextoSinCarpetaBase(std::string_view servidor);
 // `nombres`: the registered folders, each quoted, joined by " o ".
 std::string TextoBaseNoLocal(std::string_view informada, std::string_view nombres);

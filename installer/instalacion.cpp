@@ -5,6 +5,7 @@
 #include "firebird/escucha.hpp"
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/presencia.hpp"
+#include "firebird/textos.hpp"
 #include "installer/motor.hpp"
 #include "installer/textos.hpp"
 #include "platform/error.hpp"
@@ -110,10 +111,13 @@ void PrepararCarpetaDatos(Corrida& c) {
     c.Listar(Sujeto::ArchivoDatos, destino, TextoProgramaNoRegistrado(c.cfg.FPrograma, destino));
     // The same problem as the value's: listed once.
     c.esperada.yaInformados.push_back({Sujeto::Valor, kValorPrograma, {}});
-  } else if (c.entorno.sistema.ExisteArchivo(destino)) {
+  } else if (const Entrada hay = c.entorno.sistema.QueHay(destino); hay == Entrada::Archivo) {
     // The module's own data once it has run: never replaced by the blank seed.
     c.informe.Anotar(TextoArchivoDatosConservado(destino));
     c.esperada.conservados.push_back(destino);
+  } else if (hay != Entrada::Nada) {
+    // A link would carry the module's data wherever it leads; nothing is written through it.
+    c.Listar(Sujeto::ArchivoDatos, destino, TextoNoEsArchivoComun(kArchivoDeDatos, destino));
   } else if (c.entorno.sistema.CopiarArchivoNuevo(origen, carpetaHost,
                                                     modulo + "\\" + kArchivoDatos)) {
     c.informe.Anotar(TextoArchivoInicialCopiado(origen, destino));
@@ -148,10 +152,8 @@ void AnotarDespliegue(Corrida& c, const ResultadoDespliegue& d) {
   }
   for (const std::string& a : d.conservados)
     c.informe.Anotar(TextoArchivoServidorConservado(a));
-  // Each failed copy with its own problem; otherwise the deployment failed as a whole.
-  const bool porArchivo = d.fallidos.size() == d.problemas.size();
-  for (std::size_t i = 0; i < d.problemas.size(); ++i)
-    c.Listar(Sujeto::ArchivoServidor, porArchivo ? d.fallidos[i] : "", d.problemas[i]);
+  for (const ProblemaDespliegue& p : d.problemas)
+    c.Listar(Sujeto::ArchivoServidor, p.archivo, p.texto);
 }
 
 // Firebird registered, or installed by its setup; then the server files deployed.
@@ -185,7 +187,9 @@ void AsegurarFirebird(Corrida& c) {
     c.informe.Anotar(kSetupPideReiniciar);
   }
   c.firebird = c.entorno.firebird.Leer();  // after the setup
-  if (setup.puedeSeguirCorriendo) return;
+  // A setup that failed may have left the server half installed: nothing goes into it. A later
+  // run completes the files once a setup has succeeded.
+  if (setup.problema || setup.puedeSeguirCorriendo) return;
   AnotarDespliegue(c, CopiarArchivosFirebird(c.entorno.servicios, sistema, c.firebird,
                                              c.entorno.red, c.Progreso(), c.cfg.FClaveSysDba));
 }

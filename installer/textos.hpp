@@ -177,10 +177,12 @@ std::string TextoClaveNoSeDescifra(std::string_view clave, std::string_view erro
 std::string TextoClaveCorresponde(std::string_view titulo);
 std::string TextoClaveNoCorresponde(std::string_view clave, std::string_view titulo);
 
-// The check: the files. `que` names the file: kArchivoInicial or kArchivoDelServidor.
+// The check: the files. `que` names the file: kArchivoInicial or the Firebird layer's
+// kArchivoDelServidor.
 inline constexpr char kComprobacionInstalado[] = "Comprobación de lo instalado.";
 inline constexpr char kArchivoInicial[] = "El archivo inicial";
-inline constexpr char kArchivoDelServidor[] = "El archivo del servidor";
+// The data file, where a link or a folder stands in its place (TextoNoEsArchivoComun).
+inline constexpr char kArchivoDeDatos[] = "El archivo de datos";
 std::string TextoArchivoConservadoEsta(std::string_view ruta);
 std::string TextoArchivoConservadoNoEsta(std::string_view ruta);
 std::string TextoArchivoEsta(std::string_view que, std::string_view ruta);

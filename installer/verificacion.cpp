@@ -7,6 +7,7 @@
 #include "firebird/despliegue.hpp"
 #include "firebird/escucha.hpp"
 #include "firebird/fallo_login.hpp"
+#include "firebird/textos.hpp"
 #include "firebird/version_servidor.hpp"
 #include "installer/textos.hpp"
 #include "platform/secreto.hpp"
@@ -40,19 +41,28 @@ const CopiaEsperada* Copiado(const Expectativa& e, const std::string& destino) {
 }
 
 // A file that this run copied must equal its source; a data file it kept, and any other file,
-// must be there.
+// must be there. None may be a link or a folder: the module and the server would use whatever
+// it leads to.
 void JuzgarArchivo(const Expectativa& e, Sujeto sujeto, const char* que,
                    const std::string& ruta, Sistema& sistema, Juicio& juicio) {
   if (juicio.Informado(sujeto, ruta)) return;
+  const Entrada hay = sistema.QueHay(ruta);
+  if (hay == Entrada::Vinculo || hay == Entrada::Carpeta) {
+    juicio.Problema(sujeto, ruta,
+                    TextoNoEsArchivoComun(
+                        sujeto == Sujeto::ArchivoDatos ? kArchivoDeDatos : kArchivoDelServidor,
+                        ruta));
+    return;
+  }
   const CopiaEsperada* copia = Copiado(e, ruta);
   if (!copia) {
     const bool conservado = std::any_of(e.conservados.begin(), e.conservados.end(),
                                         [&](const std::string& c) { return MismaCarpeta(c, ruta); });
-    if (conservado && sistema.ExisteArchivo(ruta))
+    if (conservado && hay == Entrada::Archivo)
       juicio.Bien(TextoArchivoConservadoEsta(ruta));
     else if (conservado)
       juicio.Problema(sujeto, ruta, TextoArchivoConservadoNoEsta(ruta));
-    else if (sistema.ExisteArchivo(ruta))
+    else if (hay == Entrada::Archivo)
       juicio.Bien(TextoArchivoEsta(que, ruta));
     else
       juicio.Problema(sujeto, ruta, TextoArchivoNoEsta(que, ruta));
@@ -96,11 +106,19 @@ void JuzgarArchivos(const Expectativa& e, const LecturaModulo& m,
   // security database.
   const bool registrado = firebird.FirebirdInstalado(sistema.EsWindows64());
   juicio.Log().Anotar(TextoFirebirdRegistrado(registrado));
+  // A registration that names no usable folder: nothing of it is expanded or guessed.
+  for (const std::string& problema : firebird.ProblemasInstancia())
+    juicio.Problema(Sujeto::Firebird, problema, problema);
   const std::vector<std::string> carpetas = firebird.CarpetasInstancia();
   if (!registrado || carpetas.empty()) return;
+  const std::string& instancia = carpetas.front();
+  if (std::optional<std::string> problema = ProblemaCarpetaInstancia(sistema, instancia)) {
+    juicio.Problema(Sujeto::ArchivoServidor, instancia, std::move(*problema));
+    return;
+  }
   for (const ArchivoServidor& a : kArchivosServidor)
-    JuzgarArchivo(e, Sujeto::ArchivoServidor, kArchivoDelServidor,
-                  carpetas.front() + a.destino, sistema, juicio);
+    JuzgarArchivo(e, Sujeto::ArchivoServidor, kArchivoDelServidor, instancia + a.destino,
+                  sistema, juicio);
 }
 
 void JuzgarClaveServidor(const Expectativa& e, const LecturaModulo& m,

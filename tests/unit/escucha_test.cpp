@@ -388,7 +388,7 @@ TEST_F(Escucha, ElDespliegueNoEnviaLaClaveAUnProgramaAjeno) {
   EXPECT_TRUE(servicios.llamadas.empty());
   EXPECT_TRUE(r.copiados.empty());
   ASSERT_EQ(r.problemas.size(), 1u);
-  EXPECT_NE(r.problemas[0].find("C:\\Users\\Publico\\escucha.exe"), std::string::npos);
+  EXPECT_NE(r.problemas[0].texto.find("C:\\Users\\Publico\\escucha.exe"), std::string::npos);
   ASSERT_TRUE(r.puerto);
   EXPECT_EQ(r.puerto->quien, EstadoPuerto::Quien::Ajeno);
 

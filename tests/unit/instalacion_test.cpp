@@ -4,6 +4,7 @@
 #include "firebird/instalacion_firebird.hpp"
 #include "firebird/presencia.hpp"
 #include "firebird/ruta_base.hpp"
+#include "firebird/textos.hpp"
 #include "installer/presentacion.hpp"
 #include "installer/textos.hpp"
 #include "platform/texto.hpp"
@@ -333,9 +334,7 @@ TEST(Motor, ElCodigoDelSetupDecideElFinal) {
        "nuevamente la instalación."},
       {1603, CodigoSalida::ConProblemas, false,
        "La instalación terminó con problemas:\n- El programa de instalación de Firebird terminó "
-       "con el código 1603.\n- No se copiaron los archivos del servidor Firebird: no hay ninguna "
-       "instancia de Firebird registrada (valor \"DefaultInstance\" de HKEY_LOCAL_MACHINE\\"
-       "SOFTWARE\\Firebird Project\\Firebird Server\\Instances)."},
+       "con el código 1603."},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.salida);
@@ -456,10 +455,14 @@ TEST(Instalacion, FirebirdYaRegistradoSoloRecibeLosArchivosQueLeFaltan) {
     c.Iniciar();
     c.Continuar();
     EXPECT_TRUE(c.sistema.ejecutados.empty());
-    ASSERT_EQ(c.sistema.copiasShell.size(), 2u);
-    EXPECT_EQ(c.sistema.copiasShell[0],
+    // Each created new, never by the shell's copy, which follows links and creates folders.
+    EXPECT_TRUE(c.sistema.copiasShell.empty());
+    ASSERT_EQ(c.sistema.copias.size(), 3u) << "the seed, then two server files";
+    EXPECT_EQ(c.sistema.copias[1],
               std::make_pair(std::string("C:\\Descargas\\vqxudfs.dll"),
                              std::string(kInstancia) + "udf\\vqxudfs.dll"));
+    EXPECT_EQ(c.sistema.archivos[std::string(kInstancia) + "udf\\vqxudfsC.dll"],
+              "archivo vqxudfsC.dll");
     EXPECT_EQ(c.sistema.archivos[std::string(kInstancia) + "security2.fdb"],
               "usuarios de este servidor");
     EXPECT_TRUE(c.servicios.llamadas.size() <= 1u) << "no deployment login; only the check's";
@@ -475,6 +478,7 @@ TEST(Instalacion, FirebirdYaRegistradoSoloRecibeLosArchivosQueLeFaltan) {
   c.Iniciar();
   c.Continuar();
   EXPECT_TRUE(c.sistema.copiasShell.empty());
+  EXPECT_EQ(c.sistema.copias.size(), 1u) << "the seed only";
   EXPECT_EQ(c.Textos(), std::vector<std::string>{kInstalacionExitosa});
 }
 
@@ -659,8 +663,8 @@ TEST(Instalacion, SinServidorQuePreguntarNoSeEsperaAQueEscuche) {
     ResultadoProceso setup;
     std::string problema;
   } casos[] = {
-      {"setup falla", {true, 1603, 0}, kSinInstanciaRegistrada},
-      {"setup no inicia", {false, 0, 193}, kSinInstanciaRegistrada},
+      {"setup falla", {true, 1603, 0}, "terminó con el código 1603."},
+      {"setup no inicia", {false, 0, 193}, "(código 193)"},
       {"espera fallida", {true, 0, 6, true}, "(código 6)"},
   };
   for (const auto& caso : casos) {
@@ -949,6 +953,77 @@ TEST(Instalacion, GuardadoImposibleEsUnErrorDeLaCorrida) {
             "HKEY_LOCAL_MACHINE\\Software\\Vantra para guardar la configuración.");
   EXPECT_TRUE(c.sistema.ejecutados.empty()) << "later steps skipped";
   EXPECT_TRUE(c.ventana.cerrada);
+}
+
+// A link at the data file would carry the module's data wherever it leads: a problem of the run
+// (the judge does not list it again), and nothing is written through it.
+TEST(Instalacion, UnVinculoEnElArchivoDeDatosEsUnProblemaYNadaSeEscribe) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  const std::string datos = "D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx";
+  c.sistema.vinculos = {datos};
+  c.Iniciar();
+  c.Continuar();
+  EXPECT_TRUE(c.sistema.copias.empty());
+  EXPECT_FALSE(c.sistema.archivos.count(datos));
+  EXPECT_EQ(c.Hecho().codigo, CodigoSalida::ConProblemas);
+  EXPECT_EQ(c.Hecho().problemas,
+            std::vector<std::string>{
+                "El archivo de datos " + datos +
+                " no es un archivo común: es un vínculo simbólico, un punto de unión o una "
+                "carpeta, y la instalación no escribe a través de él. Reemplácelo por un archivo "
+                "común y ejecute nuevamente la instalación."});
+  EXPECT_FALSE(c.Modulo("Comprobado"));
+}
+
+// A setup that failed may have left a server half installed, registered: nothing is deployed
+// into it, and the run ends with the setup's problem.
+TEST(Instalacion, TrasUnSetupFallidoNoSeDespliegaNada) {
+  for (const std::uint32_t salida : {1u, 1603u, 5u}) {
+    SCOPED_TRACE(salida);
+    Corrida c;
+    c.PlantarHost("Almendra 2", kContable);
+    c.sistema.resultadoProceso.codigoSalida = salida;
+    c.sistema.alEjecutar = [&c] { c.RegistrarFirebird(V::V64, kInstancia); };
+    c.Iniciar();
+    c.Continuar();
+    EXPECT_TRUE(c.sistema.copiasShell.empty());
+    EXPECT_TRUE(c.sistema.copias.size() == 1u) << "the seed only";
+    EXPECT_EQ(c.Hecho().codigo, CodigoSalida::ConProblemas);
+    ASSERT_FALSE(c.Hecho().problemas.empty());
+    EXPECT_EQ(c.Hecho().problemas[0],
+              "El programa de instalación de Firebird terminó con el código " +
+                  std::to_string(salida) + ".");
+  }
+}
+
+// A deployment's problem names its own file: the judge still checks the others, and lists
+// nothing twice.
+TEST(Instalacion, UnProblemaDeUnArchivoDelServidorNoOcultaLosDemas) {
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.RegistrarFirebird(V::V64, kInstancia);
+  const std::string fb = kInstancia;
+  c.sistema.vinculos = {fb + "udf\\vqxudfsC.dll"};
+  c.sistema.archivos[fb + "security2.fdb"] = "usuarios de este servidor";
+  c.frm.FijarBitacora(c.informe);
+  c.Iniciar();
+  c.Continuar();
+  EXPECT_EQ(c.Hecho().problemas,
+            std::vector<std::string>{
+                TextoNoEsArchivoComun("El archivo del servidor", fb + "udf\\vqxudfsC.dll")});
+  const std::string log = [&] {
+    std::string r;
+    for (const std::string& l : c.informe.lineas) r += l + "\n";
+    return r;
+  }();
+  EXPECT_NE(log.find("Comprobado: El archivo del servidor " + fb +
+                     "udf\\vqxudfs.dll es igual a"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Comprobado: El archivo del servidor " + fb + "security2.fdb está."),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace
