@@ -86,8 +86,9 @@ inline constexpr char kClaveInmobiliario[] = "Software\\Vantra\\Capulin";
 inline constexpr char kClaveModulo[] = "Software\\Vantra\\Ravozo Qx 2023";
 inline constexpr char kClaveFirebird[] = "SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
 
+// A text value: REG_SZ, or the given text type (REG_EXPAND_SZ).
 void EscribirTexto(Vista vista, const std::string& clave, const std::string& nombre,
-                   const std::string& valor);
+                   const std::string& valor, DWORD tipo = REG_SZ);
 // A value that is not text, for the cases where the installer must refuse one.
 void EscribirDword(Vista vista, const std::string& clave, const std::string& nombre, DWORD valor);
 // The value as text; nullopt when the key or the value is missing or the value is not REG_SZ.

@@ -42,9 +42,9 @@ void EscribirValor(Vista vista, const std::string& clave, const std::string& nom
 }  // namespace
 
 void EscribirTexto(Vista vista, const std::string& clave, const std::string& nombre,
-                   const std::string& valor) {
+                   const std::string& valor, DWORD tipo) {
   const std::wstring w = Amplio(valor);
-  EscribirValor(vista, clave, nombre, REG_SZ, w.c_str(),
+  EscribirValor(vista, clave, nombre, tipo, w.c_str(),
                 static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
 }
 

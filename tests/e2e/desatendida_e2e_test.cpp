@@ -44,8 +44,10 @@ class Desatendida : public PruebaE2E {
                       .baseDatos = Texto(Carpeta() / L"Capulin BD" / L"BD"), .tipo = tipo,
                       .archivos = Texto(datosInmobiliario_), .claveSysdba = kSysdbaInmobiliaria});
   }
+  // A server installed as its setup leaves it: its folder, its server program, registered.
   void FirebirdRegistrado(Vista vista) {
     fs::create_directories(firebird_ / L"udf");
+    EscribirArchivo(firebird_ / L"bin" / L"fbserver.exe", "");
     RegistrarFirebird(vista, Texto(firebird_) + "\\");
   }
   void Servidor(std::vector<std::string> claves,
@@ -350,6 +352,8 @@ TEST_F(Desatendida, ElCodigoDelSetupDecideElFinal) {
       {8, 2,
        "El programa de instalación de Firebird terminó con el código 8: no puede instalar hasta "
        "que se reinicie Windows."},
+      // Failed after registering a server half installed: nothing goes into it.
+      {1603, 1, "Problema: El programa de instalación de Firebird terminó con el código 1603."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.salida);
@@ -360,7 +364,8 @@ TEST_F(Desatendida, ElCodigoDelSetupDecideElFinal) {
     const fs::path corridas = Carpeta() / L"corridas del setup.txt";
     fs::remove(corridas);
     entornoSetup_ = {{"VQX_SETUP_SALIDA", std::to_string(c.salida)},
-                     {"VQX_SETUP_BITACORA", Texto(corridas)}};
+                     {"VQX_SETUP_BITACORA", Texto(corridas)},
+                     {"VQX_SETUP_A_MEDIAS", "1"}};
     EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(c.codigo));
     const std::string linea = LeerArchivo(corridas).value_or("");
     EXPECT_NE(linea.find("\" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART /RESTARTEXITCODE=3010 /SP-"),
@@ -1454,6 +1459,169 @@ TEST_F(Desatendida, UnVinculoEnLaCarpetaDeDatosTerminaConDosSinEscribir) {
     EXPECT_TRUE(QuitarVinculo(c.vinculo));
     BorrarArbol(host);
   }
+}
+
+// A registered Firebird that this run did not install gets only what is missing, and only in its
+// real folder: a folder that does not exist is not made, one without a server program gets
+// nothing, and no link on the way carries a file elsewhere. The run and /COMPROBAR say the same.
+TEST_F(Desatendida, UnFirebirdRegistradoSoloRecibeArchivosEnSuCarpetaReal) {
+  const fs::path fb = Carpeta() / L"FB25";
+  const fs::path ajena = Carpeta() / L"Victima";  // another server's folder, or any folder
+  struct Caso {
+    const char* nombre;
+    std::function<void()> preparar;
+    std::string problema;  // the start of the problem, in the run's log and the check's
+  };
+  const auto servidor = [&] {
+    fs::create_directories(fb / L"udf");
+    EscribirArchivo(fb / L"bin" / L"fbserver.exe", "");
+  };
+  const std::string instancia = Texto(fb) + "\\";
+  const Caso casos[] = {
+      {"no existe", [] {},
+       "La carpeta " + instancia + " de la instancia de Firebird registrada no existe"},
+      {"sin programa servidor", [&] { fs::create_directories(fb / L"udf"); },
+       "La carpeta " + instancia +
+           " de la instancia de Firebird registrada no tiene un programa servidor de Firebird"},
+      {"udf es un vínculo",
+       [&] {
+         servidor();
+         fs::remove(fb / L"udf");
+         ASSERT_TRUE(VincularCarpeta(fb / L"udf", ajena)) << "no link could be made";
+       },
+       "La carpeta " + Texto(fb / L"udf") + " es un vínculo simbólico o un punto de unión"},
+      {"la instancia es un vínculo",
+       [&] {
+         EscribirArchivo(ajena / L"bin" / L"fbserver.exe", "");
+         ASSERT_TRUE(VincularCarpeta(fb, ajena)) << "no link could be made";
+       },
+       "La carpeta " + Texto(fb) + " es un vínculo simbólico o un punto de unión"},
+      {"security2.fdb es un vínculo",
+       [&] {
+         servidor();
+         ASSERT_TRUE(VincularCarpeta(fb / L"security2.fdb", ajena / L"security2.fdb"))
+             << "no link could be made";
+       },
+       "El archivo del servidor " + Texto(fb / L"security2.fdb") +
+           " no es un archivo común: es un vínculo simbólico"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    MaquinaNueva();
+    BorrarClave(Vista::V32, kClaveFirebird);
+    RegistrarFirebird(Vista::V32, instancia);
+    BorrarArbol(ajena);
+    EscribirArchivo(ajena / L"security2.fdb", "usuarios de otro servidor");
+    c.preparar();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(1));
+    EXPECT_EQ(Modulo("Comprobado"), "<falta>");
+    EXPECT_EQ(LeerArchivo(ajena / L"security2.fdb"), "usuarios de otro servidor");
+    EXPECT_FALSE(ExisteArchivo(ajena / L"vqxudfs.dll"));
+    EXPECT_FALSE(ExisteArchivo(ajena / L"udf" / L"vqxudfs.dll"));
+    if (c.nombre == std::string("no existe")) EXPECT_FALSE(ExisteCarpeta(fb));
+    std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, "Problema: " + c.problema)) << Unir(log);
+    EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).") << Unir(log);
+
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(1));
+    log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, "Problema: " + c.problema)) << Unir(log);
+    for (const fs::path& v : {fb, fb / L"udf", fb / L"security2.fdb"})
+      if (ExisteArchivo(v) || ExisteCarpeta(v)) QuitarVinculo(v);
+    QuitarVinculo(fb);
+    BorrarArbol(fb);
+  }
+}
+
+// Right after its own setup the run copies with the shell, which replaces files; but not through
+// a link that stands where the setup made its folders.
+TEST_F(Desatendida, TrasElSetupNadaSeCopiaAtravesDeUnVinculo) {
+  Contable("S");
+  Servidor({kSysdbaContable});
+  const fs::path ajena = Carpeta() / L"Victima";
+  fs::create_directories(ajena);
+  fs::create_directories(firebird_);
+  ASSERT_TRUE(VincularCarpeta(firebird_ / L"udf", ajena)) << "no link could be made";
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(1));
+  EXPECT_FALSE(ExisteArchivo(ajena / L"vqxudfs.dll"));
+  EXPECT_FALSE(ExisteArchivo(ajena / L"vqxudfsC.dll"));
+  EXPECT_FALSE(ExisteArchivo(firebird_ / L"security2.fdb")) << "nothing is deployed";
+  const std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, "Programa de instalación de Firebird: ")) << Unir(log);
+  EXPECT_TRUE(Contiene(log, "Problema: No se pudieron copiar los archivos del servidor Firebird: "
+                            "La carpeta " + Texto(firebird_ / L"udf") +
+                                " es un vínculo simbólico o un punto de unión"))
+      << Unir(log);
+  EXPECT_EQ(Modulo("Comprobado"), "<falta>");
+  QuitarVinculo(firebird_ / L"udf");
+}
+
+// A registration that names no plain full folder is not guessed at: nothing is expanded, and the
+// run and /COMPROBAR name the value.
+TEST_F(Desatendida, UnaInstanciaQueNoEsUnaRutaCompletaEsUnProblema) {
+  struct Caso {
+    const char* valor;
+    DWORD tipo;
+    std::string problema;
+  };
+  const std::string clave =
+      "El valor \"DefaultInstance\" de HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird "
+      "Project\\Firebird Server\\Instances ";
+  const Caso casos[] = {
+      {"%ProgramFiles%\\Firebird\\Firebird_2_5\\", REG_EXPAND_SZ,
+       clave + "es de tipo REG_EXPAND_SZ (\"%ProgramFiles%\\Firebird\\Firebird_2_5\\\"): la "
+               "instalación no expande variables"},
+      {"Firebird_2_5\\", REG_SZ,
+       clave + "(\"Firebird_2_5\\\") no es una ruta completa (C:\\... o \\\\servidor\\...)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    MaquinaNueva();
+    BorrarClave(Vista::V32, kClaveFirebird);
+    EscribirTexto(Vista::V32, kClaveFirebird, "DefaultInstance", c.valor, c.tipo);
+    EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(1));
+    EXPECT_EQ(Modulo("Comprobado"), "<falta>");
+    std::vector<std::string> log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, "Problema: " + c.problema)) << Unir(log);
+    EXPECT_FALSE(Contiene(log, "Programa de instalación de Firebird: ")) << "it is registered";
+
+    BorrarArbol(temporal_);
+    fs::create_directories(temporal_);
+    EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(1));
+    log = LogTemporal();
+    EXPECT_TRUE(Contiene(log, "Problema: " + c.problema)) << Unir(log);
+  }
+}
+
+// A link at the data file would carry the module's data elsewhere: a problem of the run and of
+// /COMPROBAR, and nothing is written through it.
+TEST_F(Desatendida, UnVinculoEnElArchivoDeDatosEsUnProblema) {
+  MaquinaNueva();
+  const fs::path carpeta = datosContable_.parent_path() / L"Ravozo QX" / L"2023";
+  const fs::path ajeno = Carpeta() / L"Victima" / L"importante.cfg";
+  EscribirArchivo(ajeno, "ajeno");
+  fs::create_directories(carpeta);
+  ASSERT_TRUE(VincularCarpeta(carpeta / L"vantraxx.mqx", ajeno)) << "no link could be made";
+  EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(1));
+  EXPECT_EQ(LeerArchivo(ajeno), "ajeno");
+  EXPECT_EQ(Modulo("Comprobado"), "<falta>");
+  const std::string problema = "Problema: El archivo de datos " +
+                               Texto(carpeta / L"vantraxx.mqx") +
+                               " no es un archivo común: es un vínculo simbólico";
+  std::vector<std::string> log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, problema)) << Unir(log);
+  EXPECT_FALSE(Contiene(log, "Archivo de datos conservado")) << Unir(log);
+
+  BorrarArbol(temporal_);
+  fs::create_directories(temporal_);
+  EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(1));
+  log = LogTemporal();
+  EXPECT_TRUE(Contiene(log, problema)) << Unir(log);
+  EXPECT_EQ(LeerArchivo(ajeno), "ajeno");
+  QuitarVinculo(carpeta / L"vantraxx.mqx");
 }
 
 }  // namespace

@@ -103,9 +103,11 @@ class Instalacion : public PruebaE2E {
         return;
     }
   }
+  // As the setup leaves it: with its server program.
   void CrearCarpetaFirebird() {
     std::error_code e;
     fs::create_directories(firebird_ / L"udf", e);
+    EscribirArchivo(firebird_ / L"bin" / L"fbserver.exe", "");
   }
 
   // The test client library answering with the Firebird folder of this test and accepting the

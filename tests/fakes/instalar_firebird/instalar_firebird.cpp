@@ -1,13 +1,16 @@
 // Stands for the Firebird 2.5 setup program ("Instalar_Firebird_2.5.exe") that ships beside the
 // installer: the end-to-end tests copy it there under that name. Like the real setup it
-// registers a server instance in the 64-bit registry view and creates the server folder; it
+// registers a server instance in the 64-bit registry view and creates the server folder with its
+// server program (bin\fbserver.exe, an empty file here); it
 // also leaves a trace of every run, so a copy that should never run is caught when it does.
 //
 // Fixture, from the environment it inherits from the installer:
 //   VQX_SETUP_BITACORA  file to which each run appends "<own path>\t<command line>\n" (UTF-8)
 //   VQX_SETUP_CARPETA   the server folder (default C:\Program Files\Firebird\Firebird_2_5)
 //   VQX_SETUP_SALIDA    the exit code (default 0). 3010 installs as 0 does (installed, Windows
-//                       must restart); any other failed setup installs and registers nothing
+//                       must restart); any other failed setup installs and registers nothing,
+//                       unless VQX_SETUP_A_MEDIAS is set: then it ends so after registering
+//                       (a server half installed)
 //   VQX_SETUP_ESPERA    a file whose appearance the setup waits for (at most 60 s) before ending
 // Like the real setup, given /LOG="<file>" it writes its own log there: here one line with the
 // exit code it ends with, the reason a failed setup would give.
@@ -104,12 +107,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::wstring textoSalida = Entorno(L"VQX_SETUP_SALIDA");
   const int salida = textoSalida.empty() ? 0 : static_cast<int>(std::wcstol(textoSalida.c_str(), nullptr, 10));
   EscribirLog(salida);
-  if (salida != 0 && salida != 3010) return salida;
+  if (salida != 0 && salida != 3010 && Entorno(L"VQX_SETUP_A_MEDIAS").empty()) return salida;
 
   std::wstring carpeta = Entorno(L"VQX_SETUP_CARPETA");
   if (carpeta.empty()) carpeta = L"C:\\Program Files\\Firebird\\Firebird_2_5";
   while (!carpeta.empty() && carpeta.back() == L'\\') carpeta.pop_back();
   CrearCarpetas(carpeta + L"\\udf");
+  CrearCarpetas(carpeta + L"\\bin");
+  const HANDLE servidor = CreateFileW((carpeta + L"\\bin\\fbserver.exe").c_str(), GENERIC_WRITE, 0,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (servidor != INVALID_HANDLE_VALUE) CloseHandle(servidor);
   if (!Registrar(carpeta)) return 1603;  // the setup's own "fatal error during installation"
   return salida;
 }
