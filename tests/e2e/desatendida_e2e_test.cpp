@@ -1471,6 +1471,7 @@ TEST_F(Desatendida, UnFirebirdRegistradoSoloRecibeArchivosEnSuCarpetaReal) {
     const char* nombre;
     std::function<void()> preparar;
     std::string problema;  // the start of the problem, in the run's log and the check's
+    fs::path vinculo;      // the link it made, if any
   };
   const auto servidor = [&] {
     fs::create_directories(fb / L"udf");
@@ -1479,31 +1480,36 @@ TEST_F(Desatendida, UnFirebirdRegistradoSoloRecibeArchivosEnSuCarpetaReal) {
   const std::string instancia = Texto(fb) + "\\";
   const Caso casos[] = {
       {"no existe", [] {},
-       "La carpeta " + instancia + " de la instancia de Firebird registrada no existe"},
+       "La carpeta " + instancia + " de la instancia de Firebird registrada no existe", {}},
       {"sin programa servidor", [&] { fs::create_directories(fb / L"udf"); },
        "La carpeta " + instancia +
-           " de la instancia de Firebird registrada no tiene un programa servidor de Firebird"},
+           " de la instancia de Firebird registrada no tiene un programa servidor de Firebird",
+       {}},
       {"udf es un vínculo",
        [&] {
          servidor();
          fs::remove(fb / L"udf");
          ASSERT_TRUE(VincularCarpeta(fb / L"udf", ajena)) << "no link could be made";
        },
-       "La carpeta " + Texto(fb / L"udf") + " es un vínculo simbólico o un punto de unión"},
+       "La carpeta " + Texto(fb / L"udf") + " es un vínculo simbólico o un punto de unión",
+       fb / L"udf"},
       {"la instancia es un vínculo",
        [&] {
          EscribirArchivo(ajena / L"bin" / L"fbserver.exe", "");
          ASSERT_TRUE(VincularCarpeta(fb, ajena)) << "no link could be made";
        },
-       "La carpeta " + Texto(fb) + " es un vínculo simbólico o un punto de unión"},
+       "La carpeta " + Texto(fb) + " es un vínculo simbólico o un punto de unión", fb},
+      // Wine shows a link as one only when it leads to a folder.
       {"security2.fdb es un vínculo",
        [&] {
          servidor();
-         ASSERT_TRUE(VincularCarpeta(fb / L"security2.fdb", ajena / L"security2.fdb"))
+         fs::create_directories(ajena / L"sub");
+         ASSERT_TRUE(VincularCarpeta(fb / L"security2.fdb", ajena / L"sub"))
              << "no link could be made";
        },
        "El archivo del servidor " + Texto(fb / L"security2.fdb") +
-           " no es un archivo común: es un vínculo simbólico"},
+           " no es un archivo común: es un vínculo simbólico",
+       fb / L"security2.fdb"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -1519,7 +1525,10 @@ TEST_F(Desatendida, UnFirebirdRegistradoSoloRecibeArchivosEnSuCarpetaReal) {
     EXPECT_EQ(LeerArchivo(ajena / L"security2.fdb"), "usuarios de otro servidor");
     EXPECT_FALSE(ExisteArchivo(ajena / L"vqxudfs.dll"));
     EXPECT_FALSE(ExisteArchivo(ajena / L"udf" / L"vqxudfs.dll"));
-    if (c.nombre == std::string("no existe")) EXPECT_FALSE(ExisteCarpeta(fb));
+    EXPECT_FALSE(ExisteArchivo(ajena / L"sub" / L"security2.fdb"));
+    if (c.nombre == std::string("no existe")) {
+      EXPECT_FALSE(ExisteCarpeta(fb));
+    }
     std::vector<std::string> log = LogTemporal();
     EXPECT_TRUE(Contiene(log, "Problema: " + c.problema)) << Unir(log);
     EXPECT_EQ(log.back(), "Código de salida: 1 (instalado con problemas).") << Unir(log);
@@ -1529,9 +1538,9 @@ TEST_F(Desatendida, UnFirebirdRegistradoSoloRecibeArchivosEnSuCarpetaReal) {
     EXPECT_EQ(FinSinVentanas(Correr({"/COMPROBAR", "/S"})), std::optional<DWORD>(1));
     log = LogTemporal();
     EXPECT_TRUE(Contiene(log, "Problema: " + c.problema)) << Unir(log);
-    for (const fs::path& v : {fb, fb / L"udf", fb / L"security2.fdb"})
-      if (ExisteArchivo(v) || ExisteCarpeta(v)) QuitarVinculo(v);
-    QuitarVinculo(fb);
+    if (!c.vinculo.empty()) {
+      EXPECT_TRUE(QuitarVinculo(c.vinculo));
+    }
     BorrarArbol(fb);
   }
 }
@@ -1597,16 +1606,19 @@ TEST_F(Desatendida, UnaInstanciaQueNoEsUnaRutaCompletaEsUnProblema) {
 }
 
 // A link at the data file would carry the module's data elsewhere: a problem of the run and of
-// /COMPROBAR, and nothing is written through it.
+// /COMPROBAR, named as such, and nothing is written through it. (Wine shows a link as one only
+// when it leads to a folder; one to a file is the doubles' case.)
 TEST_F(Desatendida, UnVinculoEnElArchivoDeDatosEsUnProblema) {
   MaquinaNueva();
   const fs::path carpeta = datosContable_.parent_path() / L"Ravozo QX" / L"2023";
-  const fs::path ajeno = Carpeta() / L"Victima" / L"importante.cfg";
+  const fs::path victima = Carpeta() / L"Victima";
+  const fs::path ajeno = victima / L"importante.cfg";
   EscribirArchivo(ajeno, "ajeno");
   fs::create_directories(carpeta);
-  ASSERT_TRUE(VincularCarpeta(carpeta / L"vantraxx.mqx", ajeno)) << "no link could be made";
+  ASSERT_TRUE(VincularCarpeta(carpeta / L"vantraxx.mqx", victima)) << "no link could be made";
   EXPECT_EQ(FinSinVentanas(Correr({"/S"})), std::optional<DWORD>(1));
   EXPECT_EQ(LeerArchivo(ajeno), "ajeno");
+  EXPECT_FALSE(ExisteArchivo(victima / L"vantraxx.mqx"));
   EXPECT_EQ(Modulo("Comprobado"), "<falta>");
   const std::string problema = "Problema: El archivo de datos " +
                                Texto(carpeta / L"vantraxx.mqx") +

@@ -961,11 +961,13 @@ TEST(Instalacion, UnVinculoEnElArchivoDeDatosEsUnProblemaYNadaSeEscribe) {
   Corrida c;
   c.PlantarHost("Almendra 2", kContable);
   const std::string datos = "D:\\Conta\\Ravozo QX\\2023\\vantraxx.mqx";
+  // A symbolic link to an existing file: a name that exists, and leads elsewhere.
   c.sistema.vinculos = {datos};
+  c.sistema.archivos[datos] = "archivo ajeno";
   c.Iniciar();
   c.Continuar();
   EXPECT_TRUE(c.sistema.copias.empty());
-  EXPECT_FALSE(c.sistema.archivos.count(datos));
+  EXPECT_EQ(c.sistema.archivos[datos], "archivo ajeno");
   EXPECT_EQ(c.Hecho().codigo, CodigoSalida::ConProblemas);
   EXPECT_EQ(c.Hecho().problemas,
             std::vector<std::string>{
