@@ -15,35 +15,39 @@ std::string Nivel(const std::string& carpeta) {
 
 // The first of the folder and the folders below it on the way to a server file that is a link.
 std::optional<std::string> VinculoEnCamino(Sistema& sistema, const std::string& carpeta) {
-  std::vector<std::string> niveles{Nivel(carpeta)};
+  std::string nivel = Nivel(carpeta);
+  if (sistema.QueHay(nivel) == Entrada::Vinculo) return TextoVinculoEnRuta(nivel);
   for (const ArchivoServidor& archivo : kArchivosServidor) {
     const std::string_view destino = archivo.destino;
     for (std::size_t i = destino.find('\\'); i != std::string_view::npos;
-         i = destino.find('\\', i + 1))
-      niveles.push_back(carpeta + std::string(destino.substr(0, i)));
+         i = destino.find('\\', i + 1)) {
+      nivel = carpeta;
+      nivel += destino.substr(0, i);
+      if (sistema.QueHay(nivel) == Entrada::Vinculo) return TextoVinculoEnRuta(nivel);
+    }
   }
-  for (const std::string& nivel : niveles)
-    if (sistema.QueHay(nivel) == Entrada::Vinculo) return TextoVinculoEnRuta(nivel);
   return std::nullopt;
 }
 
-// A link or a folder where a server file goes is never written through, nor replaced.
-bool EsArchivoAjeno(Entrada hay) { return hay == Entrada::Vinculo || hay == Entrada::Carpeta; }
+// What is where a server file goes: true when the copy may go on. A link or a folder there is
+// never written through, nor replaced: that file's problem.
+bool SinVinculoEnElArchivo(Entrada hay, const std::string& destino,
+                           ResultadoDespliegue& resultado) {
+  if (hay != Entrada::Vinculo && hay != Entrada::Carpeta) return true;
+  resultado.problemas.push_back({destino, TextoNoEsArchivoComun(kArchivoDelServidor, destino)});
+  return false;
+}
 
 // Copies one server file with the shell; a refused copy is listed and does not stop the next
 // one.
 void CopiarConShell(Sistema& sistema, const std::string& origen, const std::string& destino,
                     ResultadoDespliegue& resultado) {
-  if (EsArchivoAjeno(sistema.QueHay(destino))) {
-    resultado.problemas.push_back({destino, TextoNoEsArchivoComun(kArchivoDelServidor, destino)});
-    return;
-  }
+  if (!SinVinculoEnElArchivo(sistema.QueHay(destino), destino, resultado)) return;
   const int codigo = sistema.CopiarArchivoShell(origen, destino);
-  if (codigo == 0) {
+  if (codigo == 0)
     resultado.copiados.emplace_back(origen, destino);
-    return;
-  }
-  resultado.problemas.push_back({destino, TextoCopiaFallida(origen, destino, codigo)});
+  else
+    resultado.problemas.push_back({destino, TextoCopiaFallida(origen, destino, codigo)});
 }
 
 // Copies one missing server file into a registered instance folder, created new; one that is
@@ -56,10 +60,7 @@ void Completar(Sistema& sistema, const std::string& origen, const std::string& i
     resultado.conservados.push_back(destino);
     return;
   }
-  if (EsArchivoAjeno(hay)) {
-    resultado.problemas.push_back({destino, TextoNoEsArchivoComun(kArchivoDelServidor, destino)});
-    return;
-  }
+  if (!SinVinculoEnElArchivo(hay, destino, resultado)) return;
   // The chain starts at the instance's parent: the instance folder is one of its checked levels.
   const std::size_t barra = instancia.size() <= 3
                                 ? std::string::npos
@@ -122,38 +123,47 @@ ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema
                                            const InstalacionFirebird& firebird, Red& red,
                                            const Avance& avance, const std::string& claveSysDba) {
   ResultadoDespliegue resultado;
-  // The deployment as a whole did not happen, for this reason.
-  const auto sinDespliegue = [&resultado](std::string texto) {
-    resultado.problemas.push_back({{}, std::move(texto)});
-    return resultado;
-  };
+  // Why the deployment as a whole did not happen, when it did not.
+  std::string sinDespliegue;
   try {
     // Files go only into the registered server's folder. Without a registration there is
     // nothing to check the answer against, so the password is not sent to whatever listens.
     const std::vector<std::string> registradas = firebird.Instancias();
-    if (registradas.empty()) return sinDespliegue(kSinInstanciaRegistrada);
+    if (registradas.empty()) {
+      resultado.problemas.push_back({{}, kSinInstanciaRegistrada});
+      return resultado;
+    }
     EstadoPuerto puerto;
     const std::optional<std::string> sinServidor = EsperarServidorFirebird(
         firebird, red, avance, kEsperaServidorNuevo, kPasoEspera, &puerto);
     resultado.puerto = puerto;
-    if (sinServidor) return sinDespliegue(kSinArchivosServidor + *sinServidor);
-    // The password goes only to a server program of the registered installation.
-    if (!resultado.puerto->AdmiteClave())
-      return sinDespliegue(kSinArchivosServidor + resultado.puerto->detalle);
-    const CarpetaBase base =
-        AceptarCarpetaBase(RutaBaseFirebird(servicios, claveSysDba), registradas);
-    if (base.raiz.empty()) return sinDespliegue(base.problema);
-    // The shell's copy follows links: none on the way.
-    if (std::optional<std::string> vinculo = VinculoEnCamino(sistema, base.raiz))
-      return sinDespliegue(kSinArchivosServidor + *vinculo);
-    resultado.rutaFirebird = base.raiz;
-    const std::string carpeta = sistema.CarpetaInstalador();
-    for (const ArchivoServidor& archivo : kArchivosServidor)
-      CopiarConShell(sistema, carpeta + "\\" + archivo.origen,
-                     resultado.rutaFirebird + archivo.destino, resultado);
+    if (sinServidor) {
+      sinDespliegue = kSinArchivosServidor + *sinServidor;
+    } else if (!puerto.AdmiteClave()) {
+      // The password goes only to a server program of the registered installation.
+      sinDespliegue = kSinArchivosServidor + puerto.detalle;
+    } else {
+      const CarpetaBase base =
+          AceptarCarpetaBase(RutaBaseFirebird(servicios, claveSysDba), registradas);
+      // The shell's copy follows links: none on the way.
+      const std::optional<std::string> vinculo =
+          base.raiz.empty() ? std::nullopt : VinculoEnCamino(sistema, base.raiz);
+      if (base.raiz.empty()) {
+        sinDespliegue = base.problema;
+      } else if (vinculo) {
+        sinDespliegue = kSinArchivosServidor + *vinculo;
+      } else {
+        resultado.rutaFirebird = base.raiz;
+        const std::string carpeta = sistema.CarpetaInstalador();
+        for (const ArchivoServidor& archivo : kArchivosServidor)
+          CopiarConShell(sistema, carpeta + "\\" + archivo.origen,
+                         resultado.rutaFirebird + archivo.destino, resultado);
+      }
+    }
   } catch (const std::exception& e) {
-    resultado.problemas.push_back({{}, std::string(kSinArchivosServidor) + e.what()});
+    sinDespliegue = std::string(kSinArchivosServidor) + e.what();
   }
+  if (!sinDespliegue.empty()) resultado.problemas.push_back({{}, std::move(sinDespliegue)});
   return resultado;
 }
 
