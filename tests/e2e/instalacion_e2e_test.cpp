@@ -527,9 +527,9 @@ TEST_P(CorridaParcial, SigueYTerminaListandoLoQueNoFunciono) {
 INSTANTIATE_TEST_SUITE_P(
     Instalacion, CorridaParcial,
     ::testing::Values(
-        // A failed or missing setup registers no server: the files have nowhere to go.
-        Parcial{"SetupTerminaConError", true, 1603, true, false, 2, "1603", false},
-        Parcial{"SetupFaltaYLasCopiasPlantadasNoCorren", false, 0, true, false, 2, kSetup, false},
+        // After a failed or missing setup nothing is deployed: its problem is the only one.
+        Parcial{"SetupTerminaConError", true, 1603, true, false, 1, "1603", false},
+        Parcial{"SetupFaltaYLasCopiasPlantadasNoCorren", false, 0, true, false, 1, kSetup, false},
         Parcial{"SinArchivoSemilla", true, 0, false, false, 1, "vantraxx.mqx"},
         // The seed file cannot be copied either when its folder is missing.
         Parcial{"CarpetaDeDatosImposible", true, 0, true, true, 2, "Ravozo QX\\2023"}),
@@ -783,8 +783,9 @@ INSTANTIATE_TEST_SUITE_P(
         BaseAjena{"Vacia", 0, "", "no es una ruta local completa"},
         BaseAjena{"Relativa", 0, "Firebird_2_5/", "no es una ruta local completa"},
         BaseAjena{"DeOtroServidor", 0, "<otra>", "no es la de la instancia registrada"},
-        BaseAjena{"SinServidorRegistrado", 1603, "<otra>", "no hay ninguna instancia de Firebird "
-                                                            "registrada"}),
+        // A failed setup: nothing is deployed, and the password goes nowhere.
+        BaseAjena{"SinServidorRegistrado", 1603, "<otra>",
+                  "El programa de instalación de Firebird terminó con el código 1603."}),
     [](const ::testing::TestParamInfo<BaseAjena>& caso) { return std::string(caso.param.nombre); });
 
 }  // namespace
