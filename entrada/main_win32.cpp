@@ -64,28 +64,35 @@ struct Ejecucion {
            : opciones.desinstalar ? vqx::Modo::Desinstalar
                                   : vqx::Modo::Instalar;
   }
+  // Silent or passive: nobody may be at the screen, so no end shows a box.
+  bool desatendida = false;
   // Why the safe library search could not be set; the run then ends as soon as it can say so.
   std::optional<std::string> sinCargaSegura;
 };
 
-// The ends that come before the log: the usage, a command line not understood, a /LOG that
-// cannot be used, another run. With a silent switch nothing is shown: a new log in %TEMP% gets
-// the text (never /LOG, which is not opened then).
-int TerminarAntesDelLog(const Ejecucion& e, const std::string& nota, const std::string& caja,
-                        UINT icono, vqx::CodigoSalida codigo) {
-  if (!e.opciones.silencioso) {
+// The ends that come before the log: the usage, a command line not understood, another run, a
+// log that cannot be created. Unless `enCaja`, nothing is shown: a new log in %TEMP% gets the
+// text (never /LOG, which is not opened then), when one can be created.
+int TerminarAntesDelLog(const Ejecucion& e, bool enCaja, const std::string& nota,
+                        const std::string& caja, UINT icono, vqx::CodigoSalida codigo) {
+  if (enCaja) {
     Caja(caja, icono);
-  } else if (auto temporal = vqx::BitacoraArchivo::CrearEnTemporal()) {
+    return static_cast<int>(codigo);
+  }
+  try {
+    const auto temporal = vqx::BitacoraArchivo::CrearEnTemporal();
     Encabezado(*temporal, e.args);
     temporal->Anotar(nota);
     temporal->Anotar(vqx::LineaCodigoSalida(codigo, e.Modo()));
+  } catch (const std::exception&) {
+    // Nowhere to say it: the code alone tells.
   }
   return static_cast<int>(codigo);
 }
 
 // The log: /LOG when given; else a new one in %TEMP%, so that support can ask any user for it.
-// A /LOG that cannot be used throws: an explicit log that silently did not exist would leave the
-// administrator with nothing.
+// One that cannot be created throws: a run that went on without it would leave the administrator
+// with nothing.
 std::unique_ptr<vqx::BitacoraArchivo> AbrirBitacora(const vqx::OpcionesLinea& opciones) {
   return opciones.log ? vqx::BitacoraArchivo::Abrir(*opciones.log)
                       : vqx::BitacoraArchivo::CrearEnTemporal();
@@ -93,7 +100,7 @@ std::unique_ptr<vqx::BitacoraArchivo> AbrirBitacora(const vqx::OpcionesLinea& op
 
 // The maker's cipher library, before anything is read or written: without it the installer can
 // neither read a host's password nor store the module's. Throws when it cannot be loaded.
-vqx::CifradoConPlazo CargarCifrado(vqx::Bitacora& log, bool silencioso) {
+vqx::CifradoConPlazo CargarCifrado(vqx::Bitacora& log, bool desatendida) {
   // Outlives a cipher worker stuck past its deadline.
   static const vqx::PaginaAnsiSistema paginaAnsi;
   const vqx::BibliotecaCifrado biblioteca = vqx::CargarBibliotecaCifrado(
@@ -103,8 +110,8 @@ vqx::CifradoConPlazo CargarCifrado(vqx::Bitacora& log, bool silencioso) {
   return vqx::CifradoConPlazo(
       std::make_shared<vqx::CifradoBiblioteca>(biblioteca.encriptar, biblioteca.desencriptar,
                                                paginaAnsi),
-      [silencioso](const std::string& texto) {
-        if (!silencioso) Caja(texto, MB_ICONERROR);
+      [desatendida](const std::string& texto) {
+        if (!desatendida) Caja(texto, MB_ICONERROR);
         vqx::TerminarAnormal(texto);
       });
 }
@@ -172,15 +179,13 @@ vqx::CodigoSalida Atender(HINSTANCE instancia, const Ejecucion& e, vqx::Cifrado&
   return MostrarVentana(instancia, opciones, entorno, sistema, red, servicios, log, rutaLog);
 }
 
-// From the log on: every end is logged with its code, and an error is shown too unless silent.
+// From the log on: every end is logged with its code, and an error is shown too unless nobody
+// watches the run.
 int CorrerConBitacora(HINSTANCE instancia, const Ejecucion& e, bool candadoGlobal,
-                      vqx::BitacoraArchivo* archivo) {
-  vqx::BitacoraNula sinArchivo;
-  vqx::Bitacora& log = archivo ? static_cast<vqx::Bitacora&>(*archivo) : sinArchivo;
-  // Asked only when written: who the account is may take a call to the system's authority.
-  if (archivo) Encabezado(*archivo, e.args);
+                      vqx::BitacoraArchivo& log) {
+  Encabezado(log, e.args);
   // Named by every message that reports problems or an error.
-  const std::string rutaLog = archivo ? archivo->Ruta() : std::string();
+  const std::string& rutaLog = log.Ruta();
   // An abnormal end says why in the log, and how it ended; no longer once the log is gone.
   vqx::FijarNotaFinAnormal([&log, modo = e.Modo()](const std::string& texto) {
     log.Anotar(vqx::TextoLineaError(texto));
@@ -202,7 +207,7 @@ int CorrerConBitacora(HINSTANCE instancia, const Ejecucion& e, bool candadoGloba
         vqx::RegistroWin32 registro;
         codigo = vqx::EjecutarDesinstalacion(registro, log, DialogoDeMensaje(e), rutaLog);
       } else {
-        vqx::CifradoConPlazo cifrado = CargarCifrado(log, e.opciones.silencioso);
+        vqx::CifradoConPlazo cifrado = CargarCifrado(log, e.desatendida);
         codigo = Atender(instancia, e, cifrado, log, rutaLog);
       }
     } catch (const std::exception& ex) {
@@ -212,7 +217,7 @@ int CorrerConBitacora(HINSTANCE instancia, const Ejecucion& e, bool candadoGloba
   // An error that stops the run before anything was done: told, then code 2.
   if (error) {
     log.Anotar(vqx::TextoLineaError(*error));
-    if (!e.opciones.silencioso) Caja(vqx::ConBitacora(*error, rutaLog), MB_ICONERROR);
+    if (!e.desatendida) Caja(vqx::ConBitacora(*error, rutaLog), MB_ICONERROR);
     codigo = vqx::CodigoSalida::NoCompletado;
   }
   log.Anotar(vqx::LineaCodigoSalida(codigo, e.Modo()));
@@ -231,6 +236,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   e.opciones = vqx::AnalizarLineaComandos(e.args, [](const std::string& ruta) {
     return vqx::RutaCompleta(ruta).value_or(ruta);
   });
+  e.desatendida = e.opciones.silencioso || e.opciones.pasivo;
   // A silent run shows nothing: the window's libraries are never loaded then.
   if (!e.opciones.silencioso) vqx::DesactivarMetodoDeEntrada();
   // Before anything can load a library.
@@ -241,13 +247,17 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   }
   // A fault nobody handles (inside the cipher library, say) ends the run with 2, noted in the
   // log once there is one; an unattended run never shows the system's crash dialog.
-  vqx::PrepararFinAnormal(e.opciones.silencioso || e.opciones.pasivo);
+  vqx::PrepararFinAnormal(e.desatendida);
 
+  // The usage and a command line not understood show in a box unless silent, as they always
+  // did: /PASIVO promises nothing of a line that is not understood.
+  const bool cajaDeLinea = !e.opciones.silencioso;
   if (e.opciones.ayuda)
-    return TerminarAntesDelLog(e, vqx::kTextoUso, vqx::kTextoUso, MB_ICONINFORMATION,
-                               CodigoSalida::Instalado);
+    return TerminarAntesDelLog(e, cajaDeLinea, vqx::kTextoUso, vqx::kTextoUso,
+                               MB_ICONINFORMATION, CodigoSalida::Instalado);
   if (e.opciones.error)
-    return TerminarAntesDelLog(e, vqx::TextoLineaNoReconocida(*e.opciones.error, vqx::kTextoUso),
+    return TerminarAntesDelLog(e, cajaDeLinea,
+                               vqx::TextoLineaNoReconocida(*e.opciones.error, vqx::kTextoUso),
                                *e.opciones.error + "\n\n" + vqx::kTextoUso, MB_ICONERROR,
                                CodigoSalida::LineaComandos);
 
@@ -257,7 +267,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   const vqx::CandadoInstalador candado(vqx::FuncionesDelSistema());
   if (candado.Estado() != vqx::EstadoCandado::Tomado)
     return TerminarAntesDelLog(
-        e,
+        e, !e.desatendida,
         candado.EnEspacioPrivado() ? vqx::kOtraEjecucion
                                    : std::string(vqx::kCandadoGlobal) + "\n" + vqx::kOtraEjecucion,
         vqx::kOtraEjecucion, MB_ICONWARNING, CodigoSalida::OtraEjecucion);
@@ -266,8 +276,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   try {
     archivo = AbrirBitacora(e.opciones);
   } catch (const std::exception& ex) {
-    return TerminarAntesDelLog(e, vqx::TextoLineaError(ex.what()), ex.what(), MB_ICONERROR,
-                               CodigoSalida::LineaComandos);
+    return TerminarAntesDelLog(e, !e.desatendida, vqx::TextoLineaError(ex.what()), ex.what(),
+                               MB_ICONERROR, CodigoSalida::LineaComandos);
   }
-  return CorrerConBitacora(instancia, e, !candado.EnEspacioPrivado(), archivo.get());
+  return CorrerConBitacora(instancia, e, !candado.EnEspacioPrivado(), *archivo);
 }

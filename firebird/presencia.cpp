@@ -1,38 +1,57 @@
 #include "firebird/presencia.hpp"
 
 #include "firebird/textos.hpp"
+#include "platform/error.hpp"
 #include "platform/texto.hpp"
 
 namespace vqx {
 
 std::string RutaBitacoraSetup(std::string_view bitacora) {
-  const std::size_t nombre = bitacora.find_last_of("\\/");
-  const std::size_t punto = bitacora.rfind('.');
-  const std::size_t corte =
-      punto != std::string_view::npos && (nombre == std::string_view::npos || punto > nombre)
-          ? punto
-          : bitacora.size();
-  return Unir({bitacora.substr(0, corte), "-firebird", bitacora.substr(corte)});
+  return ConSufijo(bitacora, "-firebird");
 }
 
-std::string ArgumentosSetup(bool desatendido, const std::string& bitacora) {
+std::string ArgumentosSetup(bool desatendido, const std::string& bitacoraSetup) {
   const char* modo = desatendido ? kArgumentosSetupDesatendido : kArgumentosSetupVentana;
   // No file name holds a quote; one that did could not be passed whole.
-  if (bitacora.empty() || bitacora.find('"') != std::string::npos) return modo;
-  return Unir({modo, " /LOG=\"", RutaBitacoraSetup(bitacora), "\""});
+  if (bitacoraSetup.empty() || bitacoraSetup.find('"') != std::string::npos) return modo;
+  return Unir({modo, " /LOG=\"", bitacoraSetup, "\""});
 }
 
-ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool desatendido,
-                                std::chrono::milliseconds plazo, const std::string& bitacora) {
+namespace {
+
+// The setup's log, created new beside the run's: the setup itself would write through whatever
+// it found at the name (a second name of another file, a link planted there). Nothing when the
+// run has no log or none could be created; `bitacora` says which name it got, or why none.
+std::string BitacoraDelSetup(Sistema& sistema, Bitacora& bitacora,
+                             const std::string& rutaBitacora) {
+  if (rutaBitacora.empty()) return {};
+  const std::string pedida = RutaBitacoraSetup(rutaBitacora);
+  try {
+    std::string suya = sistema.CrearBitacora(pedida);
+    if (suya != pedida) bitacora.Anotar(TextoBitacoraSetupOtroNombre(pedida, suya));
+    return suya;
+  } catch (const ErrorInstalador& e) {
+    bitacora.Anotar(TextoSetupSinBitacora(e.what()));
+    return {};
+  }
+}
+
+}  // namespace
+
+ResultadoSetup InstalarFirebird(Sistema& sistema, Bitacora& bitacora, const Avance& avance,
+                                bool desatendido, std::chrono::milliseconds plazo,
+                                const std::string& rutaBitacora) {
   ResultadoSetup resultado;
   const std::string programa = Unir({sistema.CarpetaInstalador(), "\\", kProgramaFirebird});
   if (!sistema.ExisteArchivo(programa)) {
     resultado.problema = TextoSetupNoEncontrado(programa);
     return resultado;
   }
+  const std::string argumentos =
+      ArgumentosSetup(desatendido, BitacoraDelSetup(sistema, bitacora, rutaBitacora));
+  bitacora.Anotar(TextoProgramaFirebird(programa, argumentos));
   avance(kProgresoFirebird);
-  const std::string linea =
-      Unir({"\"", programa, "\" ", ArgumentosSetup(desatendido, bitacora)});
+  const std::string linea = Unir({"\"", programa, "\" ", argumentos});
   const ResultadoProceso r = sistema.EjecutarYEsperar(
       programa, linea, desatendido ? std::optional(plazo) : std::nullopt);
   avance("");

@@ -24,9 +24,10 @@ inline constexpr char kArgumentosSetupVentana[] = "/silent /NORESTART /RESTARTEX
 // The setup's own log beside the installer's `bitacora`: the same name with "-firebird" before
 // its extension.
 std::string RutaBitacoraSetup(std::string_view bitacora);
-// The setup's switches (unattended or with its progress shown) and, when the run has a log, its
-// own log beside it (/LOG="<RutaBitacoraSetup>"), which keeps the setup's reason for a failure.
-std::string ArgumentosSetup(bool desatendido, const std::string& bitacora);
+// The setup's switches (unattended or with its progress shown) and, when it has a log of its own
+// (`bitacoraSetup`, the file the installer created for it), /LOG="<bitacoraSetup>", which keeps
+// the setup's reason for a failure.
+std::string ArgumentosSetup(bool desatendido, const std::string& bitacoraSetup);
 
 // The setup's exit codes that are not a plain failure.
 inline constexpr std::uint32_t kSetupReiniciar = 3010;    // installed; Windows must restart
@@ -41,10 +42,13 @@ struct ResultadoSetup {
 
 // Runs the Firebird setup program that ships beside the installer and waits for it, reporting
 // the wait. Only the copy in the installer's own folder is ever run. Unattended: its silent
-// switches, and the wait ends at `plazo`, leaving the setup running. With the run's log
-// `bitacora`, the setup writes its own beside it.
-ResultadoSetup InstalarFirebird(Sistema& sistema, const Avance& avance, bool desatendido,
-                                std::chrono::milliseconds plazo, const std::string& bitacora = {});
+// switches, and the wait ends at `plazo`, leaving the setup running. With the run's log at
+// `rutaBitacora`, the setup writes its own beside it (RutaBitacoraSetup) into a file that the
+// installer creates new first (Sistema::CrearBitacora; a name already taken gives the next free
+// one); one that cannot be created leaves the setup without a log. `bitacora` gets the setup's command line and what became of its log.
+ResultadoSetup InstalarFirebird(Sistema& sistema, Bitacora& bitacora, const Avance& avance,
+                                bool desatendido, std::chrono::milliseconds plazo,
+                                const std::string& rutaBitacora = {});
 
 // A Firebird setup program still running, whichever folder it was started from: it changes the
 // server's registration and files while it runs. The text that says so, or nothing. Only a

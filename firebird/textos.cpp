@@ -5,6 +5,20 @@
 
 namespace vqx {
 
+std::string TextoProgramaFirebird(std::string_view programa, std::string_view argumentos) {
+  return Unir({"Programa de instalación de Firebird: ", programa, " ", argumentos});
+}
+
+std::string TextoBitacoraSetupOtroNombre(std::string_view pedida, std::string_view usada) {
+  return Unir({"El archivo ", pedida, " ya existe: el programa de instalación de Firebird "
+               "escribe su bitácora en ", usada, "."});
+}
+
+std::string TextoSetupSinBitacora(std::string_view motivo) {
+  return Unir({"El programa de instalación de Firebird se ejecuta sin su bitácora propia: ",
+               motivo});
+}
+
 std::string TextoSetupNoEncontrado(std::string_view programa) {
   return Unir({"No se encontró el programa de instalación de Firebird ", programa, "."});
 }

@@ -25,7 +25,11 @@ inline constexpr char kSinInstanciaRegistrada[] =
 
 // Texts built around names, paths and codes (firebird/textos.cpp).
 
-// The setup program.
+// The setup program. `programa`: its full path; `argumentos`: its switches.
+std::string TextoProgramaFirebird(std::string_view programa, std::string_view argumentos);
+// Its own log: the name asked for was taken, or none could be created (`motivo`).
+std::string TextoBitacoraSetupOtroNombre(std::string_view pedida, std::string_view usada);
+std::string TextoSetupSinBitacora(std::string_view motivo);
 std::string TextoSetupNoEncontrado(std::string_view programa);
 std::string TextoSetupNoIniciado(std::string_view programa, std::uint32_t codigo);
 std::string TextoSetupSigueAlPlazo(std::uint32_t proceso);

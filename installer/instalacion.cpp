@@ -169,11 +169,10 @@ void AsegurarFirebird(Corrida& c) {
     AnotarDespliegue(c, CompletarArchivosFirebird(sistema, c.firebird));
     return;
   }
-  c.informe.Anotar(TextoProgramaFirebird(sistema.CarpetaInstalador(), kProgramaFirebird,
-                                         ArgumentosSetup(c.pedido.desatendido, c.pedido.bitacora)));
   const auto inicio = std::chrono::steady_clock::now();
-  const ResultadoSetup setup = InstalarFirebird(sistema, c.Progreso(), c.pedido.desatendido,
-                                                c.pedido.plazoSetup, c.pedido.bitacora);
+  const ResultadoSetup setup = InstalarFirebird(sistema, c.informe, c.Progreso(),
+                                                c.pedido.desatendido, c.pedido.plazoSetup,
+                                                c.pedido.bitacora);
   const std::string duracion = Segundos(std::chrono::steady_clock::now() - inicio);
   if (setup.error || setup.problema) {
     c.informe.Anotar(TextoDuracionSetup(duracion));

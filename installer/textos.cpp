@@ -104,12 +104,6 @@ std::string TextoFirebirdRegistrado(bool registrado) {
                     : "Firebird no está registrado en este equipo.";
 }
 
-std::string TextoProgramaFirebird(std::string_view carpeta, std::string_view programa,
-                                  std::string_view argumentos) {
-  return Unir({"Programa de instalación de Firebird: ", carpeta, "\\", programa, " ",
-               argumentos});
-}
-
 std::string TextoDuracionSetup(std::string_view segundos) {
   return Unir({"El programa de instalación de Firebird duró ", segundos, " s."});
 }

@@ -123,8 +123,6 @@ std::string TextoArchivoInicialNoCopiado(std::string_view origen, std::string_vi
 
 // Firebird and its server files, as the run goes.
 std::string TextoFirebirdRegistrado(bool registrado);
-std::string TextoProgramaFirebird(std::string_view carpeta, std::string_view programa,
-                                  std::string_view argumentos);
 std::string TextoDuracionSetup(std::string_view segundos);
 std::string TextoFinSetup(bool reiniciar, std::string_view segundos);
 inline constexpr char kSetupPideReiniciar[] =

@@ -81,6 +81,25 @@ std::optional<std::string> RechazoContenidoBitacora(const std::string& ruta,
   return TextoBitacoraAjena(ruta);
 }
 
+std::string ConSufijo(std::string_view ruta, std::string_view sufijo) {
+  const std::size_t nombre = ruta.find_last_of("\\/");
+  const std::size_t punto = ruta.rfind('.');
+  const std::size_t corte =
+      punto != std::string_view::npos && (nombre == std::string_view::npos || punto > nombre)
+          ? punto
+          : ruta.size();
+  return Unir({ruta.substr(0, corte), sufijo, ruta.substr(corte)});
+}
+
+std::string CandidatoBitacora(std::string_view ruta, int intento, std::uint64_t azar) {
+  if (intento <= 0) return std::string(ruta);
+  if (intento < kCandidatosFijosBitacora)
+    return ConSufijo(ruta, "-" + Digitos(static_cast<unsigned>(intento)));
+  // Sixteen digits always, without the "0x".
+  std::string hex = Hexadecimal(azar).substr(2);
+  return ConSufijo(ruta, "-" + std::string(16 - hex.size(), '0') + hex);
+}
+
 std::optional<std::string> RechazoRutaFinalBitacora(const std::string& ruta,
                                                     const std::string& final) {
   if (IgualesSinMayusculas(ruta, final)) return std::nullopt;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,5 +57,18 @@ std::optional<std::string> RechazoContenidoBitacora(const std::string& ruta,
 // name the same file, compared as Windows compares names (without case).
 std::optional<std::string> RechazoRutaFinalBitacora(const std::string& ruta,
                                                     const std::string& final);
+
+// `ruta` with `sufijo` before the extension of its file name ("C:\\R\\x.log", "-1" gives
+// "C:\\R\\x-1.log"); at the end when the name has none.
+std::string ConSufijo(std::string_view ruta, std::string_view sufijo);
+
+// The names a new log file tries, in order, when the one before is taken: `ruta` itself, then
+// fixed names, then names with a random part. The fixed ones follow from what anyone can see of
+// a run (its time, its process id), so a user who plants them all cannot keep a run from its log.
+inline constexpr int kCandidatosFijosBitacora = 20;
+inline constexpr int kCandidatosBitacora = 40;
+// The `intento`-th of them (0 to kCandidatosBitacora - 1): `ruta`, then ConSufijo "-1" to "-19",
+// then "-" and the 16 hexadecimal digits of `azar`.
+std::string CandidatoBitacora(std::string_view ruta, int intento, std::uint64_t azar);
 
 }  // namespace vqx

@@ -1,6 +1,7 @@
 #include "platform/bitacora_win32.hpp"
 
 #include <windows.h>
+#include <ntsecapi.h>
 
 #include "platform/error.hpp"
 #include "platform/sistema_win32.hpp"
@@ -9,17 +10,6 @@
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
-namespace {
-
-// Shared for reading, so that the log can be watched while the run goes on.
-HandleArchivo Crear(const std::wstring& ruta, DWORD disposicion) {
-  return HandleArchivo(CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                   disposicion,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-}
-
-}  // namespace
-
 std::optional<std::wstring> RutaFinal(void* archivo) {
   std::wstring r(MAX_PATH, L'\0');
   for (;;) {
@@ -47,6 +37,100 @@ std::wstring RutaLarga(const std::wstring& ruta) {
   return r;
 }
 
+namespace {
+
+// The fault of a failed call on the log file `texto`, with the system's code.
+ErrorInstalador Fallo(std::string (*que)(std::string_view), const std::string& texto,
+                      const char* operacion) {
+  const DWORD error = GetLastError();
+  return ErrorSistema(que(texto), operacion, error);
+}
+
+// Why the file open at `h`, asked for at the full path `completa`, must not be written: another
+// name on the disk, a reparse point, or a final path elsewhere (a folder on the way is a link:
+// the last component may be a plain file while a folder above is a junction any user may make
+// in C:\). Nothing when it may. Throws when the handle cannot be examined.
+std::optional<std::string> JuzgarArchivoBitacora(HANDLE h, const std::wstring& completa) {
+  const std::string texto = Estrecho(completa);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info))
+    throw Fallo(TextoBitacoraNoExaminada, texto, "GetFileInformationByHandle");
+  if (auto rechazo = RechazoArchivoBitacora(
+          texto, info.nNumberOfLinks, (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0))
+    return rechazo;
+  const std::optional<std::wstring> final = RutaFinal(h);
+  if (!final) throw Fallo(TextoBitacoraNoExaminada, texto, "GetFinalPathNameByHandleW");
+  return RechazoRutaFinalBitacora(Estrecho(RutaLarga(completa)), Estrecho(*final));
+}
+
+// Deletes the file open at `h` (opened with DELETE): what is refused is left as it was found.
+void BorrarAbierto(HANDLE h) {
+  FILE_DISPOSITION_INFO borrar{TRUE};
+  SetFileInformationByHandle(h, FileDispositionInfo, &borrar, sizeof borrar);
+}
+
+// The random part of the names after the fixed ones: unknown to whoever planted those.
+std::uint64_t Azar() {
+  std::uint64_t r = 0;
+  if (!RtlGenRandom(&r, sizeof r)) {
+    LARGE_INTEGER contador{};
+    QueryPerformanceCounter(&contador);
+    r = static_cast<std::uint64_t>(contador.QuadPart) * 0x9E3779B97F4A7C15ULL;
+  }
+  return r;
+}
+
+// Where the run's temporary folder really is, ending in a backslash: the account's TEMP may lead
+// elsewhere through a junction of its own, and a log is refused where its final path differs.
+std::wstring CarpetaTemporal(const FuncionesSistema& funciones) {
+  wchar_t temporal[MAX_PATH + 1];
+  const bool conDos = funciones.getTempPath2W != nullptr;
+  const DWORD n = conDos ? funciones.getTempPath2W(MAX_PATH + 1, temporal)
+                         : GetTempPathW(MAX_PATH + 1, temporal);
+  if (n == 0 || n > MAX_PATH) {
+    const DWORD error = n == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+    throw ErrorSistema(kSinCarpetaTemporal, conDos ? "GetTempPath2W" : "GetTempPathW", error);
+  }
+  const std::wstring carpeta(temporal, n);
+  HandleArchivo h(CreateFileW(carpeta.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const std::optional<std::wstring> final = h ? RutaFinal(h.get()) : std::nullopt;
+  if (!final) return carpeta;  // the creation then says why
+  return *final + (!final->empty() && final->back() == L'\\' ? L"" : L"\\");
+}
+
+}  // namespace
+
+ArchivoNuevo CrearArchivoBitacora(const std::string& ruta, DWORD acceso, DWORD compartir) {
+  for (int intento = 0; intento < kCandidatosBitacora; ++intento) {
+    const std::string nombre =
+        CandidatoBitacora(ruta, intento, intento >= kCandidatosFijosBitacora ? Azar() : 0);
+    const std::wstring amplio = Amplio(nombre);
+    HandleArchivo h(CreateFileW(amplio.c_str(), acceso | DELETE, compartir, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h) {
+      // Nothing was opened, so the last error is CreateFileW's.
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      throw ErrorSistema(TextoBitacoraNoCreada(nombre), "CreateFileW", error);
+    }
+    std::optional<std::string> rechazo;
+    try {
+      rechazo = JuzgarArchivoBitacora(h.get(), amplio);
+    } catch (...) {
+      BorrarAbierto(h.get());
+      throw;
+    }
+    if (rechazo) {
+      BorrarAbierto(h.get());
+      throw ErrorInstalador(*rechazo);
+    }
+    return {std::move(h), nombre};
+  }
+  throw ErrorSistema(TextoBitacoraNoCreada(ruta), "CreateFileW", ERROR_FILE_EXISTS);
+}
+
 BitacoraArchivo::BitacoraArchivo(HandleArchivo archivo, std::string ruta)
     : archivo_(std::move(archivo)), ruta_(std::move(ruta)) {
   Escribir(kMarcaUtf8);
@@ -60,71 +144,45 @@ std::unique_ptr<BitacoraArchivo> BitacoraArchivo::Abrir(const std::string& ruta)
   }
   const std::wstring& completa = *resuelta;
   const std::string texto = Estrecho(completa);
-  const auto fallo = [&texto](std::string (*que)(std::string_view), const char* operacion) {
-    const DWORD error = GetLastError();
-    return ErrorSistema(que(texto), operacion, error);
-  };
   // Opened as it is, never truncated by the opening itself; readable, to see what it holds, and
   // deletable, to take back a new file that turns out to lie elsewhere.
   HandleArchivo h(CreateFileW(completa.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                               FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!h) throw fallo(TextoBitacoraNoCreada, "CreateFileW");
+  if (!h) throw Fallo(TextoBitacoraNoCreada, texto, "CreateFileW");
   const bool nuevo = GetLastError() != ERROR_ALREADY_EXISTS;
   // What is refused is left as it was found: a file this opening created goes again.
   const auto rechazar = [&](const std::string& porque) {
-    if (nuevo) {
-      FILE_DISPOSITION_INFO borrar{TRUE};
-      SetFileInformationByHandle(h.get(), FileDispositionInfo, &borrar, sizeof borrar);
-    }
+    if (nuevo) BorrarAbierto(h.get());
     return ErrorInstalador(porque);
   };
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h.get(), &info))
-    throw fallo(TextoBitacoraNoExaminada, "GetFileInformationByHandle");
-  if (auto rechazo = RechazoArchivoBitacora(
-          texto, info.nNumberOfLinks, (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0))
-    throw rechazar(*rechazo);
-  // The last component may be a plain file while a folder on the way is a link (a junction any
-  // user may make in C:\): the handle says where the file really is.
-  const std::optional<std::wstring> final = RutaFinal(h.get());
-  if (!final) throw fallo(TextoBitacoraNoExaminada, "GetFinalPathNameByHandleW");
-  if (auto rechazo = RechazoRutaFinalBitacora(Estrecho(RutaLarga(completa)), Estrecho(*final)))
-    throw rechazar(*rechazo);
+  if (auto rechazo = JuzgarArchivoBitacora(h.get(), completa)) throw rechazar(*rechazo);
   char inicio[3 + 25 + sizeof kEncabezadoBitacora] = {};
   DWORD leidos = 0;
   if (!ReadFile(h.get(), inicio, sizeof inicio, &leidos, nullptr))
-    throw fallo(TextoBitacoraNoLeida, "ReadFile");
+    throw Fallo(TextoBitacoraNoLeida, texto, "ReadFile");
   if (auto rechazo = RechazoContenidoBitacora(texto, std::string_view(inicio, leidos)))
     throw rechazar(*rechazo);
   // Back to the start: everything after it goes.
   LARGE_INTEGER cero{};
   if (!SetFilePointerEx(h.get(), cero, nullptr, FILE_BEGIN) || !SetEndOfFile(h.get()))
-    throw fallo(TextoBitacoraNoVaciada, "SetEndOfFile");
+    throw Fallo(TextoBitacoraNoVaciada, texto, "SetEndOfFile");
   return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), texto));
 }
 
-std::unique_ptr<BitacoraArchivo> BitacoraArchivo::CrearEnTemporal() {
-  wchar_t temporal[MAX_PATH + 1];
-  const DWORD n = GetTempPathW(MAX_PATH + 1, temporal);
-  if (n == 0 || n > MAX_PATH) return nullptr;
+std::unique_ptr<BitacoraArchivo> BitacoraArchivo::CrearEnTemporal(
+    const FuncionesSistema& funciones) {
+  const std::string carpeta = Estrecho(CarpetaTemporal(funciones));
   SYSTEMTIME t;
   GetLocalTime(&t);
-  const std::string carpeta = Estrecho(temporal);
-  // A name that is already taken (by anything, a link included) is left alone: the next one.
-  for (int intento = 0; intento < 20; ++intento) {
-    const std::string nombre =
-        "InstalarTributa-" + Digitos(t.wYear, 4) + Digitos(t.wMonth, 2) + Digitos(t.wDay, 2) +
-        "-" + Digitos(t.wHour, 2) + Digitos(t.wMinute, 2) + Digitos(t.wSecond, 2) + "-" +
-        Digitos(GetCurrentProcessId()) + (intento ? "-" + Digitos(intento) : "") + ".log";
-    const std::string ruta = carpeta + nombre;
-    HandleArchivo h = Crear(Amplio(ruta), CREATE_NEW);
-    if (h) return std::unique_ptr<BitacoraArchivo>(new BitacoraArchivo(std::move(h), ruta));
-    // Nothing was opened, so the last error is CreateFileW's.
-    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-      return nullptr;
-  }
-  return nullptr;
+  const std::string nombre =
+      "InstalarTributa-" + Digitos(t.wYear, 4) + Digitos(t.wMonth, 2) + Digitos(t.wDay, 2) + "-" +
+      Digitos(t.wHour, 2) + Digitos(t.wMinute, 2) + Digitos(t.wSecond, 2) + "-" +
+      Digitos(GetCurrentProcessId()) + ".log";
+  // Shared for reading, so that the log can be watched while the run goes on.
+  ArchivoNuevo nuevo = CrearArchivoBitacora(carpeta + nombre, GENERIC_WRITE, FILE_SHARE_READ);
+  return std::unique_ptr<BitacoraArchivo>(
+      new BitacoraArchivo(std::move(nuevo.archivo), std::move(nuevo.ruta)));
 }
 
 void BitacoraArchivo::Anotar(std::string_view texto) {

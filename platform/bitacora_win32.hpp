@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/bitacora.hpp"
+#include "platform/funciones_sistema.hpp"
 #include "platform/manejador_win32.hpp"
 
 namespace vqx {
@@ -13,6 +14,17 @@ namespace vqx {
 std::optional<std::wstring> RutaFinal(void* archivo);
 // The path with each short (8.3) name of an existing part written in full; as it is otherwise.
 std::wstring RutaLarga(const std::wstring& ruta);
+
+// A new file for a log at `ruta` (a full path), or at the next free name after it
+// (CandidatoBitacora): a name already taken, by anything, a link included, is left alone. It is
+// created with `acceso` and DELETE, shared for `compartir`, and judged by its handle as the
+// administrator's log is (JuzgarArchivoBitacora). Throws ErrorInstalador with why; a file that
+// was refused is gone again.
+struct ArchivoNuevo {
+  HandleArchivo archivo;
+  std::string ruta;
+};
+ArchivoNuevo CrearArchivoBitacora(const std::string& ruta, DWORD acceso, DWORD compartir);
 
 // The log file: UTF-8 with a byte-order mark, CRLF, each line with the local time. A note that
 // cannot be written is lost; the run goes on.
@@ -26,10 +38,12 @@ class BitacoraArchivo final : public Bitacora {
   // only then emptied. Throws ErrorInstalador with the reason; nothing was written, and a file
   // that the opening created is gone again.
   static std::unique_ptr<BitacoraArchivo> Abrir(const std::string& ruta);
-  // A new file %TEMP%\InstalarTributa-<fecha>-<hora>-<proceso>.log. The temporary folder of a
-  // run as SYSTEM is shared, so the file is always created new, never opened through a file or
-  // link that is already there. Null when none could be created.
-  static std::unique_ptr<BitacoraArchivo> CrearEnTemporal();
+  // A new file InstalarTributa-<fecha>-<hora>-<proceso>.log in the run's temporary folder:
+  // GetTempPath2W's where the system has it (a run as SYSTEM then gets a folder closed to
+  // standard users), else GetTempPathW's. That folder may be shared, so the file is always
+  // created new (CrearArchivoBitacora). Throws ErrorInstalador when none can be created.
+  static std::unique_ptr<BitacoraArchivo> CrearEnTemporal(
+      const FuncionesSistema& funciones = FuncionesDelSistema());
 
   BitacoraArchivo(const BitacoraArchivo&) = delete;
   BitacoraArchivo& operator=(const BitacoraArchivo&) = delete;

@@ -26,6 +26,7 @@ FuncionesSistema BuscarFuncionesSistema() {
   Tomar(kernel32, "CreatePrivateNamespaceW", f.createPrivateNamespaceW);
   Tomar(kernel32, "OpenPrivateNamespaceW", f.openPrivateNamespaceW);
   Tomar(kernel32, "ClosePrivateNamespace", f.closePrivateNamespace);
+  Tomar(kernel32, "GetTempPath2W", f.getTempPath2W);
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
   Tomar(user32, "GetDpiForWindow", f.getDpiForWindow);
   Tomar(user32, "GetDpiForSystem", f.getDpiForSystem);

@@ -26,6 +26,11 @@ struct FuncionesSistema {
   decltype(&::OpenPrivateNamespaceW) openPrivateNamespaceW = nullptr;
   decltype(&::ClosePrivateNamespace) closePrivateNamespace = nullptr;
 
+  // kernel32, Windows 11 and the 2022 updates of Windows 10 (declared here: the build targets
+  // Windows 7's headers; Wine 8 lacks it too). For a run as SYSTEM it answers a temporary folder
+  // that standard users cannot write to. Fallback: GetTempPathW, the shared C:\Windows\Temp.
+  DWORD(WINAPI* getTempPath2W)(DWORD, LPWSTR) = nullptr;
+
   // user32, Windows 10 (declared here: the build targets Windows 7's headers).
   // Fallback: the system's DPI.
   UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;

@@ -65,6 +65,12 @@ class Sistema {
   // again). True when copied.
   virtual bool CopiarArchivoNuevo(const std::string& origen, const std::string& base,
                                   const std::string& debajo) = 0;
+  // Creates the empty file `ruta` for another program's log, or the next free name after it
+  // (CandidatoBitacora) when that one is taken, under the rules of the run's own log: created
+  // new, one name on the disk, no reparse point, its final path the one asked for (no folder on
+  // the way is a link). Answers the name the file got; throws ErrorInstalador with why when it
+  // cannot.
+  virtual std::string CrearBitacora(const std::string& ruta) = 0;
   // The shell's copy operation (FO_COPY, silent, no confirmation, undo kept); its result code.
   virtual int CopiarArchivoShell(const std::string& origen, const std::string& destino) = 0;
   // Starts `programa` (a full path, never searched for) with `lineaComando` and waits for it,

@@ -294,6 +294,12 @@ bool SistemaWin32::CopiarArchivoNuevo(const std::string& origen, const std::stri
   }
 }
 
+std::string SistemaWin32::CrearBitacora(const std::string& ruta) {
+  // Closed at once: the other program opens it as it likes, and a handle held here could keep a
+  // program that shares nothing from opening it at all.
+  return CrearArchivoBitacora(ruta, FILE_READ_ATTRIBUTES, 0).ruta;
+}
+
 int SistemaWin32::CopiarArchivoShell(const std::string& origen, const std::string& destino) {
   // The shell takes lists of names, each list ending in two NULs.
   std::wstring de = Amplio(origen);

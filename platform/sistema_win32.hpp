@@ -57,6 +57,7 @@ class SistemaWin32 final : public Sistema {
   bool CrearCarpetasSinVinculos(const std::string& base, const std::string& debajo) override;
   bool CopiarArchivoNuevo(const std::string& origen, const std::string& base,
                           const std::string& debajo) override;
+  std::string CrearBitacora(const std::string& ruta) override;
   int CopiarArchivoShell(const std::string& origen, const std::string& destino) override;
   using Sistema::EjecutarYEsperar;
   ResultadoProceso EjecutarYEsperar(const std::string& programa, const std::string& lineaComando,

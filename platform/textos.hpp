@@ -60,6 +60,7 @@ std::string TextoBitacoraNoCreada(std::string_view ruta);
 std::string TextoBitacoraNoExaminada(std::string_view ruta);
 std::string TextoBitacoraNoLeida(std::string_view ruta);
 std::string TextoBitacoraNoVaciada(std::string_view ruta);
+inline constexpr char kSinCarpetaTemporal[] = "No se pudo obtener la carpeta temporal";
 // Why a file is not taken for the log.
 std::string TextoBitacoraEsVinculo(std::string_view ruta);
 std::string TextoBitacoraConVariosNombres(std::string_view ruta, unsigned long nombres);

@@ -126,6 +126,9 @@ void BorrarArbol(const fs::path& p);
 // which makes neither junctions nor symbolic links, it is a Unix symbolic link, which Wine shows
 // as a reparse point and resolves in a handle's final path. False when it could not be made.
 bool VincularCarpeta(const fs::path& vinculo, const fs::path& destino);
+// Makes `vinculo` a symbolic link to the file `destino`: under Wine a Unix symbolic link, which
+// Wine follows to the file (no reparse point for a file). False when it could not be made.
+bool VincularArchivo(const fs::path& vinculo, const fs::path& destino);
 // Removes such a link (not what it leads to). What a test leaves is removed when it ends, before
 // its folder: the folder's removal would follow the link.
 bool QuitarVinculo(const fs::path& vinculo);

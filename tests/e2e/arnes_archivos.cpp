@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/cifrado_win32.hpp"
@@ -216,16 +217,32 @@ std::vector<fs::path>& Vinculos() {
 
 }  // namespace
 
-bool VincularCarpeta(const fs::path& vinculo, const fs::path& destino) {
+namespace {
+
+// A Unix symbolic link at `vinculo` to `destino`, made once `hecho` holds.
+bool VincularUnix(const fs::path& vinculo, const fs::path& destino,
+                  const std::function<bool()>& hecho) {
   if (!EsWine()) return false;
   const std::string de = NombreUnix(destino);
   const std::string padre = NombreUnix(vinculo.parent_path());
   if (de.empty() || padre.empty()) return false;
   const std::string a = padre + "/" + Texto(vinculo.filename());
   Vinculos().push_back(vinculo);
-  return EjecutarUnix(L"Z:\\bin\\ln -sfn \"" + Amplio(de) + L"\" \"" + Amplio(a) + L"\"", [&] {
+  return EjecutarUnix(L"Z:\\bin\\ln -sfn \"" + Amplio(de) + L"\" \"" + Amplio(a) + L"\"", hecho);
+}
+
+}  // namespace
+
+bool VincularCarpeta(const fs::path& vinculo, const fs::path& destino) {
+  return VincularUnix(vinculo, destino, [&] {
     const DWORD atributos = GetFileAttributesW(vinculo.c_str());
     return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT);
+  });
+}
+
+bool VincularArchivo(const fs::path& vinculo, const fs::path& destino) {
+  return VincularUnix(vinculo, destino, [&] {
+    return GetFileAttributesW(vinculo.c_str()) != INVALID_FILE_ATTRIBUTES;
   });
 }
 

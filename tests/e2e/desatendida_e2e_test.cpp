@@ -1636,5 +1636,119 @@ TEST_F(Desatendida, UnVinculoEnElArchivoDeDatosEsUnProblema) {
   QuitarVinculo(carpeta / L"vantraxx.mqx");
 }
 
+// The Firebird setup writes its log through whatever it finds at the name it is given: the
+// installer creates that file new first, and a name someone planted (a second name of another
+// file, a link) is left alone for the next free one.
+TEST_F(Desatendida, LaBitacoraDelSetupNoPasaPorUnNombrePlantado) {
+  const fs::path victima = Carpeta() / L"Victima" / L"importante.cfg";
+  const fs::path registros = Carpeta() / L"Registros";
+  const fs::path plantada = registros / L"tributa-firebird.log";
+  const fs::path suya = registros / L"tributa-firebird-1.log";
+  const fs::path log = registros / L"tributa.log";
+  for (const bool fisico : {true, false}) {
+    SCOPED_TRACE(fisico ? "vínculo físico" : "vínculo simbólico");
+    MaquinaNueva();
+    BorrarClave(Vista::V32, kClaveFirebird);
+    BorrarArbol(firebird_);
+    Servidor({kSysdbaContable});
+    BorrarArbol(registros);
+    fs::create_directories(registros);
+    EscribirArchivo(victima, "contenido ajeno");
+    if (fisico)
+      ASSERT_TRUE(CreateHardLinkW(plantada.c_str(), victima.c_str(), nullptr)) << GetLastError();
+    else
+      ASSERT_TRUE(VincularArchivo(plantada, victima)) << "no link could be made";
+    EXPECT_EQ(FinSinVentanas(Correr({"/S", "\"/LOG=" + Texto(log) + "\""})),
+              std::optional<DWORD>(0));
+    EXPECT_EQ(LeerArchivo(victima), "contenido ajeno");
+    EXPECT_EQ(LeerArchivo(suya),
+              "Instalar_Firebird_2.5 (sustituto de pruebas): termina con el codigo 0.\r\n");
+    const std::vector<std::string> lineas = LeerLog(log);
+    EXPECT_TRUE(Contiene(lineas, "El archivo " + Texto(plantada) +
+                                     " ya existe: el programa de instalación de Firebird escribe "
+                                     "su bitácora en " + Texto(suya) + "."))
+        << Unir(lineas);
+    EXPECT_TRUE(Contiene(lineas, "/SP- /LOG=\"" + Texto(suya) + "\"")) << Unir(lineas);
+    if (!fisico) {
+      EXPECT_TRUE(QuitarVinculo(plantada));
+    }
+  }
+}
+
+// A run that cannot create any log ends before it writes anything, with the code of a refused
+// /LOG: nobody could tell afterwards what an unattended run did. In the window a box says why.
+TEST_F(Desatendida, SinNingunaBitacoraPosibleTerminaConCincoSinEscribirNada) {
+  const fs::path falta = Carpeta() / L"temporal que no existe";
+  const std::string porque = "No se pudo crear el archivo de bitácora \"" + Texto(falta) +
+                             "\\InstalarTributa-";
+  entornoSetup_ = {{"TEMP", Texto(falta)}, {"TMP", Texto(falta)}};
+  for (const char* modo : {"/S", "/PASIVO"}) {
+    SCOPED_TRACE(modo);
+    MaquinaNueva();
+    EXPECT_EQ(FinSinVentanas(Correr({modo})), std::optional<DWORD>(5));
+    EXPECT_TRUE(NadaEscrito());
+    EXPECT_FALSE(ExisteCarpeta(falta));
+  }
+  MaquinaNueva();
+  Instalador& i = Correr({});
+  const auto d = i.EsperarDialogo();
+  ASSERT_TRUE(d) << "no box";
+  EXPECT_EQ(d->texto.rfind(porque, 0), 0u) << d->texto;
+  EXPECT_EQ(i.VentanaPrincipal(), nullptr);
+  std::string clic;
+  ASSERT_TRUE(PulsarBoton(*d, d->botones.front(), &clic)) << clic;
+  EXPECT_EQ(i.EsperarFin(), std::optional<DWORD>(5));
+  EXPECT_TRUE(NadaEscrito());
+  entornoSetup_.clear();
+}
+
+// A passive run may have nobody at the screen: what ends it before its window (the cipher library
+// missing or not answering, another run) ends it as a silent run, with a line in its log and the
+// code, and no box that would wait for a click.
+TEST_F(Desatendida, PasivoTerminaSinCajaLoQueTerminaAntesDeLaVentana) {
+  const auto comprobar = [this](Instalador& i, DWORD codigo, const std::string& texto) {
+    EXPECT_EQ(FinSinVentanas(i), std::optional<DWORD>(codigo));
+    EXPECT_TRUE(NadaEscrito());
+    const std::optional<fs::path> suyo = LogDe(i);
+    ASSERT_TRUE(suyo) << "no log of the passive run";
+    const std::vector<std::string> log = LeerLog(*suyo);
+    EXPECT_TRUE(Contiene(log, texto)) << Unir(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("Código de salida: " + std::to_string(codigo) + " (", 0), 0u)
+        << log.back();
+  };
+  {
+    SCOPED_TRACE("sin biblioteca de cifrado");
+    MaquinaNueva();
+    exe_ = PrepararInstalador({}, false);
+    comprobar(Correr({"/PASIVO"}), 2,
+              "Error: No se pudo cargar la biblioteca de cifrado VqxEncripta.dll");
+  }
+  {
+    SCOPED_TRACE("biblioteca de cifrado que no responde");
+    MaquinaNueva();
+    cifradoJunto_ = RutaCifradoMalo();
+    exe_.clear();
+    entornoSetup_["VQX_CIFRADO_MALO"] = "cuelga";
+    comprobar(Correr({"/PASSIVE"}), 2,
+              "Error: La biblioteca de cifrado VqxEncripta.dll no respondió en 5 segundos");
+    entornoSetup_.clear();
+    cifradoJunto_.reset();
+  }
+  {
+    SCOPED_TRACE("otra ejecución");
+    MaquinaNueva();
+    exe_ = PrepararInstalador();
+    Instalador& primera = Correr({});
+    HWND ventana = primera.EsperarVentana();
+    ASSERT_NE(ventana, nullptr);
+    comprobar(Correr({"/PASIVO", "/APLICATIVO=CONTABLE"}), 6,
+              "La instalación de Tributa 2023 ya se está ejecutando en este equipo.");
+    std::string porque;
+    ASSERT_TRUE(Clic(Control(ventana, ids::kCerrar), &porque)) << porque;
+    EXPECT_EQ(primera.EsperarFin(), std::optional<DWORD>(7));
+  }
+}
+
 }  // namespace
 }  // namespace vqx::e2e

@@ -104,4 +104,32 @@ TEST(Bitacora, LaRutaFinalDebeSerLaDada) {
                 "vínculo simbólico o un punto de unión. No se escribe en él.");
 }
 
+// The names a new log tries: the one asked for, fixed ones that anyone can foresee, then names
+// with a random part that nobody can plant ahead.
+TEST(Bitacora, LosNombresQuePruebaUnaBitacoraNueva) {
+  const std::string ruta = "C:\\Windows\\Temp\\InstalarTributa-20261216-165503-42.log";
+  struct Caso {
+    std::string ruta;
+    int intento;
+    std::uint64_t azar;
+    std::string nombre;
+  };
+  const Caso casos[] = {
+      {ruta, 0, 7, ruta},
+      {ruta, 1, 7, "C:\\Windows\\Temp\\InstalarTributa-20261216-165503-42-1.log"},
+      {ruta, kCandidatosFijosBitacora - 1, 7,
+       "C:\\Windows\\Temp\\InstalarTributa-20261216-165503-42-19.log"},
+      {ruta, kCandidatosFijosBitacora, 0x0123456789ABCDEFULL,
+       "C:\\Windows\\Temp\\InstalarTributa-20261216-165503-42-0123456789ABCDEF.log"},
+      {ruta, kCandidatosBitacora - 1, 0xA,
+       "C:\\Windows\\Temp\\InstalarTributa-20261216-165503-42-000000000000000A.log"},
+      // A name without extension, and a dot in a folder only.
+      {"C:\\a.b\\registro", 2, 0, "C:\\a.b\\registro-2"},
+      {"\\\\srv\\r\\x.tar.log", 3, 0, "\\\\srv\\r\\x.tar-3.log"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(CandidatoBitacora(c.ruta, c.intento, c.azar), c.nombre) << c.intento;
+  EXPECT_LT(kCandidatosFijosBitacora, kCandidatosBitacora) << "no name with a random part";
+}
+
 }  // namespace vqx

@@ -16,6 +16,7 @@
 #include "installer/motor.hpp"
 #include "platform/bitacora.hpp"
 #include "platform/cifrado.hpp"
+#include "platform/error.hpp"
 #include "installer/ventana.hpp"
 #include "platform/sistema.hpp"
 #include "platform/red.hpp"
@@ -134,6 +135,19 @@ class SistemaFalso final : public Sistema {
     if (it == archivos.end()) return false;
     archivos[d] = it->second;
     return true;
+  }
+  // Another program's log: created where no file is (the next candidate name when taken), or
+  // refused with `rechazoBitacora`.
+  std::optional<std::string> rechazoBitacora;
+  std::string CrearBitacora(const std::string& ruta) override {
+    if (rechazoBitacora) throw ErrorInstalador(*rechazoBitacora);
+    for (int i = 0; i < kCandidatosFijosBitacora; ++i) {
+      const std::string nombre = CandidatoBitacora(ruta, i, 0);
+      if (archivos.count(nombre)) continue;
+      archivos[nombre] = "";
+      return nombre;
+    }
+    throw ErrorInstalador("todos los nombres ocupados");
   }
   int CopiarArchivoShell(const std::string& o, const std::string& d) override {
     copiasShell.emplace_back(o, d);

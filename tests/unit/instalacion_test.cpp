@@ -394,6 +394,64 @@ TEST(SetupFirebird, SuBitacoraVaJuntoALaDelInstalador) {
   }
 }
 
+// The setup writes its log through whatever it finds at the name: the installer creates the file
+// new first, takes the next name when that one is taken, and runs the setup without a log when
+// none can be created.
+TEST(SetupFirebird, SuBitacoraLaCreaElInstaladorAntesDeEjecutarlo) {
+  const std::string pedida = "C:\\Registros\\tributa-firebird.log";
+  struct Caso {
+    const char* nombre;
+    bool ocupada;                          // a file (or a link) is at the name already
+    std::optional<std::string> rechazo;   // why the file cannot be created
+    std::string pasada;                    // the /LOG the setup gets; empty: none
+    std::string nota;                      // in the run's log
+  };
+  const Caso casos[] = {
+      {"libre", false, std::nullopt, pedida, ""},
+      {"ocupada", true, std::nullopt, "C:\\Registros\\tributa-firebird-1.log",
+       "El archivo " + pedida + " ya existe: el programa de instalación de Firebird escribe su "
+       "bitácora en C:\\Registros\\tributa-firebird-1.log."},
+      {"rechazada", false, "La carpeta es un vínculo.", "",
+       "El programa de instalación de Firebird se ejecuta sin su bitácora propia: La carpeta es "
+       "un vínculo."},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Corrida c;
+    if (caso.ocupada) c.sistema.archivos[pedida] = "de otro";
+    c.sistema.rechazoBitacora = caso.rechazo;
+    bool creadaAntes = false;
+    const auto registrar = c.sistema.alEjecutar;
+    c.sistema.alEjecutar = [&] {
+      creadaAntes = !caso.pasada.empty() && c.sistema.archivos.count(caso.pasada) != 0;
+      registrar();
+    };
+    Pedido pedido = PedidoDesatendido(std::chrono::minutes(30));
+    pedido.bitacora = "C:\\Registros\\tributa.log";
+    EXPECT_EQ(EjecutarInstalacion(pedido, c.entorno, c.informe).codigo, CodigoSalida::Instalado);
+    const std::string argumentos =
+        std::string(kArgumentosSetupDesatendido) +
+        (caso.pasada.empty() ? "" : " /LOG=\"" + caso.pasada + "\"");
+    ASSERT_EQ(c.sistema.ejecutados.size(), 1u);
+    EXPECT_EQ(c.sistema.ejecutados[0].second,
+              "\"C:\\Descargas\\Instalar_Firebird_2.5.exe\" " + argumentos);
+    EXPECT_EQ(creadaAntes, !caso.pasada.empty()) << "the setup's log was not created first";
+    if (caso.ocupada) {
+      EXPECT_EQ(c.sistema.archivos[pedida], "de otro");
+    }
+    const auto& l = c.informe.lineas;
+    const auto linea = std::find(l.begin(), l.end(),
+                                 "Programa de instalación de Firebird: C:\\Descargas\\"
+                                 "Instalar_Firebird_2.5.exe " + argumentos);
+    EXPECT_NE(linea, l.end());
+    if (!caso.nota.empty()) {
+      const auto nota = std::find(l.begin(), l.end(), caso.nota);
+      EXPECT_NE(nota, l.end()) << caso.nota;
+      EXPECT_LT(nota, linea) << "the note comes before the setup's command line";
+    }
+  }
+}
+
 // The line that names the log ends what reports problems or an error, never a success.
 TEST(MensajeFinal, NombraLaBitacoraSoloConProblemasOError) {
   const std::string log = "C:\\Temp\\InstalarTributa-1.log";

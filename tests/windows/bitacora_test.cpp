@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/error.hpp"
 #include "platform/funciones_sistema.hpp"
 #include "platform/proceso_win32.hpp"
+#include "platform/sistema_win32.hpp"
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
@@ -96,6 +99,115 @@ TEST(BitacoraArchivo, NuncaAbreUnArchivoQueYaEstaba) {
     EXPECT_NE(fs::path(Amplio(log->Ruta())), p);
     EXPECT_EQ(Leer(p), "plantado") << "a planted file was written: " << Estrecho(p.wstring());
   }
+}
+
+TEST(BitacoraArchivo, ConTodosLosNombresFijosOcupadosTomaUnoAlAzar) {
+  // The fixed names follow from the time and the process id, which any user sees: planted all,
+  // they must not leave the run without its log.
+  Temporal t;
+  SYSTEMTIME ahora;
+  GetLocalTime(&ahora);
+  FILETIME ft;
+  SystemTimeToFileTime(&ahora, &ft);
+  std::vector<fs::path> plantados;
+  for (int s = 0; s < 3; ++s) {
+    ULARGE_INTEGER u{{ft.dwLowDateTime, ft.dwHighDateTime}};
+    u.QuadPart += static_cast<ULONGLONG>(s) * 10000000ULL;
+    FILETIME f2{u.LowPart, u.HighPart};
+    SYSTEMTIME t2;
+    FileTimeToSystemTime(&f2, &t2);
+    for (int i = 0; i < kCandidatosFijosBitacora; ++i) {
+      plantados.push_back(t.Nombre(t2, i));
+      std::ofstream(plantados.back(), std::ios::binary) << "plantado";
+    }
+  }
+  auto log = BitacoraArchivo::CrearEnTemporal();
+  ASSERT_TRUE(log);
+  log->Anotar("texto de la corrida");
+  const std::string nombre = Estrecho(fs::path(Amplio(log->Ruta())).filename().wstring());
+  const std::regex alAzar(R"(InstalarTributa-\d{8}-\d{6}-\d+-[0-9A-F]{16}\.log)");
+  EXPECT_TRUE(std::regex_match(nombre, alAzar)) << nombre;
+  for (const fs::path& p : plantados) EXPECT_EQ(Leer(p), "plantado") << Estrecho(p.wstring());
+  const fs::path suyo = Amplio(log->Ruta());
+  log.reset();
+  EXPECT_NE(Leer(suyo).find("texto de la corrida"), std::string::npos);
+}
+
+// A run as SYSTEM gets its temporary folder from GetTempPath2W where the system has it; without
+// it (Windows 7, Wine 8), from GetTempPathW.
+fs::path carpetaTemporal2;
+DWORD WINAPI TemporalDos(DWORD largo, LPWSTR destino) {
+  const std::wstring r = carpetaTemporal2.wstring() + L"\\";
+  if (largo <= r.size()) return static_cast<DWORD>(r.size() + 1);
+  wcscpy(destino, r.c_str());
+  return static_cast<DWORD>(r.size());
+}
+
+TEST(BitacoraArchivo, LaCarpetaTemporalDeGetTempPath2WDondeLaHay) {
+  Temporal t;
+  carpetaTemporal2 = t.carpeta / L"SystemTemp";
+  fs::create_directories(carpetaTemporal2);
+  FuncionesSistema conDos = FuncionesDelSistema();
+  conDos.getTempPath2W = &TemporalDos;
+  FuncionesSistema sinDos = FuncionesDelSistema();
+  sinDos.getTempPath2W = nullptr;
+  const std::pair<const FuncionesSistema*, fs::path> casos[] = {{&conDos, carpetaTemporal2},
+                                                                {&sinDos, t.carpeta}};
+  for (const auto& [funciones, carpeta] : casos) {
+    const auto log = BitacoraArchivo::CrearEnTemporal(*funciones);
+    ASSERT_TRUE(log);
+    EXPECT_EQ(fs::path(Amplio(log->Ruta())).parent_path(), carpeta) << log->Ruta();
+  }
+}
+
+TEST(BitacoraArchivo, SinCarpetaTemporalNoHayBitacoraYSeDicePorQue) {
+  Temporal t;
+  const fs::path falta = t.carpeta / L"no existe";
+  SetEnvironmentVariableW(L"TMP", falta.c_str());
+  SetEnvironmentVariableW(L"TEMP", falta.c_str());
+  FuncionesSistema sinDos = FuncionesDelSistema();
+  sinDos.getTempPath2W = nullptr;
+  try {
+    (void)BitacoraArchivo::CrearEnTemporal(sinDos);
+    ADD_FAILURE() << "a log was created";
+  } catch (const ErrorInstalador& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("No se pudo crear el archivo de bitácora \"" +
+                                              Estrecho(falta.wstring()) + "\\InstalarTributa-",
+                                          0),
+              0u)
+        << e.what();
+    EXPECT_EQ(e.Codigo(), ERROR_PATH_NOT_FOUND);
+  }
+  EXPECT_FALSE(fs::exists(falta));
+}
+
+// The Firebird setup's log: created new by the installer, the next name when the asked one is
+// taken (here by a second name of another file), and left empty for the setup to write.
+TEST(BitacoraArchivo, LaDelSetupSeCreaNuevaConElSiguienteNombreLibre) {
+  Temporal t;
+  const fs::path ajeno = t.carpeta / L"importante.cfg";
+  const fs::path pedida = t.carpeta / L"tributa-firebird.log";
+  std::ofstream(ajeno, std::ios::binary) << "contenido ajeno";
+  ASSERT_TRUE(CreateHardLinkW(pedida.c_str(), ajeno.c_str(), nullptr)) << GetLastError();
+  const fs::path siguiente = t.carpeta / L"tributa-firebird-1.log";
+  EXPECT_EQ(SistemaWin32().CrearBitacora(Estrecho(pedida.wstring())),
+            Estrecho(siguiente.wstring()));
+  EXPECT_EQ(Leer(ajeno), "contenido ajeno");
+  ASSERT_TRUE(fs::exists(siguiente));
+  EXPECT_EQ(fs::file_size(siguiente), 0u);
+  // The setup then opens it as it likes.
+  const HandleArchivo setup(CreateFileW(siguiente.c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_TRUE(setup) << GetLastError();
+  // A folder that is not there: nothing is created, and the error says why.
+  const fs::path sinCarpeta = t.carpeta / L"no existe" / L"tributa-firebird.log";
+  try {
+    (void)SistemaWin32().CrearBitacora(Estrecho(sinCarpeta.wstring()));
+    ADD_FAILURE() << "created";
+  } catch (const ErrorInstalador& e) {
+    EXPECT_EQ(e.Codigo(), ERROR_PATH_NOT_FOUND) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(sinCarpeta.parent_path()));
 }
 
 // Why Abrir refused, or "" when it opened.
