@@ -107,16 +107,22 @@ ArchivoNuevo CrearArchivoBitacora(const std::string& ruta, DWORD acceso, DWORD c
     const std::string nombre =
         CandidatoBitacora(ruta, intento, intento >= kCandidatosFijosBitacora ? Azar() : 0);
     const std::wstring amplio = Amplio(nombre);
-    HandleArchivo h(CreateFileW(amplio.c_str(), acceso | DELETE, compartir, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // Created deletable, to take it back when it lies elsewhere, and shared with nobody while it
+    // is judged.
+    HandleArchivo h(CreateFileW(amplio.c_str(), FILE_READ_ATTRIBUTES | DELETE, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr));
     if (!h) {
       // Nothing was opened, so the last error is CreateFileW's.
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
       throw ErrorSistema(TextoBitacoraNoCreada(nombre), "CreateFileW", error);
     }
+    BY_HANDLE_FILE_INFORMATION creado{};
     std::optional<std::string> rechazo;
     try {
+      if (!GetFileInformationByHandle(h.get(), &creado))
+        throw Fallo(TextoBitacoraNoExaminada, nombre, "GetFileInformationByHandle");
       rechazo = JuzgarArchivoBitacora(h.get(), amplio);
     } catch (...) {
       BorrarAbierto(h.get());
@@ -126,7 +132,21 @@ ArchivoNuevo CrearArchivoBitacora(const std::string& ruta, DWORD acceso, DWORD c
       BorrarAbierto(h.get());
       throw ErrorInstalador(*rechazo);
     }
-    return {std::move(h), nombre};
+    // A handle that may delete would keep anyone who does not share deletion from reading the
+    // log while the run goes on: opened again as asked, it must still be the file just made.
+    h.reset();
+    HandleArchivo abierto(CreateFileW(amplio.c_str(), acceso, compartir, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+    if (!abierto) throw Fallo(TextoBitacoraNoCreada, nombre, "CreateFileW");
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(abierto.get(), &info))
+      throw Fallo(TextoBitacoraNoExaminada, nombre, "GetFileInformationByHandle");
+    if (info.dwVolumeSerialNumber != creado.dwVolumeSerialNumber ||
+        info.nFileIndexHigh != creado.nFileIndexHigh || info.nFileIndexLow != creado.nFileIndexLow)
+      throw ErrorInstalador(TextoBitacoraReemplazada(nombre));
+    if (auto otro = JuzgarArchivoBitacora(abierto.get(), amplio)) throw ErrorInstalador(*otro);
+    return {std::move(abierto), nombre};
   }
   throw ErrorSistema(TextoBitacoraNoCreada(ruta), "CreateFileW", ERROR_FILE_EXISTS);
 }

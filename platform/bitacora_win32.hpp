@@ -17,9 +17,9 @@ std::wstring RutaLarga(const std::wstring& ruta);
 
 // A new file for a log at `ruta` (a full path), or at the next free name after it
 // (CandidatoBitacora): a name already taken, by anything, a link included, is left alone. It is
-// created with `acceso` and DELETE, shared for `compartir`, and judged by its handle as the
-// administrator's log is (JuzgarArchivoBitacora). Throws ErrorInstalador with why; a file that
-// was refused is gone again.
+// created new and judged by its handle as the administrator's log is (one name, no reparse point,
+// its final path the one asked for), then opened again with `acceso`, shared for `compartir`.
+// Throws ErrorInstalador with why; a file that was refused is gone again.
 struct ArchivoNuevo {
   HandleArchivo archivo;
   std::string ruta;

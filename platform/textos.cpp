@@ -93,6 +93,11 @@ std::string TextoBitacoraNoVaciada(std::string_view ruta) {
   return ArchivoBitacora("No se pudo vaciar", ruta);
 }
 
+std::string TextoBitacoraReemplazada(std::string_view ruta) {
+  return Unir({"El archivo de bitácora \"", ruta,
+               "\" fue reemplazado por otro mientras se creaba: no se escribe en él."});
+}
+
 std::string TextoBitacoraEsVinculo(std::string_view ruta) {
   return Unir({"El archivo de bitácora \"", ruta,
                "\" es un vínculo simbólico o un punto de unión: no se escribe en él."});

@@ -61,6 +61,8 @@ std::string TextoBitacoraNoExaminada(std::string_view ruta);
 std::string TextoBitacoraNoLeida(std::string_view ruta);
 std::string TextoBitacoraNoVaciada(std::string_view ruta);
 inline constexpr char kSinCarpetaTemporal[] = "No se pudo obtener la carpeta temporal";
+// A log file just created that, opened again, is another file (it was swapped meanwhile).
+std::string TextoBitacoraReemplazada(std::string_view ruta);
 // Why a file is not taken for the log.
 std::string TextoBitacoraEsVinculo(std::string_view ruta);
 std::string TextoBitacoraConVariosNombres(std::string_view ruta, unsigned long nombres);

@@ -53,6 +53,27 @@ struct Temporal {
              intento ? (L"-" + std::to_wstring(intento)).c_str() : L"");
     return carpeta / n;
   }
+  // Files planted at the first `cuantos` names of the log of this second and of the next two, in
+  // case the clock moves on.
+  std::vector<fs::path> Plantar(int cuantos) const {
+    SYSTEMTIME ahora;
+    GetLocalTime(&ahora);
+    FILETIME ft;
+    SystemTimeToFileTime(&ahora, &ft);
+    std::vector<fs::path> plantados;
+    for (int s = 0; s < 3; ++s) {
+      ULARGE_INTEGER u{{ft.dwLowDateTime, ft.dwHighDateTime}};
+      u.QuadPart += static_cast<ULONGLONG>(s) * 10000000ULL;
+      FILETIME f2{u.LowPart, u.HighPart};
+      SYSTEMTIME t2;
+      FileTimeToSystemTime(&f2, &t2);
+      for (int i = 0; i < cuantos; ++i) {
+        plantados.push_back(Nombre(t2, i));
+        std::ofstream(plantados.back(), std::ios::binary) << "plantado";
+      }
+    }
+    return plantados;
+  }
 };
 
 TEST(BitacoraArchivo, EnElTemporalConBomCrLfYSello) {
@@ -64,6 +85,11 @@ TEST(BitacoraArchivo, EnElTemporalConBomCrLfYSello) {
     ruta = log->Ruta();
     log->Anotar("Instalación ñ");
     log->Anotar("dos\nlíneas");
+    // Support reads it while the run goes on, opened as any reader opens a file.
+    const HandleArchivo lector(CreateFileW(Amplio(ruta).c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(lector) << GetLastError();
   }
   EXPECT_EQ(fs::path(Amplio(ruta)).parent_path(), t.carpeta);
   const std::string bytes = Leer(Amplio(ruta));
@@ -76,22 +102,7 @@ TEST(BitacoraArchivo, NuncaAbreUnArchivoQueYaEstaba) {
   // Whoever can write to a shared temporary folder can plant the names a run will use: they
   // are left as they are, and the log goes to a name of its own.
   Temporal t;
-  SYSTEMTIME ahora;
-  GetLocalTime(&ahora);
-  FILETIME ft;
-  SystemTimeToFileTime(&ahora, &ft);
-  std::vector<fs::path> plantados;
-  for (int s = 0; s < 3; ++s) {  // this second and the next two, in case the clock moves on
-    ULARGE_INTEGER u{{ft.dwLowDateTime, ft.dwHighDateTime}};
-    u.QuadPart += static_cast<ULONGLONG>(s) * 10000000ULL;
-    FILETIME f2{u.LowPart, u.HighPart};
-    SYSTEMTIME t2;
-    FileTimeToSystemTime(&f2, &t2);
-    for (int i = 0; i < 3; ++i) {
-      plantados.push_back(t.Nombre(t2, i));
-      std::ofstream(plantados.back(), std::ios::binary) << "plantado";
-    }
-  }
+  const std::vector<fs::path> plantados = t.Plantar(3);
   auto log = BitacoraArchivo::CrearEnTemporal();
   ASSERT_TRUE(log);
   log->Anotar("texto de la corrida");
@@ -105,22 +116,7 @@ TEST(BitacoraArchivo, ConTodosLosNombresFijosOcupadosTomaUnoAlAzar) {
   // The fixed names follow from the time and the process id, which any user sees: planted all,
   // they must not leave the run without its log.
   Temporal t;
-  SYSTEMTIME ahora;
-  GetLocalTime(&ahora);
-  FILETIME ft;
-  SystemTimeToFileTime(&ahora, &ft);
-  std::vector<fs::path> plantados;
-  for (int s = 0; s < 3; ++s) {
-    ULARGE_INTEGER u{{ft.dwLowDateTime, ft.dwHighDateTime}};
-    u.QuadPart += static_cast<ULONGLONG>(s) * 10000000ULL;
-    FILETIME f2{u.LowPart, u.HighPart};
-    SYSTEMTIME t2;
-    FileTimeToSystemTime(&f2, &t2);
-    for (int i = 0; i < kCandidatosFijosBitacora; ++i) {
-      plantados.push_back(t.Nombre(t2, i));
-      std::ofstream(plantados.back(), std::ios::binary) << "plantado";
-    }
-  }
+  const std::vector<fs::path> plantados = t.Plantar(kCandidatosFijosBitacora);
   auto log = BitacoraArchivo::CrearEnTemporal();
   ASSERT_TRUE(log);
   log->Anotar("texto de la corrida");
