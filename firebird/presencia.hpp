@@ -45,7 +45,8 @@ struct ResultadoSetup {
 // switches, and the wait ends at `plazo`, leaving the setup running. With the run's log at
 // `rutaBitacora`, the setup writes its own beside it (RutaBitacoraSetup) into a file that the
 // installer creates new first (Sistema::CrearBitacora; a name already taken gives the next free
-// one); one that cannot be created leaves the setup without a log. `bitacora` gets the setup's command line and what became of its log.
+// one); one that cannot be created leaves the setup without a log. `bitacora` gets the setup's
+// command line and what became of its log.
 ResultadoSetup InstalarFirebird(Sistema& sistema, Bitacora& bitacora, const Avance& avance,
                                 bool desatendido, std::chrono::milliseconds plazo,
                                 const std::string& rutaBitacora = {});

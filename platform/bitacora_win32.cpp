@@ -10,6 +10,7 @@
 #include "platform/texto_win32.hpp"
 
 namespace vqx {
+
 std::optional<std::wstring> RutaFinal(void* archivo) {
   std::wstring r(MAX_PATH, L'\0');
   for (;;) {
