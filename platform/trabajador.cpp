@@ -50,6 +50,19 @@ Trabajador::~Trabajador() {
 
 bool Trabajador::Ejecutar(std::function<void()> tarea, std::chrono::milliseconds plazo,
                           const EsperaDeLlamada& espera) {
+  if (hilo_) {
+    bool ocupado = false;
+    {
+      const std::lock_guard<std::mutex> cierre(hilo_->mutex);
+      ocupado = hilo_->ocupado;
+    }
+    // A call made while another is waited for (from a message handled during a painted wait)
+    // gets a thread of its own, as the call it interrupts keeps the worker.
+    if (ocupado) {
+      Trabajador propio;
+      return propio.Ejecutar(std::move(tarea), plazo, espera);
+    }
+  }
   if (!hilo_) {
     hilo_ = std::make_shared<Hilo>();
     hilo_->hilo = std::thread(Bucle, hilo_);

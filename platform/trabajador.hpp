@@ -24,6 +24,7 @@ class Trabajador {
   // Runs `tarea` on the worker and waits for it (with `espera`, or plainly) up to `plazo`. True
   // when it ended in time. False: the worker is still inside it and is never handed another
   // call; the next call starts a new worker. `tarea` must not throw, and keeps what it uses.
+  // Called from one thread; a call made from inside `espera` runs on a thread of its own.
   bool Ejecutar(std::function<void()> tarea, std::chrono::milliseconds plazo,
                 const EsperaDeLlamada& espera = {});
 

@@ -2,7 +2,9 @@
 // never handed another call.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,31 @@ TEST(Trabajador, UnHiloAtascadoNoRecibeOtraLlamada) {
   EXPECT_EQ(conPlazo.EncriptarCadena("e"), "1") << "not handed to the worker stuck in the cipher";
   soltar.set_value();
   soltarCifrado.set_value();
+}
+
+// A call made while another is waited for (a message handled by the window's wait) is not
+// queued behind it on the busy worker: it runs on a thread of its own, and each gets its answer.
+TEST(Trabajador, UnaLlamadaDentroDeLaEsperaDeOtraTieneSuPropioHilo) {
+  Trabajador trabajador;
+  std::promise<void> soltar;
+  std::shared_future<void> suelto = soltar.get_future().share();
+  int primera = 0, anidada = 0;
+  bool anidadaATiempo = false;
+  const bool aTiempo = trabajador.Ejecutar(
+      [&] {
+        primera = LlamadaDelHilo();
+        suelto.wait();
+      },
+      5s, [&](std::chrono::milliseconds, const std::function<bool()>& listo) {
+        anidadaATiempo = trabajador.Ejecutar([&] { anidada = LlamadaDelHilo() + 10; }, 5s);
+        soltar.set_value();
+        while (!listo()) std::this_thread::sleep_for(1ms);
+        return true;
+      });
+  EXPECT_TRUE(aTiempo);
+  EXPECT_TRUE(anidadaATiempo) << "answered while the first call still held the worker";
+  EXPECT_EQ(primera, 1);
+  EXPECT_EQ(anidada, 11) << "a thread's first call, not queued on the busy worker";
 }
 
 }  // namespace
