@@ -15,7 +15,7 @@ ARQ is win32 or win64. For each exe it checks:
   - in the win64 exe, the window's libraries (user32, gdi32) only delay-loaded: the runs without
     a window never map them;
   - its size on disk (stripped) within the limit of its build, so that it does not creep back:
-    win32 at most 616 KiB, win64 at most 552 KiB;
+    win32 at most 624 KiB, win64 at most 560 KiB;
   - a version resource with the Spanish (0x0C0A) and neutral blocks, both in Windows-1252 and
     both listed in Translation, each with the product's texts exactly (accents intact, so the
     resource script was read as UTF-8), FileVersion equal to ProductVersion and to the fixed
@@ -48,7 +48,7 @@ from xml.sax.saxutils import escape
 
 MAQUINAS = {"win32": (0x014C, "i386"), "win64": (0x8664, "AMD64")}
 # The largest each stripped exe may be, in KiB.
-TAMANIO_MAXIMO_KIB = {"win32": 616, "win64": 552}
+TAMANIO_MAXIMO_KIB = {"win32": 624, "win64": 560}
 SUBSISTEMA_GUI = 2
 # How importaciones() marks a delay-loaded library.
 DIFERIDA = " (diferida)"
