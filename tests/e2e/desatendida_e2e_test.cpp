@@ -968,9 +968,10 @@ TEST_F(Desatendida, UnFirebirdRegistradoQueNoAtiendeEsUnProblemaQueDiceQueHacer)
   const ServicioDePrueba servicio(
       L"FirebirdServerDefaultInstance",
       L"\"" + (firebird_ / L"bin" / L"fbserver.exe").wstring() + L"\" -s DefaultInstance");
-  // The service's name is not asserted here: under Wine the run reads this service from the
-  // table but does not name it (not yet understood); the name's choice is covered with the
-  // doubles.
+  // The service's name is not asserted here: under Wine the run does not always name it. With
+  // Wine's service tracing on it did, and read this service's command line; without, it did
+  // not (a timing of Wine's service manager, not yet understood). The choice of the name is
+  // covered with the doubles.
   const std::string problema =
       "Problema: El servidor Firebird no está atendiendo en LocalHost, puerto " +
       std::to_string(PuertoServidor()) +
