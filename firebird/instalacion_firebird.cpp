@@ -10,10 +10,11 @@ namespace {
 
 VistaFirebird LeerVista(AccesoRegistro& registro, std::uint32_t mascara) {
   VistaFirebird vista;
-  vista.clave = registro.AbrirClave(kClaveFirebird, mascara, false) == kRegistroAbierto;
+  const AperturaClave clave = registro.Abrir(kClaveFirebird, mascara, false);
+  vista.clave = clave.estado == kRegistroAbierto;
   if (!vista.clave) return vista;
   try {
-    vista.instancia = registro.LeerValor(kClaveFirebird, mascara, kValorInstancia);
+    vista.instancia = clave.clave->LeerValor(kValorInstancia);
   } catch (const ErrorInstalador& e) {
     vista.error = e;
   } catch (const std::exception& e) {
@@ -27,8 +28,9 @@ VistaFirebird LeerVista(AccesoRegistro& registro, std::uint32_t mascara) {
 std::optional<std::string> LeerRaizAntigua(AccesoRegistro& registro, const char* clave,
                                            std::uint32_t mascara) {
   try {
-    if (registro.AbrirClave(clave, mascara, false) != kRegistroAbierto) return std::nullopt;
-    const std::optional<ValorRegistro> v = registro.LeerValor(clave, mascara, kValorRaiz);
+    const AperturaClave abierta = registro.Abrir(clave, mascara, false);
+    if (abierta.estado != kRegistroAbierto) return std::nullopt;
+    const std::optional<ValorRegistro> v = abierta.clave->LeerValor(kValorRaiz);
     if (!v || (v->tipo != kRegSz && v->tipo != kRegExpandSz) || v->datos.empty())
       return std::nullopt;
     return v->datos;

@@ -34,12 +34,11 @@ Resultado ComprobarLoInstalado(std::optional<int> etiqueta, Entorno& entorno, In
         r.problemas.push_back(p);
       }
     }
-    const Veredicto v =
-        JuzgarInstalacion(e, entorno.firebird.Leer(), entorno, informe);
+    RegistroModulo modulo(entorno.registro);
+    const Veredicto v = JuzgarInstalacion(e, entorno.firebird.Leer(), modulo, entorno, informe);
     if (!v.registro) {
       r.codigo = CodigoSalida::SinAplicativo;
-      r.error = TextoSinRegistroModulo(RegistroModulo::Nombre(),
-                                       RegistroModulo(entorno.registro).ClaveExiste());
+      r.error = TextoSinRegistroModulo(RegistroModulo::Nombre(), modulo.ClaveExiste());
       return r;
     }
     for (const Hallazgo& h : v.hallazgos) r.problemas.push_back(h.texto);

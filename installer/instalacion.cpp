@@ -46,6 +46,7 @@ struct Corrida {
   ValoresModulo escritos;
   InstalacionFirebird firebird;  // as last read: before the setup, then after it
   bool escribio = false;         // "Comprobado" is gone: the run has begun to change the machine
+  RegistroModulo modulo{entorno.registro};  // its key, held open for the whole run
 
   // A problem the run lists now; the judge does not list the same thing again.
   void Listar(Sujeto sujeto, std::string cual, std::string texto) {
@@ -56,7 +57,7 @@ struct Corrida {
   // Right before the first write: the value that says the machine was checked goes first.
   void AntesDeEscribir() {
     if (escribio) return;
-    RegistroModulo(entorno.registro).BorrarComprobado(informe);
+    modulo.BorrarComprobado(informe);
     escribio = true;
   }
   Avance Progreso() {
@@ -130,8 +131,7 @@ void PrepararCarpetaDatos(Corrida& c) {
 
 void GuardarRegistro(Corrida& c) {
   c.AntesDeEscribir();
-  c.escritos = RegistroModulo(c.entorno.registro)
-                   .Guardar(c.entorno.cifrado, c.cfg, c.pedido.etiqueta, c.informe);
+  c.escritos = c.modulo.Guardar(c.entorno.cifrado, c.cfg, c.pedido.etiqueta, c.informe);
 }
 
 // The server files as a deployment left them: copied ones are judged against their source.
@@ -200,7 +200,7 @@ void Juzgar(Corrida& c) {
   // The password was saved: it leaves the settings before the judge, which keeps its own copy.
   BorrarSecreto(c.cfg.FClaveSysDba);
   c.esperada.tituloAplicativo = c.host.titulo;
-  const Veredicto v = JuzgarInstalacion(c.esperada, c.firebird, c.entorno, c.informe);
+  const Veredicto v = JuzgarInstalacion(c.esperada, c.firebird, c.modulo, c.entorno, c.informe);
   BorrarSecreto(c.esperada.claveEsperada);
   for (const Hallazgo& h : v.hallazgos) c.r.problemas.push_back(h.texto);
 }
@@ -249,7 +249,7 @@ Resultado EjecutarInstalacion(const Pedido& pedido, Entorno& entorno, Informe& i
   // Last: the machine is as the judge found it.
   if (TerminoSinProblemas(c.r.codigo)) {
     try {
-      RegistroModulo(entorno.registro).MarcarComprobado(informe);
+      c.modulo.MarcarComprobado(informe);
     } catch (const std::exception& error) {
       informe.Problema(error.what());
       c.r.problemas.push_back(error.what());

@@ -74,23 +74,19 @@ std::string FechaHoraLocal() {
 // Values as they were before a change, to put back when the change fails part way.
 class Restitucion {
  public:
-  Restitucion(AccesoRegistro& registro, Bitacora& bitacora)
-      : registro_(registro), bitacora_(bitacora) {}
+  Restitucion(ClaveAbierta& clave, Bitacora& bitacora) : clave_(clave), bitacora_(bitacora) {}
 
   // Keeps the value as it is now; call before changing it.
-  void Guardar(const std::string& nombre) {
-    previos_.emplace_back(nombre,
-                          registro_.LeerCrudo(RegistroModulo::Ruta(), kLecturaEscritura32, nombre));
-  }
+  void Guardar(const std::string& nombre) { previos_.emplace_back(nombre, clave_.LeerCrudo(nombre)); }
   // Puts every kept value back: rewritten, or deleted when it was not there.
   void Restituir() {
     for (auto it = previos_.rbegin(); it != previos_.rend(); ++it) {
       const auto& [nombre, previo] = *it;
       try {
         if (previo)
-          registro_.EscribirCrudo(RegistroModulo::Ruta(), kLecturaEscritura32, nombre, *previo);
+          clave_.EscribirCrudo(nombre, *previo);
         else
-          registro_.BorrarValor(RegistroModulo::Ruta(), kLecturaEscritura32, nombre);
+          clave_.BorrarValor(nombre);
       } catch (const std::exception& otro) {
         bitacora_.Anotar(TextoValorNoRestituido(nombre, otro.what()));
       }
@@ -98,7 +94,7 @@ class Restitucion {
   }
 
  private:
-  AccesoRegistro& registro_;
+  ClaveAbierta& clave_;
   Bitacora& bitacora_;
   // Each value as it was, byte for byte: a text's NULs and unpaired surrogates included.
   std::vector<std::pair<std::string, std::optional<ValorCrudo>>> previos_;
@@ -144,6 +140,21 @@ bool RegistroModulo::Leer(ConfiguracionModulo& configuracion) {
   return true;
 }
 
+EstadoRegistro RegistroModulo::Tomar(bool escribir, bool crear, bool* creada) {
+  if (clave_ && (escritura_ || !escribir)) return kRegistroAbierto;
+  AperturaClave a = registro_.Abrir(Ruta(), escribir ? kLecturaEscritura32 : kLectura32, crear);
+  if (a.estado != kRegistroAbierto) return a.estado;
+  clave_ = std::move(a.clave);
+  escritura_ = escribir;
+  if (creada) *creada = a.creada;
+  return kRegistroAbierto;
+}
+
+void RegistroModulo::Soltar() {
+  clave_.reset();
+  escritura_ = false;
+}
+
 ValoresModulo RegistroModulo::Guardar(Cifrado& cifrado, ConfiguracionModulo& c, int etiqueta,
                                       Bitacora& bitacora) {
   c.FVersion = static_cast<std::uint16_t>(etiqueta & 0xFFFF);
@@ -152,31 +163,34 @@ ValoresModulo RegistroModulo::Guardar(Cifrado& cifrado, ConfiguracionModulo& c, 
   for (const ValorDelRegistro& v : kValores)
     valores.emplace_back(v.nombre,
                          v.escrito ? v.escrito(c) : cifrado.EncriptarCadena(c.FClaveSysDba));
-  RegistryStore reg(registro_, kLecturaEscritura32);
-  if (!reg.OpenKey(kClaveVantra, true))
+  if (registro_.AbrirClave(kClaveVantra, kLecturaEscritura32, true) != kRegistroAbierto)
     throw ErrorInstalador(
         TextoClaveNoCreada(std::string("HKEY_LOCAL_MACHINE\\") + kClaveVantra));
-  const bool claveNueva = registro_.AbrirClave(Ruta(), kLectura32, false) == kRegistroNoExiste;
+  bool claveNueva = false;
+  if (const EstadoRegistro estado = Tomar(true, true, &claveNueva); estado != kRegistroAbierto)
+    throw ErrorInstalador(TextoClaveNoCreada(Nombre()), "RegCreateKeyExW", estado);
   // The record as it was, so that a write failing part way leaves it as it was.
-  Restitucion restitucion(registro_, bitacora);
+  Restitucion restitucion(*clave_, bitacora);
   try {
     for (const auto& [nombre, valor] : valores) {
       restitucion.Guardar(nombre);
-      reg.WriteString(kSubclaveModulo, nombre, valor);
+      clave_->EscribirTexto(nombre, valor);
     }
   } catch (const std::exception& e) {
     bitacora.Anotar(TextoErrorAlGuardar(e.what(), Nombre()));
     restitucion.Restituir();
     // A first save leaves no empty key behind: a key without values reads as installed.
     try {
-      if (claveNueva && registro_.BorrarClaveVacia(Ruta(), kLecturaEscritura32))
-        bitacora.Anotar(TextoClaveBorradaNueva(Nombre()));
+      if (claveNueva) {
+        Soltar();
+        if (registro_.BorrarClaveVacia(Ruta(), kLecturaEscritura32))
+          bitacora.Anotar(TextoClaveBorradaNueva(Nombre()));
+      }
     } catch (const std::exception& otro) {
       bitacora.Anotar(otro.what());
     }
     throw;
   }
-  reg.CloseKey();
   // What was written, for the log; the password only as "(cifrada)".
   for (const auto& [nombre, valor] : valores) {
     const bool cifrada = nombre == kValorClaveSysDba;
@@ -190,18 +204,18 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
     const std::optional<std::string>& claveEsperada, const std::string& titulo, Juicio& juicio) {
   const std::string clave = Nombre();
   juicio.Log().Anotar(TextoComprobacionRegistro(clave));
-  const EstadoRegistro estado = registro_.AbrirClave(Ruta(), kLectura32, false);
+  const EstadoRegistro estado = Tomar(false, false);
   if (estado == kRegistroNoExiste) return std::nullopt;
   if (estado != kRegistroAbierto)
     throw ErrorInstalador(TextoClaveNoLeida(clave, estado), "RegOpenKeyExW", estado);
   // The key alone is not an installation: after an uninstall it keeps the module's "Programa".
   bool alguno = false;
   for (const char* nombre : ValoresQuitados())
-    alguno = alguno || registro_.LeerValor(Ruta(), kLectura32, nombre).has_value();
+    alguno = alguno || clave_->LeerValor(nombre).has_value();
   if (!alguno) return std::nullopt;
   LecturaModulo m;
   const auto leer = [&](const char* nombre) -> std::optional<std::string> {
-    std::optional<ValorRegistro> valor = registro_.LeerValor(Ruta(), kLectura32, nombre);
+    std::optional<ValorRegistro> valor = clave_->LeerValor(nombre);
     if (!valor) {
       juicio.Problema(Sujeto::Valor, nombre, TextoFaltaValor(nombre, clave));
       return std::nullopt;
@@ -243,33 +257,37 @@ std::optional<LecturaModulo> RegistroModulo::Verificar(
 }
 
 bool RegistroModulo::ClaveExiste() {
-  return registro_.AbrirClave(Ruta(), kLectura32, false) != kRegistroNoExiste;
+  return clave_ || registro_.AbrirClave(Ruta(), kLectura32, false) != kRegistroNoExiste;
 }
 
 void RegistroModulo::MarcarComprobado(Bitacora& bitacora) {
   const std::string fecha = FechaHoraLocal();
-  registro_.EscribirTexto(Ruta(), kLecturaEscritura32, kValorComprobado, fecha);
+  if (const EstadoRegistro estado = Tomar(true, true); estado != kRegistroAbierto)
+    throw ErrorInstalador(TextoClaveNoAbierta(Nombre(), estado), "RegCreateKeyExW", estado);
+  clave_->EscribirTexto(kValorComprobado, fecha);
   bitacora.Anotar(TextoComprobadoEscrito(fecha));
 }
 
 void RegistroModulo::BorrarComprobado(Bitacora& bitacora) {
-  if (!registro_.LeerValor(Ruta(), kLecturaEscritura32, kValorComprobado)) return;
-  registro_.BorrarValor(Ruta(), kLecturaEscritura32, kValorComprobado);
+  // A key that does not open holds nothing to delete; the save that follows says what stops it.
+  if (Tomar(true, false) != kRegistroAbierto) return;
+  if (!clave_->LeerValor(kValorComprobado)) return;
+  clave_->BorrarValor(kValorComprobado);
   bitacora.Anotar(TextoComprobadoBorrado());
 }
 
 ResultadoQuitar RegistroModulo::Quitar(Bitacora& bitacora) {
   ResultadoQuitar r;
-  const EstadoRegistro estado = registro_.AbrirClave(Ruta(), kLecturaEscritura32, false);
+  const EstadoRegistro estado = Tomar(true, false);
   if (estado == kRegistroNoExiste) return r;
   if (estado != kRegistroAbierto)
     throw ErrorInstalador(TextoClaveNoAbierta(Nombre(), estado), "RegOpenKeyExW", estado);
-  Restitucion restitucion(registro_, bitacora);
+  Restitucion restitucion(*clave_, bitacora);
   try {
     for (const char* nombre : ValoresQuitados()) {
-      if (!registro_.LeerValor(Ruta(), kLecturaEscritura32, nombre)) continue;
+      if (!clave_->LeerValor(nombre)) continue;
       restitucion.Guardar(nombre);
-      registro_.BorrarValor(Ruta(), kLecturaEscritura32, nombre);
+      clave_->BorrarValor(nombre);
       r.borrados.emplace_back(nombre);
     }
   } catch (const std::exception& e) {
@@ -281,6 +299,7 @@ ResultadoQuitar RegistroModulo::Quitar(Bitacora& bitacora) {
     bitacora.Anotar(TextoValorBorrado(Nombre(), nombre));
   // The values are gone, which is what the uninstall is for: a key that stays reads as "not
   // installed", and a later uninstall finds nothing to do either.
+  Soltar();
   try {
     r.claveBorrada = registro_.BorrarClaveVacia(Ruta(), kLecturaEscritura32);
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 // its seven values and "Comprobado". Everything that reads, writes, checks or removes it is here.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,6 +58,8 @@ struct ResultadoQuitar {
   bool claveBorrada = false;          // the key was then empty and went too
 };
 
+// Holds the module's key open from its first use to its end: a run's save, its rollback, its
+// check and "Comprobado" go through one handle.
 class RegistroModulo {
  public:
   explicit RegistroModulo(AccesoRegistro& registro) : registro_(registro) {}
@@ -93,7 +96,15 @@ class RegistroModulo {
   ResultadoQuitar Quitar(Bitacora& bitacora);
 
  private:
+  // The key held, opened now when it is not (or only for reading and `escribir` asks for more);
+  // `creada` says whether this opening created it. The system's answer when it did not open.
+  EstadoRegistro Tomar(bool escribir, bool crear, bool* creada = nullptr);
+  // Lets go of the key: before deleting it, and after it may have been deleted.
+  void Soltar();
+
   AccesoRegistro& registro_;
+  std::unique_ptr<ClaveAbierta> clave_;
+  bool escritura_ = false;
 };
 
 // The settings' load under its own name.

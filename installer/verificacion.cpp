@@ -165,13 +165,12 @@ void JuzgarClaveServidor(const Expectativa& e, const LecturaModulo& m,
 }  // namespace
 
 Veredicto JuzgarInstalacion(const Expectativa& e, const InstalacionFirebird& firebird,
-                            Entorno& entorno, Bitacora& bitacora) {
+                            RegistroModulo& modulo, Entorno& entorno, Bitacora& bitacora) {
   Veredicto v;
   Juicio juicio(bitacora, e.yaInformados);
   bitacora.Anotar(kComprobacionInstalado);
-  std::optional<LecturaModulo> m = RegistroModulo(entorno.registro)
-                                       .Verificar(entorno.cifrado, e.escritos, e.claveEsperada,
-                                                  e.tituloAplicativo, juicio);
+  std::optional<LecturaModulo> m = modulo.Verificar(entorno.cifrado, e.escritos, e.claveEsperada,
+                                                    e.tituloAplicativo, juicio);
   v.registro = m.has_value();
   if (!m) {
     if (e.escritos)

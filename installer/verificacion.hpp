@@ -43,8 +43,8 @@ struct Veredicto {
 // server installation ("Tipo" S) with a registered Firebird, the local server's acceptance of
 // the module's password (the port looked at right before the login, which comes last: a login
 // writes to the security database). Notes each check; writes nothing. Throws only when the
-// record's key is there and cannot be read.
+// record's key is there and cannot be read. The record is read through `modulo`.
 Veredicto JuzgarInstalacion(const Expectativa& expectativa, const InstalacionFirebird& firebird,
-                            Entorno& entorno, Bitacora& bitacora);
+                            RegistroModulo& modulo, Entorno& entorno, Bitacora& bitacora);
 
 }  // namespace vqx

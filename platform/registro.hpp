@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -47,15 +48,42 @@ struct ValorCrudo {
   friend bool operator==(const ValorCrudo&, const ValorCrudo&) = default;
 };
 
+// One key held open: every read and write goes through the one handle, which is closed with
+// the object. Its errors are those of the path-addressed calls below.
+class ClaveAbierta {
+ public:
+  virtual ~ClaveAbierta() = default;
+  // nullopt when the value is missing, or the key was deleted since it was opened.
+  [[nodiscard]] virtual std::optional<ValorRegistro> LeerValor(const std::string& nombre) = 0;
+  [[nodiscard]] virtual std::optional<ValorCrudo> LeerCrudo(const std::string& nombre) = 0;
+  virtual void EscribirTexto(const std::string& nombre, const std::string& valor) = 0;
+  virtual void EscribirCrudo(const std::string& nombre, const ValorCrudo& valor) = 0;
+  // A missing value is no error.
+  virtual void BorrarValor(const std::string& nombre) = 0;
+};
+
+// What opening a key to hold it gave: the system's answer, whether the key was created by this
+// opening, and the key when it opened.
+struct AperturaClave {
+  EstadoRegistro estado = kRegistroNoExiste;
+  bool creada = false;
+  std::unique_ptr<ClaveAbierta> clave;
+};
+
 // The machine's registry below HKEY_LOCAL_MACHINE, addressed by full key path. Every call
-// opens what it needs and closes it before returning.
+// opens what it needs and closes it before returning; Abrir keeps a key open for many calls.
 class AccesoRegistro {
  public:
   virtual ~AccesoRegistro() = default;
+  // Opens the key with `mascara` (creating it, with `crear`) and keeps it open.
+  [[nodiscard]] virtual AperturaClave Abrir(const std::string& ruta, std::uint32_t mascara,
+                                            bool crear) = 0;
   // Opens the key with `mascara` (creating it, with `crear`) and closes it again: the system's
   // answer, so that a key that is missing and one that refuses access differ.
-  [[nodiscard]] virtual EstadoRegistro AbrirClave(const std::string& ruta, std::uint32_t mascara,
-                                                  bool crear) = 0;
+  [[nodiscard]] EstadoRegistro AbrirClave(const std::string& ruta, std::uint32_t mascara,
+                                          bool crear) {
+    return Abrir(ruta, mascara, crear).estado;
+  }
   // The value, or nullopt when the key or the value is missing.
   [[nodiscard]] virtual std::optional<ValorRegistro> LeerValor(const std::string& ruta,
                                                                std::uint32_t mascara,

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -24,17 +25,112 @@ static_assert(kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ && kRegBinary ==
 static_assert(kRegistroAbierto == ERROR_SUCCESS && kRegistroNoExiste == ERROR_FILE_NOT_FOUND &&
               kRegistroDenegado == ERROR_ACCESS_DENIED);
 
+// The value as stored, read through an open key; nullopt when it is missing or the key was
+// deleted since it was opened.
+std::optional<ValorCrudo> LeerCrudoDe(HKEY clave, const std::string& ruta,
+                                      const std::string& nombre) {
+  const std::wstring wnombre = Amplio(nombre);
+  std::vector<BYTE> datos(256);
+  DWORD tipo = 0;
+  LSTATUS r = ERROR_MORE_DATA;
+  for (int intento = 0; intento < 4 && r == ERROR_MORE_DATA; ++intento) {
+    DWORD tam = static_cast<DWORD>(datos.size());
+    r = RegQueryValueExW(clave, wnombre.c_str(), nullptr, &tipo, datos.data(), &tam);
+    if (r == ERROR_SUCCESS) datos.resize(tam);
+    else if (r == ERROR_MORE_DATA) datos.resize(tam + sizeof(wchar_t));
+  }
+  if (r == ERROR_FILE_NOT_FOUND || r == ERROR_KEY_DELETED) return std::nullopt;
+  if (r != ERROR_SUCCESS)
+    throw ErrorSistema(TextoRegistroValorNoLeido(nombre, ruta), "RegQueryValueExW",
+                       static_cast<unsigned long>(r));
+  return ValorCrudo{tipo, std::string(datos.begin(), datos.end())};
+}
+
+// A text as UTF-8, up to its first NUL (a stored text may or may not carry its terminator);
+// raw bytes otherwise.
+ValorRegistro ComoValor(ValorCrudo crudo) {
+  ValorRegistro valor;
+  valor.tipo = crudo.tipo;
+  if (crudo.tipo == REG_SZ || crudo.tipo == REG_EXPAND_SZ) {
+    std::wstring texto(crudo.bytes.size() / sizeof(wchar_t), L'\0');
+    if (!texto.empty()) memcpy(texto.data(), crudo.bytes.data(), texto.size() * sizeof(wchar_t));
+    const auto fin = texto.find(L'\0');
+    if (fin != std::wstring::npos) texto.resize(fin);
+    valor.datos = Estrecho(texto);
+  } else {
+    valor.datos = std::move(crudo.bytes);
+  }
+  return valor;
+}
+
+// A REG_SZ as stored: UTF-16 with its terminating NUL.
+ValorCrudo TextoComoCrudo(const std::string& valor) {
+  const std::wstring w = Amplio(valor);
+  return ValorCrudo{REG_SZ, std::string(reinterpret_cast<const char*>(w.c_str()),
+                                        (w.size() + 1) * sizeof(wchar_t))};
+}
+
+void EscribirCrudoEn(HKEY clave, const std::string& ruta, const std::string& nombre,
+                     const ValorCrudo& valor) {
+  const LSTATUS r = RegSetValueExW(clave, Amplio(nombre).c_str(), 0, valor.tipo,
+                                   reinterpret_cast<const BYTE*>(valor.bytes.data()),
+                                   static_cast<DWORD>(valor.bytes.size()));
+  if (r != ERROR_SUCCESS)
+    throw ErrorSistema(TextoRegistroValorNoEscrito(nombre, ruta), "RegSetValueExW",
+                       static_cast<unsigned long>(r));
+}
+
+void BorrarValorDe(HKEY clave, const std::string& ruta, const std::string& nombre) {
+  const LSTATUS r = RegDeleteValueW(clave, Amplio(nombre).c_str());
+  if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND)
+    throw ErrorSistema(TextoRegistroValorNoBorrado(nombre, ruta), "RegDeleteValueW",
+                       static_cast<unsigned long>(r));
+}
+
+class ClaveWin32 final : public ClaveAbierta {
+ public:
+  explicit ClaveWin32(std::string ruta) : ruta_(std::move(ruta)) {}
+  HKEY* put() { return clave_.put(); }
+
+  std::optional<ValorRegistro> LeerValor(const std::string& nombre) override {
+    std::optional<ValorCrudo> crudo = LeerCrudo(nombre);
+    if (!crudo) return std::nullopt;
+    return ComoValor(std::move(*crudo));
+  }
+  std::optional<ValorCrudo> LeerCrudo(const std::string& nombre) override {
+    return LeerCrudoDe(clave_.get(), ruta_, nombre);
+  }
+  void EscribirTexto(const std::string& nombre, const std::string& valor) override {
+    EscribirCrudo(nombre, TextoComoCrudo(valor));
+  }
+  void EscribirCrudo(const std::string& nombre, const ValorCrudo& valor) override {
+    EscribirCrudoEn(clave_.get(), ruta_, nombre, valor);
+  }
+  void BorrarValor(const std::string& nombre) override {
+    BorrarValorDe(clave_.get(), ruta_, nombre);
+  }
+
+ private:
+  std::string ruta_;
+  ClaveRegistro clave_;
+};
+
 }  // namespace
 
-EstadoRegistro RegistroWin32::AbrirClave(const std::string& ruta, std::uint32_t mascara,
-                                         bool crear) {
-  ClaveRegistro clave;
+AperturaClave RegistroWin32::Abrir(const std::string& ruta, std::uint32_t mascara, bool crear) {
+  auto clave = std::make_unique<ClaveWin32>(ruta);
   const std::wstring w = Amplio(ruta);
-  LSTATUS r = RegOpenKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, MascaraConVista(mascara), clave.put());
-  if (r == ERROR_FILE_NOT_FOUND && crear)
-    r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        MascaraConVista(mascara), nullptr, clave.put(), nullptr);
-  return r;
+  AperturaClave a;
+  a.estado = RegOpenKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, MascaraConVista(mascara), clave->put());
+  if (a.estado == ERROR_FILE_NOT_FOUND && crear) {
+    DWORD como = 0;
+    a.estado = RegCreateKeyExW(HKEY_LOCAL_MACHINE, w.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               MascaraConVista(mascara), nullptr, clave->put(), &como);
+    // Another process may have created it in between.
+    a.creada = a.estado == ERROR_SUCCESS && como == REG_CREATED_NEW_KEY;
+  }
+  if (a.estado == ERROR_SUCCESS) a.clave = std::move(clave);
+  return a;
 }
 
 std::optional<ValorCrudo> RegistroWin32::LeerCrudo(const std::string& ruta,
@@ -44,21 +140,7 @@ std::optional<ValorCrudo> RegistroWin32::LeerCrudo(const std::string& ruta,
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, MascaraConVista(mascara),
                     clave.put()) != ERROR_SUCCESS)
     return std::nullopt;
-  const std::wstring wnombre = Amplio(nombre);
-  std::vector<BYTE> datos(256);
-  DWORD tipo = 0;
-  LSTATUS r = ERROR_MORE_DATA;
-  for (int intento = 0; intento < 4 && r == ERROR_MORE_DATA; ++intento) {
-    DWORD tam = static_cast<DWORD>(datos.size());
-    r = RegQueryValueExW(clave.get(), wnombre.c_str(), nullptr, &tipo, datos.data(), &tam);
-    if (r == ERROR_SUCCESS) datos.resize(tam);
-    else if (r == ERROR_MORE_DATA) datos.resize(tam + sizeof(wchar_t));
-  }
-  if (r == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  if (r != ERROR_SUCCESS)
-    throw ErrorSistema(TextoRegistroValorNoLeido(nombre, ruta), "RegQueryValueExW",
-                       static_cast<unsigned long>(r));
-  return ValorCrudo{tipo, std::string(datos.begin(), datos.end())};
+  return LeerCrudoDe(clave.get(), ruta, nombre);
 }
 
 std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
@@ -66,45 +148,24 @@ std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
                                                       const std::string& nombre) {
   std::optional<ValorCrudo> crudo = LeerCrudo(ruta, mascara, nombre);
   if (!crudo) return std::nullopt;
-  ValorRegistro valor;
-  valor.tipo = crudo->tipo;
-  if (crudo->tipo == REG_SZ || crudo->tipo == REG_EXPAND_SZ) {
-    // The stored text may or may not carry its terminating NUL: take up to the first one.
-    std::wstring texto(crudo->bytes.size() / sizeof(wchar_t), L'\0');
-    if (!texto.empty()) memcpy(texto.data(), crudo->bytes.data(), texto.size() * sizeof(wchar_t));
-    const auto fin = texto.find(L'\0');
-    if (fin != std::wstring::npos) texto.resize(fin);
-    valor.datos = Estrecho(texto);
-  } else {
-    valor.datos = std::move(crudo->bytes);
-  }
-  return valor;
+  return ComoValor(std::move(*crudo));
 }
 
 void RegistroWin32::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
                                   const std::string& nombre, const std::string& valor) {
-  // Stored as UTF-16 with its terminating NUL.
-  const std::wstring w = Amplio(valor);
-  EscribirCrudo(ruta, mascara, nombre,
-                ValorCrudo{REG_SZ, std::string(reinterpret_cast<const char*>(w.c_str()),
-                                               (w.size() + 1) * sizeof(wchar_t))});
+  EscribirCrudo(ruta, mascara, nombre, TextoComoCrudo(valor));
 }
 
 void RegistroWin32::EscribirCrudo(const std::string& ruta, std::uint32_t mascara,
                                   const std::string& nombre, const ValorCrudo& valor) {
   ClaveRegistro clave;
-  LSTATUS r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, nullptr,
-                              REG_OPTION_NON_VOLATILE, MascaraConVista(mascara), nullptr,
-                              clave.put(), nullptr);
+  const LSTATUS r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, nullptr,
+                                    REG_OPTION_NON_VOLATILE, MascaraConVista(mascara), nullptr,
+                                    clave.put(), nullptr);
   if (r != ERROR_SUCCESS)
     throw ErrorSistema(TextoRegistroClaveNoCreada(ruta), "RegCreateKeyExW",
                        static_cast<unsigned long>(r));
-  r = RegSetValueExW(clave.get(), Amplio(nombre).c_str(), 0, valor.tipo,
-                     reinterpret_cast<const BYTE*>(valor.bytes.data()),
-                     static_cast<DWORD>(valor.bytes.size()));
-  if (r != ERROR_SUCCESS)
-    throw ErrorSistema(TextoRegistroValorNoEscrito(nombre, ruta), "RegSetValueExW",
-                       static_cast<unsigned long>(r));
+  EscribirCrudoEn(clave.get(), ruta, nombre, valor);
 }
 
 void RegistroWin32::BorrarValor(const std::string& ruta, std::uint32_t mascara,
@@ -114,10 +175,10 @@ void RegistroWin32::BorrarValor(const std::string& ruta, std::uint32_t mascara,
                             KEY_SET_VALUE | (MascaraConVista(mascara) & (kVista32 | kVista64)),
                             clave.put());
   if (r == ERROR_FILE_NOT_FOUND) return;
-  if (r == ERROR_SUCCESS) r = RegDeleteValueW(clave.get(), Amplio(nombre).c_str());
-  if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND)
-    throw ErrorSistema(TextoRegistroValorNoBorrado(nombre, ruta), "RegDeleteValueW",
+  if (r != ERROR_SUCCESS)
+    throw ErrorSistema(TextoRegistroValorNoBorrado(nombre, ruta), "RegOpenKeyExW",
                        static_cast<unsigned long>(r));
+  BorrarValorDe(clave.get(), ruta, nombre);
 }
 
 bool RegistroWin32::BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) {

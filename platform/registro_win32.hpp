@@ -6,7 +6,7 @@ namespace vqx {
 // The real registry through advapi32, below HKEY_LOCAL_MACHINE.
 class RegistroWin32 final : public AccesoRegistro {
  public:
-  EstadoRegistro AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
+  AperturaClave Abrir(const std::string& ruta, std::uint32_t mascara, bool crear) override;
   std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
                                          const std::string& nombre) override;
   bool BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) override;

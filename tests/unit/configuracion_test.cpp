@@ -129,7 +129,9 @@ TEST(Configuracion, UnaEscrituraQueFallaDejaElRegistroComoEstaba) {
     c.FTipo = "S";
     c.FClaveSysDba = "clave";
     e.registro.fallarEscritura = n;
+    e.registro.aperturas.clear();
     EXPECT_THROW((void)RegistroModulo(e.registro).Guardar(e.cifrado, c, 4, e.informe), ErrorInstalador);
+    EXPECT_EQ(e.registro.aperturas[AMinusculas(kModulo)], 1) << "the save and its rollback";
     EXPECT_EQ(e.registro.CantidadValores(V::V32, kModulo), 4u) << "new values left behind";
     EXPECT_EQ(e.Modulo("Archivos"), "C:\\Antes\\Ravozo QX\\2023");
     EXPECT_EQ(e.Modulo("Tipo"), "C");

@@ -157,6 +157,37 @@ TEST(Instalacion, ElRegistroDeFirebirdSeLeeUnaVezPorPaso) {
   }
 }
 
+// The module's key is opened once for everything a run does with it: "Comprobado" taken away,
+// the save (and its rollback), the check and "Comprobado" written; once by a check-only run; and
+// by an uninstall once, then once more to see whether it is left empty and delete it.
+TEST(Instalacion, LaClaveDelModuloSeAbreUnaVezPorCorrida) {
+  const std::string modulo = AMinusculas(kModulo);
+  Corrida c;
+  c.PlantarHost("Almendra 2", kContable);
+  c.PlantarTexto(kModulo, "Comprobado", "2026-01-02T03:04:05");  // an earlier sound run's
+  c.Iniciar();
+  c.registro.aperturas.clear();
+  c.Continuar();
+  EXPECT_EQ(c.Hecho().codigo, CodigoSalida::Instalado);
+  EXPECT_NE(c.Modulo("Comprobado"), "2026-01-02T03:04:05");
+  EXPECT_EQ(c.registro.aperturas[modulo], 1);
+  {
+    SCOPED_TRACE("un guardado que falla a medias y se deshace");
+    c.registro.aperturas.clear();
+    c.registro.fallarEscritura = c.registro.escrituras + 4;
+    c.Continuar();
+    EXPECT_EQ(c.Hecho().codigo, CodigoSalida::NoCompletado);
+    EXPECT_EQ(c.registro.aperturas[modulo], 1);
+  }
+  c.registro.aperturas.clear();
+  EXPECT_EQ(ComprobarLoInstalado(std::nullopt, c.entorno, c.informe).codigo,
+            CodigoSalida::Instalado);
+  EXPECT_EQ(c.registro.aperturas[modulo], 1) << "check-only";
+  c.registro.aperturas.clear();
+  EXPECT_EQ(Desinstalar(c.registro, c.informe).codigo, CodigoSalida::Instalado);
+  EXPECT_EQ(c.registro.aperturas[modulo], 2) << "uninstall";
+}
+
 // The engine on its own, as every front end calls it: a request in, reports out, a result back;
 // no window is touched.
 TEST(Motor, PedidoInformeYResultado) {

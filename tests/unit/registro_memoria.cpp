@@ -31,32 +31,97 @@ void RegistroMemoria::Crear(Vista vista, const std::string& ruta) {
   claves_[{vista, n}];
 }
 
-EstadoRegistro RegistroMemoria::AbrirClave(const std::string& ruta, std::uint32_t mascara,
-                                           bool crear) {
-  ++aperturas[Normalizar(ruta)];
-  if (Denegada(ruta)) return kRegistroDenegado;
+class RegistroMemoria::ClaveMemoria final : public ClaveAbierta {
+ public:
+  ClaveMemoria(RegistroMemoria& registro, std::string ruta, std::uint32_t mascara)
+      : registro_(registro), ruta_(std::move(ruta)), mascara_(mascara) {}
+  std::optional<ValorRegistro> LeerValor(const std::string& nombre) override {
+    return registro_.Leer(ruta_, mascara_, nombre);
+  }
+  std::optional<ValorCrudo> LeerCrudo(const std::string& nombre) override {
+    return Crudo(registro_.Leer(ruta_, mascara_, nombre));
+  }
+  void EscribirTexto(const std::string& nombre, const std::string& valor) override {
+    registro_.Escribir(ruta_, mascara_, nombre, ValorRegistro{kRegSz, valor});
+  }
+  void EscribirCrudo(const std::string& nombre, const ValorCrudo& valor) override {
+    registro_.Escribir(ruta_, mascara_, nombre, ValorRegistro{valor.tipo, valor.bytes});
+  }
+  void BorrarValor(const std::string& nombre) override {
+    registro_.Borrar(ruta_, mascara_, nombre);
+  }
+
+ private:
+  RegistroMemoria& registro_;
+  std::string ruta_;
+  std::uint32_t mascara_;
+};
+
+std::optional<ValorCrudo> RegistroMemoria::Crudo(std::optional<ValorRegistro> v) {
+  if (!v) return std::nullopt;
+  return ValorCrudo{v->tipo, std::move(v->datos)};
+}
+
+AperturaClave RegistroMemoria::Abrir(const std::string& ruta, std::uint32_t mascara,
+                                     bool crear) {
+  Abierta(ruta);
+  AperturaClave a;
   const Vista v = VistaDe(mascara);
-  if (claves_.count({v, Normalizar(ruta)})) return kRegistroAbierto;
-  if (!crear) return kRegistroNoExiste;
-  Crear(v, ruta);
-  return kRegistroAbierto;
+  if (Denegada(ruta)) {
+    a.estado = kRegistroDenegado;
+  } else if (claves_.count({v, Normalizar(ruta)})) {
+    a.estado = kRegistroAbierto;
+  } else if (crear) {
+    Crear(v, ruta);
+    a.estado = kRegistroAbierto;
+    a.creada = true;
+  }
+  if (a.estado == kRegistroAbierto) a.clave = std::make_unique<ClaveMemoria>(*this, ruta, mascara);
+  return a;
 }
 
 std::optional<ValorRegistro> RegistroMemoria::LeerValor(const std::string& ruta,
                                                         std::uint32_t mascara,
                                                         const std::string& nombre) {
+  Abierta(ruta);
+  return Leer(ruta, mascara, nombre);
+}
+
+std::optional<ValorCrudo> RegistroMemoria::LeerCrudo(const std::string& ruta,
+                                                     std::uint32_t mascara,
+                                                     const std::string& nombre) {
+  Abierta(ruta);
+  return Crudo(Leer(ruta, mascara, nombre));
+}
+
+void RegistroMemoria::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
+                                    const std::string& nombre, const std::string& valor) {
+  Abierta(ruta);
+  Escribir(ruta, mascara, nombre, ValorRegistro{kRegSz, valor});
+}
+
+void RegistroMemoria::EscribirCrudo(const std::string& ruta, std::uint32_t mascara,
+                                    const std::string& nombre, const ValorCrudo& valor) {
+  Abierta(ruta);
+  Escribir(ruta, mascara, nombre, ValorRegistro{valor.tipo, valor.bytes});
+}
+
+void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara,
+                                  const std::string& nombre) {
+  Abierta(ruta);
+  Borrar(ruta, mascara, nombre);
+}
+
+std::optional<ValorRegistro> RegistroMemoria::Leer(const std::string& ruta,
+                                                   std::uint32_t mascara,
+                                                   const std::string& nombre) {
   ++lecturas[nombre];
   if (Denegada(ruta)) return std::nullopt;
   return Valor(VistaDe(mascara), ruta, nombre);
 }
 
-void RegistroMemoria::EscribirTexto(const std::string& ruta, std::uint32_t mascara,
-                                    const std::string& nombre, const std::string& valor) {
-  Escribir(ruta, mascara, nombre, ValorRegistro{kRegSz, valor});
-}
-
 void RegistroMemoria::Escribir(const std::string& ruta, std::uint32_t mascara,
-                                    const std::string& nombre, const ValorRegistro& valor) {
+                               const std::string& nombre, const ValorRegistro& valor) {
   if (Denegada(ruta))
     throw ErrorInstalador("No se pudo crear la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
   if (++escrituras == fallarEscritura)
@@ -64,21 +129,8 @@ void RegistroMemoria::Escribir(const std::string& ruta, std::uint32_t mascara,
   Plantar(VistaDe(mascara), ruta, nombre, valor);
 }
 
-std::optional<ValorCrudo> RegistroMemoria::LeerCrudo(const std::string& ruta,
-                                                     std::uint32_t mascara,
-                                                     const std::string& nombre) {
-  std::optional<ValorRegistro> v = LeerValor(ruta, mascara, nombre);
-  if (!v) return std::nullopt;
-  return ValorCrudo{v->tipo, std::move(v->datos)};
-}
-
-void RegistroMemoria::EscribirCrudo(const std::string& ruta, std::uint32_t mascara,
-                                    const std::string& nombre, const ValorCrudo& valor) {
-  Escribir(ruta, mascara, nombre, ValorRegistro{valor.tipo, valor.bytes});
-}
-
-void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara,
-                                  const std::string& nombre) {
+void RegistroMemoria::Borrar(const std::string& ruta, std::uint32_t mascara,
+                             const std::string& nombre) {
   if (Denegada(ruta))
     throw ErrorInstalador("No se pudo abrir la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
   if (++borrados == fallarBorrado)
@@ -88,6 +140,7 @@ void RegistroMemoria::BorrarValor(const std::string& ruta, std::uint32_t mascara
 }
 
 bool RegistroMemoria::BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) {
+  Abierta(ruta);
   if (Denegada(ruta) || negarBorradoClave)
     throw ErrorInstalador("No se pudo borrar la clave HKEY_LOCAL_MACHINE\\" + ruta + ".");
   const Vista v = VistaDe(mascara);

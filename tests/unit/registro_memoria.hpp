@@ -19,7 +19,9 @@ class RegistroMemoria final : public AccesoRegistro {
   // On 32-bit Windows both views are one registry.
   explicit RegistroMemoria(bool windows64 = true) : windows64_(windows64) {}
 
-  EstadoRegistro AbrirClave(const std::string& ruta, std::uint32_t mascara, bool crear) override;
+  // The key held open is the key's path and view: what goes through it goes through the calls
+  // below (counted, refused and failed alike), and only the opening counts as one.
+  AperturaClave Abrir(const std::string& ruta, std::uint32_t mascara, bool crear) override;
   std::optional<ValorRegistro> LeerValor(const std::string& ruta, std::uint32_t mascara,
                                          const std::string& nombre) override;
   bool BorrarClaveVacia(const std::string& ruta, std::uint32_t mascara) override;
@@ -51,8 +53,9 @@ class RegistroMemoria final : public AccesoRegistro {
   std::optional<ValorRegistro> Valor(Vista vista, const std::string& ruta,
                                      const std::string& nombre) const;
   std::size_t CantidadValores(Vista vista, const std::string& ruta) const;
-  // How many times each value was read through LeerValor, by its name as asked, and how many
-  // times each key was opened through AbrirClave, by its path in lower case.
+  // How many times each value was read, by its name as asked, and how many times each key was
+  // opened, by its path in lower case: each path-addressed call opens it once, as the real
+  // registry does, and a key held open counts once for all that goes through it.
   std::map<std::string, int> lecturas;
   std::map<std::string, int> aperturas;
 
@@ -61,9 +64,16 @@ class RegistroMemoria final : public AccesoRegistro {
   struct Nodo {
     std::map<std::string, std::pair<std::string, ValorRegistro>> valores;  // lower name -> (name, value)
   };
+  class ClaveMemoria;
   Vista VistaDe(std::uint32_t mascara) const;
+  void Abierta(const std::string& ruta) { ++aperturas[Normalizar(ruta)]; }
+  // What the calls do once the key is open.
+  std::optional<ValorRegistro> Leer(const std::string& ruta, std::uint32_t mascara,
+                                    const std::string& nombre);
   void Escribir(const std::string& ruta, std::uint32_t mascara, const std::string& nombre,
                 const ValorRegistro& valor);
+  void Borrar(const std::string& ruta, std::uint32_t mascara, const std::string& nombre);
+  static std::optional<ValorCrudo> Crudo(std::optional<ValorRegistro> v);
   Vista VistaReal(Vista v) const { return windows64_ ? v : Vista::V32; }
   static std::string Normalizar(const std::string& ruta);
   bool Denegada(const std::string& ruta) const;

@@ -53,7 +53,8 @@ struct Juzgado : EntornoPrueba {
     red.imagenes[77] = imagen;
   }
   Veredicto Juzgar() {
-    Veredicto v = JuzgarInstalacion(e, entorno.firebird.Leer(), entorno, log);
+    RegistroModulo modulo(entorno.registro);
+    Veredicto v = JuzgarInstalacion(e, entorno.firebird.Leer(), modulo, entorno, log);
     problemas.clear();
     for (const Hallazgo& h : v.hallazgos) problemas.push_back(h.texto);
     return v;

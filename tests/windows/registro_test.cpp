@@ -1,6 +1,8 @@
 // The registry store against Wine's real registry, on a throwaway key cleared before and after.
 #include <windows.h>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "installer/controlador.hpp"
@@ -201,12 +203,15 @@ TEST_F(RegistroReal, LosBytesCrudosVuelvenTalCual) {
   EXPECT_EQ(acceso.LeerCrudo(ruta, kLectura32, "Falta"), std::nullopt);
 }
 
-// The real registry, refusing the n-th write as a full or refusing one would.
+// The real registry, refusing the n-th text write (through a held key or by path) as a full or
+// refusing one would.
 class RegistroQueFalla final : public AccesoRegistro {
  public:
   explicit RegistroQueFalla(int fallar) : fallar_(fallar) {}
-  EstadoRegistro AbrirClave(const std::string& r, std::uint32_t m, bool c) override {
-    return real_.AbrirClave(r, m, c);
+  AperturaClave Abrir(const std::string& r, std::uint32_t m, bool c) override {
+    AperturaClave a = real_.Abrir(r, m, c);
+    if (a.clave) a.clave = std::make_unique<Clave>(std::move(a.clave), *this);
+    return a;
   }
   std::optional<ValorRegistro> LeerValor(const std::string& r, std::uint32_t m,
                                          const std::string& n) override {
@@ -233,6 +238,29 @@ class RegistroQueFalla final : public AccesoRegistro {
   }
 
  private:
+  class Clave final : public ClaveAbierta {
+   public:
+    Clave(std::unique_ptr<ClaveAbierta> real, RegistroQueFalla& falla)
+        : real_(std::move(real)), falla_(falla) {}
+    std::optional<ValorRegistro> LeerValor(const std::string& n) override {
+      return real_->LeerValor(n);
+    }
+    std::optional<ValorCrudo> LeerCrudo(const std::string& n) override {
+      return real_->LeerCrudo(n);
+    }
+    void EscribirTexto(const std::string& n, const std::string& v) override {
+      falla_.Contar(n);
+      real_->EscribirTexto(n, v);
+    }
+    void EscribirCrudo(const std::string& n, const ValorCrudo& v) override {
+      real_->EscribirCrudo(n, v);
+    }
+    void BorrarValor(const std::string& n) override { real_->BorrarValor(n); }
+
+   private:
+    std::unique_ptr<ClaveAbierta> real_;
+    RegistroQueFalla& falla_;
+  };
   void Contar(const std::string& n) {
     if (++escrituras_ == fallar_) throw ErrorInstalador("No se pudo escribir \"" + n + "\".");
   }
