@@ -10,8 +10,8 @@
 #   par   scripts/medicion/par_silencioso.nsi: an NSIS installer that makes the same install
 #         silently (the install only: the peer has no check and its uninstall is another program)
 # The machine: the accounting host registered (a server installation, its SYSDBA password in the
-# cipher library's form), Firebird registered in the 64-bit view with the server files in
-# place, the client library stand-in in the system folder answering as that server, and a
+# cipher library's form), Firebird registered in the 64-bit view with its server program and the
+# server files in place, the client library stand-in in the system folder answering as that server, and a
 # listener on the server's port (named gds_db in the prefix's services database).
 # Launches are interleaved (one of each per round, the machine put back between jobs by the
 # floor's /REINICIAR, not timed) and timed inside Wine by scripts/medicion/cronometro.c. Prints
@@ -74,6 +74,9 @@ for f in vqxudfs.dll vqxudfsC.dll security2.fdb; do
 done
 cp "$CARPETA/vqxudfs.dll" "$CARPETA/vqxudfsC.dll" "$FB/udf/"
 cp "$CARPETA/security2.fdb" "$FB/"
+# A registered server's folder holds its server program: the installer puts files only there.
+mkdir -p "$FB/bin"
+printf 'medicion: fbserver.exe\r\n' >"$FB/bin/fbserver.exe"
 VARIANTES=()
 for v in ${VQX_VARIANTES:-}; do
   [[ $v == *=* && -f ${v#*=} ]] || { echo "medir-corridas: variante inválida: $v" >&2; exit 2; }
