@@ -1,6 +1,8 @@
 # System libraries that an exe loads only when it first calls them (cmake/biblioteca-diferida.sh
 # makes their delay-load import libraries from the toolchain's own): a run that never calls into
-# them never maps them. The same in both builds.
+# them never maps them. The same in both builds. A library or function the runtime's helper
+# cannot load raises its exception (0xC06D007E, 0xC06D007F), which ends the run through the
+# unhandled-exception filter (PrepararFinAnormal) like any fault.
 find_program(VQX_NM ${VQX_TRIPLE}-nm REQUIRED)
 find_program(VQX_DLLTOOL ${VQX_TRIPLE}-dlltool REQUIRED)
 
