@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cwctype>
 #include <stdexcept>
 
@@ -121,37 +120,15 @@ HandleSistema TrabajoCon(HANDLE proceso) {
   return trabajo;
 }
 
-// The file name of a library the debuggee's loader mapped, in lower case: from the handle of
-// its file, else from the name the loader left in the debuggee's memory (the address of a
-// pointer of the debuggee's width); "<sin nombre>" when neither tells.
-std::string NombreBiblioteca(HANDLE proceso, const LOAD_DLL_DEBUG_INFO& carga) {
+// The file name of a library the debuggee's loader mapped, in lower case, from the handle of
+// its file; "<sin nombre>" when the handle does not tell.
+std::string NombreBiblioteca(const LOAD_DLL_DEBUG_INFO& carga) {
   std::wstring ruta;
-  if (carga.hFile) {
-    wchar_t buffer[MAX_PATH * 2];
-    const DWORD n = GetFinalPathNameByHandleW(carga.hFile, buffer, MAX_PATH * 2, 0);
-    if (n > 0 && n < MAX_PATH * 2) ruta.assign(buffer, n);
-  }
-  if (ruta.empty() && carga.lpImageName) {
-    std::uint64_t direccion = 0;
-    SIZE_T leidos = 0;
-    const SIZE_T ancho = InstaladorDe32Bits() ? 4 : sizeof(void*);
-    if (ReadProcessMemory(proceso, carga.lpImageName, &direccion, ancho, &leidos) &&
-        leidos == ancho && direccion) {
-      wchar_t buffer[MAX_PATH] = {};
-      char estrecho[MAX_PATH] = {};
-      void* origen = reinterpret_cast<void*>(static_cast<std::uintptr_t>(direccion));
-      if (carga.fUnicode) {
-        if (ReadProcessMemory(proceso, origen, buffer, sizeof(buffer) - sizeof(wchar_t),
-                              &leidos) || leidos > 0)
-          ruta = buffer;
-      } else if (ReadProcessMemory(proceso, origen, estrecho, sizeof(estrecho) - 1, &leidos) ||
-                 leidos > 0) {
-        ruta = Amplio(estrecho);
-      }
-    }
-  }
-  const auto barra = ruta.find_last_of(L"\\/");
-  std::string nombre = Texto(fs::path(barra == std::wstring::npos ? ruta : ruta.substr(barra + 1)));
+  wchar_t buffer[MAX_PATH * 2];
+  const DWORD n = carga.hFile ? GetFinalPathNameByHandleW(carga.hFile, buffer, MAX_PATH * 2, 0)
+                              : 0;
+  if (n > 0 && n < MAX_PATH * 2) ruta.assign(buffer, n);
+  std::string nombre = Texto(fs::path(ruta).filename());
   for (char& c : nombre) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return nombre.empty() ? "<sin nombre>" : nombre;
 }
@@ -197,7 +174,7 @@ CorridaDepurada CorrerDepurado(const Lanzamiento& l, Milisegundos limite) {
         if (e.u.CreateProcessInfo.hFile) CloseHandle(e.u.CreateProcessInfo.hFile);
         break;
       case LOAD_DLL_DEBUG_EVENT:
-        r.bibliotecas.push_back(NombreBiblioteca(proceso.get(), e.u.LoadDll));
+        r.bibliotecas.push_back(NombreBiblioteca(e.u.LoadDll));
         if (e.u.LoadDll.hFile) CloseHandle(e.u.LoadDll.hFile);
         break;
       case EXCEPTION_DEBUG_EVENT: {
