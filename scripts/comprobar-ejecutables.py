@@ -12,10 +12,12 @@ ARQ is win32 or win64. For each exe it checks:
     (its KnownDLLs) on the oldest Windows the manifest declares. The installer runs elevated
     from a download folder: an import resolved by the loader's search order, before the program
     can restrict it, would be taken from beside the exe;
-  - in the win64 exe, the window's libraries (user32, gdi32) only delay-loaded: the runs without
-    a window never map them;
+  - the window's libraries (user32, gdi32) only delay-loaded: the runs without a window never
+    map them;
+  - every entry of each delay-load address table pointing into the image, as the linker must
+    leave it (at the function's thunk): an entry of 0 is a first call that jumps to address 0;
   - its size on disk (stripped) within the limit of its build, so that it does not creep back:
-    win32 at most 624 KiB, win64 at most 560 KiB;
+    win32 at most 628 KiB, win64 at most 560 KiB;
   - a version resource with the Spanish (0x0C0A) and neutral blocks, both in Windows-1252 and
     both listed in Translation, each with the product's texts exactly (accents intact, so the
     resource script was read as UTF-8), FileVersion equal to ProductVersion and to the fixed
@@ -29,8 +31,10 @@ ARQ is win32 or win64. For each exe it checks:
     copy of the signed exe with one byte changed fails verification.
 --probar-deteccion also checks the checker: a copy of the first exe with one of its imports
 renamed to a library of no system (as a planted DLL would be imported) must fail, on that import
-alone; a copy whose "Instalación" lost its accent must fail on the version resource alone; the
-exe checked against another build number must fail on the build number alone.
+alone; a copy with a static import renamed to a window's library must fail on the window's
+libraries alone; a copy with one delay-load address table entry set to 0 must fail on that
+table alone; a copy whose "Instalación" lost its accent must fail on the version resource alone;
+the exe checked against another build number must fail on the build number alone.
 Writes a GoogleTest-style XML report (one test case per exe and check) so that the test summary
 counts it, prints each failure and exits non-zero on any.
 """
@@ -48,15 +52,14 @@ from xml.sax.saxutils import escape
 
 MAQUINAS = {"win32": (0x014C, "i386"), "win64": (0x8664, "AMD64")}
 # The largest each stripped exe may be, in KiB.
-TAMANIO_MAXIMO_KIB = {"win32": 624, "win64": 560}
+TAMANIO_MAXIMO_KIB = {"win32": 628, "win64": 560}
 SUBSISTEMA_GUI = 2
 # How importaciones() marks a delay-loaded library.
 DIFERIDA = " (diferida)"
-# The window's libraries: delay-loaded, so that the runs without a window never map them; in the
-# 64-bit build only (the 32-bit linker of this toolchain leaves the delay-load address table
-# empty, see cmake/BibliotecaDiferida.cmake).
+# The window's libraries: delay-loaded, so that the runs without a window never map them; in
+# both builds (cmake/BibliotecaDiferida.cmake).
 DE_VENTANA = {"user32.dll", "gdi32.dll"}
-CON_VENTANA_AL_LLAMAR = {"win64"}
+CON_VENTANA_AL_LLAMAR = {"win32", "win64"}
 
 # supportedOS identifiers of the application manifest, oldest first.
 VERSIONES = [
@@ -153,28 +156,34 @@ class Pe:
                     break
                 nombres.append(self.cadena(nombre))
                 o += 20
-        rva, _ = self.directorio(13)
-        if rva:
-            o = self.desplazamiento(rva)
-            while True:
-                campos = struct.unpack_from("<8I", self.d, o)
-                if not any(campos):
-                    break
-                # Attributes bit 0: the fields are RVAs; without it (the old form) addresses
-                # in the image, from its preferred base.
-                nombre = campos[1] if campos[0] & 1 else campos[1] - self.base_imagen
-                nombres.append(self.cadena(nombre) + DIFERIDA)
-                o += 32
-        else:
-            nombres += [n + DIFERIDA for n in self.diferidas_sin_directorio()]
+        nombres += [nombre + DIFERIDA for nombre, _, _ in self.diferidas()]
         return nombres
+
+    def diferidas(self):
+        """The delay-loaded libraries: (name, RVA of the address table, RVA of the name table)
+        each."""
+        rva, _ = self.directorio(13)
+        if not rva:
+            return self.diferidas_sin_directorio()
+        r = []
+        o = self.desplazamiento(rva)
+        while True:
+            campos = struct.unpack_from("<8I", self.d, o)
+            if not any(campos):
+                break
+            # Attributes bit 0: the fields are RVAs; without it (the old form) addresses in the
+            # image, from its preferred base.
+            rvas = [c if campos[0] & 1 else c - self.base_imagen for c in campos[1:5]]
+            r.append((self.cadena(rvas[0]), rvas[2], rvas[3]))
+            o += 32
+        return r
 
     def diferidas_sin_directorio(self):
         """The delay-load descriptors that GNU ld links in without filling the directory entry
         for them: records of 8 dwords (attributes 1, then the RVAs of the name, the module
         handle, the address table and the name table, then three zeros) whose name is a DLL's."""
-        tamanio_imagen = max(vdir + tam for vdir, tam, _ in self.secciones)
-        nombres = []
+        tamanio_imagen = self.tamanio_imagen()
+        r = []
         for vdir, tam, rptr in self.secciones:
             for o in range(rptr, min(rptr + tam, len(self.d)) - 31, 4):
                 campos = struct.unpack_from("<8I", self.d, o)
@@ -186,8 +195,30 @@ class Pe:
                 except (ValueError, struct.error):
                     continue
                 if re.fullmatch(r"[A-Za-z0-9_.-]+\.dll", nombre, re.IGNORECASE):
-                    nombres.append(nombre)
-        return nombres
+                    r.append((nombre, campos[3], campos[4]))
+        return r
+
+    def tamanio_imagen(self):
+        return max(vdir + tam for vdir, tam, _ in self.secciones)
+
+    def entradas_diferidas(self):
+        """Each delay-load address table entry: (library, function, offset of the entry in the
+        file, its value), in table order; the name table says where each table ends."""
+        ancho = 8 if self.maquina == 0x8664 else 4
+        formato = "<Q" if ancho == 8 else "<I"
+        ordinal = 1 << (ancho * 8 - 1)
+        r = []
+        for nombre, iat, tabla_nombres in self.diferidas():
+            i = 0
+            while True:
+                n = struct.unpack_from(formato, self.d, self.desplazamiento(tabla_nombres + i))[0]
+                if not n:
+                    break
+                funcion = f"#{n & 0xFFFF}" if n & ordinal else self.cadena((n & 0x7FFFFFFF) + 2)
+                o = self.desplazamiento(iat + i)
+                r.append((nombre, funcion, o, struct.unpack_from(formato, self.d, o)[0]))
+                i += ancho
+        return r
 
     def recurso(self, tipo, ident):
         """The bytes of resource tipo/ident (any language), or None."""
@@ -426,6 +457,16 @@ def comprobar(arq, ruta):
     casos.append(("VentanaAlLlamar", None if not ventana else
                   f"{ruta}: importa {', '.join(ventana)} al arrancar; una corrida sin ventana "
                   f"no debe cargarlas (cárguense al llamar: vqx_cargar_al_llamar)"))
+    try:
+        entradas = pe.entradas_diferidas()
+        fuera_imagen = [f"{b}!{f} = 0x{v:x}" for b, f, _, v in entradas
+                        if not pe.base_imagen <= v < pe.base_imagen + pe.tamanio_imagen()]
+        vacias = None if not fuera_imagen else (
+            f"{ruta}: en la tabla de direcciones de carga diferida, {', '.join(fuera_imagen)}: "
+            f"la primera llamada saltaría ahí (cmake/referencias-diferidas.sh)")
+    except (ValueError, struct.error) as e:
+        vacias = f"{ruta}: tabla de carga diferida ilegible ({e})"
+    casos.append(("DiferidasCompletas", vacias))
     print(f"{ruta}: {nombre}, {len(pe.d):,} bytes ({kib:,.0f} KiB), subsistema {pe.subsistema}, "
           f"nivel {nivel}, desde {version}, importa {', '.join(imports)}")
     return casos
@@ -451,6 +492,45 @@ def plantar_importacion(origen, destino):
                 f.write(datos)
             return nuevo
         o += 20
+
+
+def importar_ventana(origen, destino):
+    """Copies the exe with a static import other than kernel32 renamed to a window's library of
+    the same name length (msvcrt.dll to user32.dll), as a link without the delay-load libraries
+    would import it; returns the new name."""
+    pe = Pe(origen)
+    datos = bytearray(pe.d)
+    rva, _ = pe.directorio(1)
+    o = pe.desplazamiento(rva)
+    while True:
+        ilt, _, _, nombre, iat = struct.unpack_from("<IIIII", datos, o)
+        if not (ilt or nombre or iat):
+            raise ValueError(f"{origen}: ninguna importación con el largo de {sorted(DE_VENTANA)}")
+        actual = pe.cadena(nombre)
+        nuevo = next((v for v in sorted(DE_VENTANA) if len(v) == len(actual)), None)
+        if actual.lower() != "kernel32.dll" and nuevo:
+            d = pe.desplazamiento(nombre)
+            datos[d:d + len(nuevo)] = nuevo.encode("ascii")
+            with open(destino, "wb") as f:
+                f.write(datos)
+            return nuevo
+        o += 20
+
+
+def vaciar_diferida(origen, destino):
+    """Copies the exe with the last entry of its last delay-load address table set to 0, as the
+    i686 linker leaves the entry of a function whose thunk it dropped; returns the function."""
+    pe = Pe(origen)
+    entradas = pe.entradas_diferidas()
+    if not entradas:
+        raise ValueError(f"{origen}: no carga nada al llamar")
+    biblioteca, funcion, o, _ = entradas[-1]
+    ancho = 8 if pe.maquina == 0x8664 else 4
+    datos = bytearray(pe.d)
+    datos[o:o + ancho] = bytes(ancho)
+    with open(destino, "wb") as f:
+        f.write(datos)
+    return f"{biblioteca}!{funcion}"
 
 
 def estropear_version(origen, destino):
@@ -485,6 +565,8 @@ def probar_deteccion(arq, ruta):
                            f"NumeroDeCompilacion: {fallidas}"))
     for nombre, estropear, debe_fallar in (
             ("DetectaImportacionPlantada", plantar_importacion, "ImportacionesProtegidas"),
+            ("DetectaVentanaAlArrancar", importar_ventana, "VentanaAlLlamar"),
+            ("DetectaDiferidaVacia", vaciar_diferida, "DiferidasCompletas"),
             ("DetectaVersionEstropeada", estropear_version, "RecursoDeVersion")):
         with tempfile.TemporaryDirectory() as carpeta:
             copia = os.path.join(carpeta, "copia.exe")

@@ -260,6 +260,18 @@ class Instalador {
   DWORD pid_ = 0;
 };
 
+// A run of the installer followed by the harness as its debugger, to its end.
+struct CorridaDepurada {
+  // The file names (lower case, "user32.dll") of the libraries the loader mapped into the
+  // process, in the order it reported them; "<sin nombre>" for one whose name it did not tell.
+  std::vector<std::string> bibliotecas;
+  std::optional<DWORD> codigo;  // the exit code; nullopt when it did not end within the limit
+};
+// Starts the installer as a debuggee (only it: what it starts runs as usual, in a job that goes
+// with it) and answers the system's debug events until it ends, noting each library load. Past
+// the (scaled) limit the installer is killed. Throws std::runtime_error when it cannot start.
+CorridaDepurada CorrerDepurado(const Lanzamiento& l, Milisegundos limite = Milisegundos(60000));
+
 // Answers each dialog the installer shows with the button `boton` (real clicks) until the process
 // ends; returns the dialogs in the order they came. A dialog without that button is a failure
 // (it is then closed with its first button, so the run goes on). With `captura`, each dialog is

@@ -3,6 +3,7 @@
 #include "tests/e2e/arnes.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cwctype>
 #include <stdexcept>
 
@@ -76,11 +77,8 @@ std::wstring BloqueEntorno(const Lanzamiento& l) {
   return bloque;
 }
 
-}  // namespace
-
-// ---- The installer process -------------------------------------------------------------------
-
-Instalador Instalador::Lanzar(const Lanzamiento& l) {
+// Starts the launch's process suspended, with `banderas` besides. Throws when it cannot.
+PROCESS_INFORMATION Iniciar(const Lanzamiento& l, DWORD banderas) {
   const std::wstring exe = l.exe.wstring();
   std::wstring linea = L"\"" + exe + L"\"";
   for (const std::string& a : l.argumentos) linea += L" " + Amplio(a);
@@ -97,29 +95,108 @@ Instalador Instalador::Lanzar(const Lanzamiento& l) {
   for (int intento = 0; intento < 3 && !iniciado; ++intento) {
     if (intento) Sleep(200);
     iniciado = CreateProcessW(exe.c_str(), linea.data(), nullptr, nullptr, FALSE,
-                              CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, entorno.data(),
-                              actual.c_str(), &si, &pi) != FALSE;
+                              CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | banderas,
+                              entorno.data(), actual.c_str(), &si, &pi) != FALSE;
     error = iniciado ? 0 : GetLastError();
     if (!iniciado && error != ERROR_INTERNAL_ERROR) break;
   }
   if (!iniciado)
     throw std::runtime_error("No se pudo iniciar " + Texto(l.exe) + " (" +
                              TextoErrorSistema(error) + ")");
+  return pi;
+}
+
+// A job that kills what it holds when it goes: everything the installer starts (the setup
+// program) goes with it when the test ends.
+HandleSistema TrabajoCon(HANDLE proceso) {
+  HandleSistema trabajo(CreateJobObjectW(nullptr, nullptr));
+  if (trabajo) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limites{};
+    limites.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(trabajo.get(), JobObjectExtendedLimitInformation, &limites,
+                            sizeof(limites));
+    AssignProcessToJobObject(trabajo.get(), proceso);
+  }
+  return trabajo;
+}
+
+// The file name of a library the debuggee's loader mapped, in lower case, from the handle of
+// its file; "<sin nombre>" when the handle does not tell.
+std::string NombreBiblioteca(const LOAD_DLL_DEBUG_INFO& carga) {
+  std::wstring ruta;
+  wchar_t buffer[MAX_PATH * 2];
+  const DWORD n = carga.hFile ? GetFinalPathNameByHandleW(carga.hFile, buffer, MAX_PATH * 2, 0)
+                              : 0;
+  if (n > 0 && n < MAX_PATH * 2) ruta.assign(buffer, n);
+  std::string nombre = Texto(fs::path(ruta).filename());
+  for (char& c : nombre) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return nombre.empty() ? "<sin nombre>" : nombre;
+}
+
+}  // namespace
+
+// ---- The installer process -------------------------------------------------------------------
+
+Instalador Instalador::Lanzar(const Lanzamiento& l) {
+  const PROCESS_INFORMATION pi = Iniciar(l, 0);
   Instalador i;
   i.proceso_.reset(pi.hProcess);
   const HandleSistema hilo(pi.hThread);
   i.pid_ = pi.dwProcessId;
-  // Everything the installer starts (the setup program) goes with it when the test ends.
-  i.trabajo_.reset(CreateJobObjectW(nullptr, nullptr));
-  if (i.trabajo_) {
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limites{};
-    limites.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(i.trabajo_.get(), JobObjectExtendedLimitInformation, &limites,
-                            sizeof(limites));
-    AssignProcessToJobObject(i.trabajo_.get(), pi.hProcess);
-  }
+  i.trabajo_ = TrabajoCon(pi.hProcess);
   ResumeThread(hilo.get());
   return i;
+}
+
+CorridaDepurada CorrerDepurado(const Lanzamiento& l, Milisegundos limite) {
+  // This thread is the debugger: the one that started the process answers its events.
+  const PROCESS_INFORMATION pi = Iniciar(l, DEBUG_ONLY_THIS_PROCESS);
+  const HandleSistema proceso(pi.hProcess);
+  const HandleSistema hilo(pi.hThread);
+  const HandleSistema trabajo = TrabajoCon(pi.hProcess);
+  ResumeThread(hilo.get());
+  CorridaDepurada r;
+  const auto fin = std::chrono::steady_clock::now() + Escalada(limite);
+  bool matado = false;
+  for (;;) {
+    DEBUG_EVENT e{};
+    if (!WaitForDebugEvent(&e, 100)) {
+      if (!matado && std::chrono::steady_clock::now() >= fin) {
+        Traza("depurado: fuera de plazo, se mata");
+        TerminateProcess(proceso.get(), 1);
+        matado = true;
+      }
+      continue;
+    }
+    DWORD respuesta = DBG_CONTINUE;
+    switch (e.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (e.u.CreateProcessInfo.hFile) CloseHandle(e.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        r.bibliotecas.push_back(NombreBiblioteca(e.u.LoadDll));
+        if (e.u.LoadDll.hFile) CloseHandle(e.u.LoadDll.hFile);
+        break;
+      case EXCEPTION_DEBUG_EVENT: {
+        // The loader's breakpoints go on; any other exception is the process's own to handle.
+        const DWORD codigo = e.u.Exception.ExceptionRecord.ExceptionCode;
+        constexpr DWORD kPuntoDeParadaWow64 = 0x4000001F;  // STATUS_WX86_BREAKPOINT
+        if (codigo != EXCEPTION_BREAKPOINT && codigo != kPuntoDeParadaWow64)
+          respuesta = DBG_EXCEPTION_NOT_HANDLED;
+        break;
+      }
+      default:
+        break;
+    }
+    if (e.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
+      if (!matado) r.codigo = e.u.ExitProcess.dwExitCode;
+      ContinueDebugEvent(e.dwProcessId, e.dwThreadId, DBG_CONTINUE);
+      break;
+    }
+    ContinueDebugEvent(e.dwProcessId, e.dwThreadId, respuesta);
+  }
+  Traza("depurado: fin, " + std::to_string(r.bibliotecas.size()) + " bibliotecas");
+  return r;
 }
 
 Instalador::Instalador(Instalador&& o) noexcept

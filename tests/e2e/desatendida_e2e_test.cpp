@@ -59,6 +59,10 @@ class Desatendida : public PruebaE2E {
   // The installer with the fake setup program and the server files beside it, run with these
   // arguments; its temporary folder is the test's own.
   Instalador& Correr(std::vector<std::string> argumentos) {
+    return Lanzar(Corrida(std::move(argumentos)));
+  }
+  // How Correr starts it.
+  Lanzamiento Corrida(std::vector<std::string> argumentos) {
     if (exe_.empty()) {
       const fs::path fuentes = Carpeta() / L"fuentes";
       std::vector<std::pair<fs::path, std::string>> junto{{RutaSetupFalso(), kSetup}};
@@ -72,10 +76,10 @@ class Desatendida : public PruebaE2E {
     std::map<std::string, std::string> entorno = entornoSetup_;
     entorno.insert({{"TEMP", Texto(temporal_)}, {"TMP", Texto(temporal_)},
                     {"VQX_SETUP_CARPETA", Texto(firebird_)}});
-    return Lanzar({.exe = exe_,
-                   .carpetaActual = carpetaActual_,
-                   .entorno = std::move(entorno),
-                   .argumentos = std::move(argumentos)});
+    return {.exe = exe_,
+            .carpetaActual = carpetaActual_,
+            .entorno = std::move(entorno),
+            .argumentos = std::move(argumentos)};
   }
 
   // Waits for the end of a run that must show nothing; every window of the process that became
@@ -1249,6 +1253,41 @@ TEST_F(Desatendida, DesinstalarSinVentanaQuitaLoSuyoYConservaLoDemas) {
   fs::remove(exe_.parent_path() / Ruta(kBibliotecaCifrado));
   EXPECT_EQ(FinSinVentanas(Correr({"/DESINSTALAR", "/Q"})), std::optional<DWORD>(0));
   EXPECT_FALSE(ExisteClave(Vista::V32, kClaveModulo));
+}
+
+// Deployment tools run the installer on every PC of an office: a run without a window never has
+// the window's libraries mapped, whose load each start would pay for. Told by the loader itself,
+// to the harness as the run's debugger: the install, the check and the uninstall map neither; the
+// passive run, which shows the window, maps both. No client library here: the test one imports
+// user32 itself, and what a library of others maps is not the installer's doing.
+TEST_F(Desatendida, SinVentanaNoSeCarganLasBibliotecasDeLaVentana) {
+  Contable("C");
+  FirebirdRegistrado(Vista::V32);
+  const auto tiene = [](const CorridaDepurada& c, const std::string& biblioteca) {
+    return std::find(c.bibliotecas.begin(), c.bibliotecas.end(), biblioteca) !=
+           c.bibliotecas.end();
+  };
+  struct Caso {
+    std::vector<std::string> argumentos;
+    bool cifrado;  // whether the run loads the cipher library, at run time
+  };
+  for (const Caso& caso : {Caso{{"/S"}, true}, Caso{{"/COMPROBAR", "/S"}, true},
+                           Caso{{"/DESINSTALAR", "/S"}, false}}) {
+    SCOPED_TRACE(Unir(caso.argumentos, " "));
+    const CorridaDepurada c = CorrerDepurado(Corrida(caso.argumentos));
+    EXPECT_EQ(c.codigo, std::optional<DWORD>(0));
+    // The loader named every library it mapped, at start and later.
+    EXPECT_TRUE(tiene(c, "kernel32.dll")) << Unir(c.bibliotecas, " ");
+    EXPECT_EQ(tiene(c, "vqxencripta.dll"), caso.cifrado) << Unir(c.bibliotecas, " ");
+    EXPECT_FALSE(tiene(c, "<sin nombre>")) << Unir(c.bibliotecas, " ");
+    EXPECT_FALSE(tiene(c, "user32.dll")) << Unir(c.bibliotecas, " ");
+    EXPECT_FALSE(tiene(c, "gdi32.dll")) << Unir(c.bibliotecas, " ");
+  }
+  const CorridaDepurada pasiva = CorrerDepurado(Corrida({"/PASIVO"}));
+  EXPECT_EQ(pasiva.codigo, std::optional<DWORD>(0));
+  EXPECT_TRUE(tiene(pasiva, "user32.dll")) << Unir(pasiva.bibliotecas, " ");
+  EXPECT_TRUE(tiene(pasiva, "gdi32.dll")) << Unir(pasiva.bibliotecas, " ");
+  EXPECT_EQ(Modulo("Version Qx"), "2") << "the passive run installed again";
 }
 
 TEST_F(Desatendida, DesinstalarEnLaVentanaPreguntaPrimero) {
