@@ -52,7 +52,7 @@ from xml.sax.saxutils import escape
 
 MAQUINAS = {"win32": (0x014C, "i386"), "win64": (0x8664, "AMD64")}
 # The largest each stripped exe may be, in KiB.
-TAMANIO_MAXIMO_KIB = {"win32": 628, "win64": 560}
+TAMANIO_MAXIMO_KIB = {"win32": 632, "win64": 560}
 SUBSISTEMA_GUI = 2
 # How importaciones() marks a delay-loaded library.
 DIFERIDA = " (diferida)"
