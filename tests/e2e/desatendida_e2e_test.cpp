@@ -972,10 +972,10 @@ TEST_F(Desatendida, UnFirebirdRegistradoQueNoAtiendeEsUnProblemaQueDiceQueHacer)
   const ServicioDePrueba servicio(
       L"FirebirdServerDefaultInstance",
       L"\"" + (firebird_ / L"bin" / L"fbserver.exe").wstring() + L"\" -s DefaultInstance");
-  // The service's name is not asserted here: under Wine the run does not always name it. With
-  // Wine's service tracing on it did, and read this service's command line; without, it did
-  // not (a timing of Wine's service manager, not yet understood). The choice of the name is
-  // covered with the doubles.
+  // The service's name is not asserted here: under Wine a second service manager process starts
+  // while the installer runs, and the installer's enumeration answers from it: it lists the
+  // prefix's built-in services but not this one, which the test's own enumeration lists at the
+  // same moment. The choice of the name is covered with the doubles.
   const std::string problema =
       "Problema: El servidor Firebird no está atendiendo en LocalHost, puerto " +
       std::to_string(PuertoServidor()) +
