@@ -145,12 +145,10 @@ ResultadoDespliegue CopiarArchivosFirebird(ServiciosFirebird& servicios, Sistema
     } else {
       const CarpetaBase base =
           AceptarCarpetaBase(RutaBaseFirebird(servicios, claveSysDba), registradas);
-      // The shell's copy follows links: none on the way.
-      const std::optional<std::string> vinculo =
-          base.raiz.empty() ? std::nullopt : VinculoEnCamino(sistema, base.raiz);
       if (base.raiz.empty()) {
         sinDespliegue = base.problema;
-      } else if (vinculo) {
+      } else if (const std::optional<std::string> vinculo = VinculoEnCamino(sistema, base.raiz)) {
+        // The shell's copy follows links: none on the way.
         sinDespliegue = kSinArchivosServidor + *vinculo;
       } else {
         resultado.rutaFirebird = base.raiz;
