@@ -472,9 +472,10 @@ def comprobar(arq, ruta):
     return casos
 
 
-def plantar_importacion(origen, destino):
-    """Copies the exe with its first import other than kernel32 renamed to a non-system library
-    of the same name length; returns the new name."""
+def renombrar_importacion(origen, destino, nuevo_para, falta):
+    """Copies the exe with its first static import other than kernel32 renamed to what
+    `nuevo_para` gives for its name (a name of the same length, or None to pass it by); returns
+    the new name. `falta` says what was not found."""
     pe = Pe(origen)
     datos = bytearray(pe.d)
     rva, _ = pe.directorio(1)
@@ -482,39 +483,36 @@ def plantar_importacion(origen, destino):
     while True:
         ilt, _, _, nombre, iat = struct.unpack_from("<IIIII", datos, o)
         if not (ilt or nombre or iat):
-            raise ValueError(f"{origen}: no hay importación que plantar")
+            raise ValueError(f"{origen}: {falta}")
         actual = pe.cadena(nombre)
-        if actual.lower() != "kernel32.dll" and len(actual) > 4:
-            nuevo = ("planta" + "x" * len(actual))[:len(actual) - 4] + ".dll"
+        nuevo = nuevo_para(actual) if actual.lower() != "kernel32.dll" else None
+        if nuevo:
             d = pe.desplazamiento(nombre)
             datos[d:d + len(nuevo)] = nuevo.encode("ascii")
             with open(destino, "wb") as f:
                 f.write(datos)
             return nuevo
         o += 20
+
+
+def plantar_importacion(origen, destino):
+    """Copies the exe with its first import other than kernel32 renamed to a non-system library
+    of the same name length; returns the new name."""
+    return renombrar_importacion(
+        origen, destino,
+        lambda actual: ("planta" + "x" * len(actual))[:len(actual) - 4] + ".dll"
+        if len(actual) > 4 else None,
+        "no hay importación que plantar")
 
 
 def importar_ventana(origen, destino):
     """Copies the exe with a static import other than kernel32 renamed to a window's library of
     the same name length (msvcrt.dll to user32.dll), as a link without the delay-load libraries
     would import it; returns the new name."""
-    pe = Pe(origen)
-    datos = bytearray(pe.d)
-    rva, _ = pe.directorio(1)
-    o = pe.desplazamiento(rva)
-    while True:
-        ilt, _, _, nombre, iat = struct.unpack_from("<IIIII", datos, o)
-        if not (ilt or nombre or iat):
-            raise ValueError(f"{origen}: ninguna importación con el largo de {sorted(DE_VENTANA)}")
-        actual = pe.cadena(nombre)
-        nuevo = next((v for v in sorted(DE_VENTANA) if len(v) == len(actual)), None)
-        if actual.lower() != "kernel32.dll" and nuevo:
-            d = pe.desplazamiento(nombre)
-            datos[d:d + len(nuevo)] = nuevo.encode("ascii")
-            with open(destino, "wb") as f:
-                f.write(datos)
-            return nuevo
-        o += 20
+    return renombrar_importacion(
+        origen, destino,
+        lambda actual: next((v for v in sorted(DE_VENTANA) if len(v) == len(actual)), None),
+        f"ninguna importación con el largo de {sorted(DE_VENTANA)}")
 
 
 def vaciar_diferida(origen, destino):
