@@ -133,22 +133,20 @@ AperturaClave RegistroWin32::Abrir(const std::string& ruta, std::uint32_t mascar
   return a;
 }
 
+// A read by path is a read through the key opened for it: a key that does not open holds no
+// value.
 std::optional<ValorCrudo> RegistroWin32::LeerCrudo(const std::string& ruta,
                                                    std::uint32_t mascara,
                                                    const std::string& nombre) {
-  ClaveRegistro clave;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Amplio(ruta).c_str(), 0, MascaraConVista(mascara),
-                    clave.put()) != ERROR_SUCCESS)
-    return std::nullopt;
-  return LeerCrudoDe(clave.get(), ruta, nombre);
+  const AperturaClave a = Abrir(ruta, mascara, false);
+  return a.clave ? a.clave->LeerCrudo(nombre) : std::nullopt;
 }
 
 std::optional<ValorRegistro> RegistroWin32::LeerValor(const std::string& ruta,
                                                       std::uint32_t mascara,
                                                       const std::string& nombre) {
-  std::optional<ValorCrudo> crudo = LeerCrudo(ruta, mascara, nombre);
-  if (!crudo) return std::nullopt;
-  return ComoValor(std::move(*crudo));
+  const AperturaClave a = Abrir(ruta, mascara, false);
+  return a.clave ? a.clave->LeerValor(nombre) : std::nullopt;
 }
 
 void RegistroWin32::EscribirTexto(const std::string& ruta, std::uint32_t mascara,

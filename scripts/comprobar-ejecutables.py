@@ -201,10 +201,13 @@ class Pe:
     def tamanio_imagen(self):
         return max(vdir + tam for vdir, tam, _ in self.secciones)
 
+    def ancho_puntero(self):
+        return 8 if self.maquina == 0x8664 else 4
+
     def entradas_diferidas(self):
         """Each delay-load address table entry: (library, function, offset of the entry in the
         file, its value), in table order; the name table says where each table ends."""
-        ancho = 8 if self.maquina == 0x8664 else 4
+        ancho = self.ancho_puntero()
         formato = "<Q" if ancho == 8 else "<I"
         ordinal = 1 << (ancho * 8 - 1)
         r = []
@@ -523,7 +526,7 @@ def vaciar_diferida(origen, destino):
     if not entradas:
         raise ValueError(f"{origen}: no carga nada al llamar")
     biblioteca, funcion, o, _ = entradas[-1]
-    ancho = 8 if pe.maquina == 0x8664 else 4
+    ancho = pe.ancho_puntero()
     datos = bytearray(pe.d)
     datos[o:o + ancho] = bytes(ancho)
     with open(destino, "wb") as f:
